@@ -2,12 +2,10 @@
 #
 # The board rules must reproduce single-precision results bit for bit on every
 # machine, so: no fast-math, no contraction of a*b+c into one fused operation,
-# and no excess precision (x87) - on 32-bit x86 the SSE unit is forced.
+# and no excess precision (x87): on 32-bit x86 the SSE unit is forced, and the
+# board library checks FLT_EVAL_METHOD == 0 when it compiles.
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow)
 add_compile_options(-ffp-contract=off -fno-fast-math)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  add_compile_options(-fexcess-precision=standard)
-endif()
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
   add_compile_options(-msse2 -mfpmath=sse)
 endif()

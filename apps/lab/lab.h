@@ -1,0 +1,23 @@
+// lab.h - hexpop-lab, the level designer's command-line tool.
+//
+//   hexpop-lab rand --seed S --count N        N draws of QVRand after seed(S)
+//   hexpop-lab rand --fresh --count N         N draws of a never-seeded QVRand
+//   hexpop-lab level L --seed-add S --ini F [--open-levels K] [--double] [--json]
+//   hexpop-lab play L ...level options... --moves M [--json]
+//   hexpop-lab levels --ini F --seed-add S [--from A --to B]
+//
+// The JSON forms are one object per line, keys in byte order, no spaces; other
+// tools diff them, so their shape never changes silently. Without --json the
+// tool prints for people: a coloured board and a summary.
+//
+// Exit status: 0 done, 2 refused (bad arguments, a tuning that cannot start
+// the level, a move the board cannot take), with the reason on stderr.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// Runs the tool on `args` (without the program name). Output goes to `out`,
+// warnings and errors to `err`. Returns the exit status.
+int labMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
