@@ -134,6 +134,13 @@ bool BubBase::generationFinishes() const {
     return seedCount >= 1 && seedCount <= rowNum * kCols && rowNum >= 1 && rowNum <= kMaxRows;
 }
 
+float BubBase::threshold(int attempt) {
+    float t = 0.05f;
+    for (int i = 0; i < attempt; ++i) t = t + 0.001f;
+    return t;
+}
+
+// Every failed attempt loosens the evenness test by 0.001, accumulated in floats.
 void BubBase::generate() {
     attempts = 0;
     float t = 0.05f;

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "board/bub_base.h"
 #include "board/qv_rand.h"
 #include "board_fixture.h"
+#include "qvcore/files.h"
+#include "qvcore/ini.h"
+#include "qvcore/log.h"
+#include "qvcore/text.h"
 
 namespace {
 
@@ -58,6 +65,73 @@ TEST(LevelStart, WorkedExampleLevel5) {
         3, 3, 3, 3, 1, 1, 3, 3, 3, 1, 3};
     EXPECT_EQ(rowsOf(*b, 8), expected);
     for (int q = 8 * BubBase::kCols; q < BubBase::kCells; ++q) ASSERT_EQ(b->board[q], BubBase::kEmpty) << q;
+}
+
+TEST(LevelStart, ThresholdLoosensByAThousandthPerAttempt) {
+    EXPECT_NEAR(BubBase::threshold(1), 0.051f, 1e-7f);
+    EXPECT_NEAR(BubBase::threshold(9), 0.059f, 1e-7f);
+    EXPECT_NEAR(BubBase::threshold(10), 0.060f, 1e-7f);
+}
+
+// Seed placement exactly as the rule reads, one distance and one threshold per
+// comparison; the model's table-driven loop must place the same seeds.
+std::vector<int> referenceSeeds(QVRand& rng, int rowNum, int k, int& limitResets) {
+    const float D = sqrtf(static_cast<float>(rowNum * 11) / static_cast<float>(k));
+    const float slope = std::bit_cast<float>(0x378BD096u);
+    std::vector<int> seeds;
+    int j = 0;
+    for (int i = 0; i < k; ++i) {
+        for (;;) {
+            const unsigned r1 = rng.rand();
+            const unsigned r2 = rng.rand();
+            const int cand = static_cast<int>(r1 % static_cast<unsigned>(rowNum)) * 11 + static_cast<int>(r2 % 11u);
+            int m = 29998 - j;
+            bool rejected = false;
+            for (int p = 0; p < i; ++p) {
+                if (cand == seeds[p]) {
+                    rejected = true;
+                    break;
+                }
+                const int dc = cand % 11 - seeds[p] % 11, dr = cand / 11 - seeds[p] / 11;
+                const float dist = sqrtf(static_cast<float>(dc * dc + dr * dr));
+                if (++j > 29998) {
+                    j = 0;
+                    ++limitResets;
+                    break;
+                }
+                const float thr = (static_cast<float>(m) * slope + 0.5f) * D;
+                --m;
+                if (dist < thr) {
+                    rejected = true;
+                    break;
+                }
+            }
+            if (!rejected) {
+                seeds.push_back(cand);
+                break;
+            }
+        }
+    }
+    return seeds;
+}
+
+TEST(LevelStart, SeedPlacementMatchesTheRuleAsWritten) {
+    int limitResets = 0;
+    const std::pair<int, int> cases[] = {{8, 15}, {9, 27}, {14, 77}, {7, 77}, {3, 33}, {2, 20}, {1, 11}, {64, 89}, {20, 220}, {64, 704}};
+    for (auto [rows, k] : cases) {
+        for (unsigned seed : {1u, 99u, 4242u}) {
+            BubBase b;
+            b.rowNum = rows;
+            b.hard = 50;
+            b.colorKinds = 4;
+            qv_randSeed(seed);
+            QVRand ref;
+            ref = qv_randInstance();
+            b.setBoard(k, 1e9f);
+            EXPECT_EQ(b.lastSeeds(), referenceSeeds(ref, rows, k, limitResets)) << rows << " rows, " << k << " seeds";
+        }
+    }
+    EXPECT_GT(limitResets, 0) << "some case runs out of comparisons and takes a candidate as it comes";
 }
 
 // With clamps wide open, hard is the raw curve c of the level number.
@@ -217,6 +291,32 @@ TEST(LevelStart, ModeScoreAndBombs) {
     few->openLevels = 10;
     EXPECT_FALSE(few->calculateBoom());
     EXPECT_EQ(few->tune.boomMax, 0);
+}
+
+TEST(LevelStart, BrokenTuningFileShowsTheStoreMessageAndFallsBack) {
+    qv_fileSetBackend({.readResource = [](const std::string&) { return std::string("a=1\nno equals sign\n"); },
+                       .writeFile = {}});
+    qv_iniReload(QV_INI_DEFAULT_FILE);
+    std::vector<std::string> titles;
+    const QVMsgBoxSink previous = qv_osSetMsgBoxSink(
+        [&](const std::wstring& title, const std::wstring&) { titles.push_back(qv_wcharToUtf8(title)); });
+    BubBase b;
+    b.baseINI();
+    qv_osSetMsgBoxSink(previous);
+    qv_fileSetBackend({});
+    qv_iniClearCache();
+
+    // Every key reads 0; the values generation cannot run with come back as shipped.
+    EXPECT_FALSE(titles.empty());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "找不到节section"), titles.end()) << "the parse error left no section";
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "Tuning"), titles.end());
+    EXPECT_EQ(b.tune.rowStep, BubTuning{}.rowStep);
+    EXPECT_EQ(b.tune.colorStep, BubTuning{}.colorStep);
+    EXPECT_EQ(b.tune.sendStep, BubTuning{}.sendStep);
+    EXPECT_EQ(b.tune.rowMax, BubTuning{}.rowMax);
+    EXPECT_EQ(b.tune.clearNeed, 0) << "values that cannot break the generator keep the store's fallback";
+    b.startLevel(3);  // and the level still starts
+    EXPECT_GT(b.newH(), 0);
 }
 
 TEST(LevelStart, IsOkOnlyWhenEveryCellIsEmpty) {

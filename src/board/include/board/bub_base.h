@@ -92,6 +92,8 @@ public:
     bool generationFinishes() const; // false when seedCount exceeds the cells of the rows (placement never ends)
     void generate();                 // repeats setBoard with a loosening threshold until one is accepted
     bool setBoard(int k, float t);   // one generation attempt; true when the board was accepted and written
+    static float threshold(int attempt); // acceptance threshold of the n-th attempt (1-based): 0.05 + n x 0.001 in floats
+    const std::vector<int>& lastSeeds() const { return seeds_; } // seed cells of the last attempt, in placement order
     int fresh1st();                  // clean-up after generation; tutorial target cell or -1
 
     // View-side set-up draws, kept here without any engine.
