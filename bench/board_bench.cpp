@@ -1,5 +1,6 @@
 // Board benchmarks: the level start of every level, and one shot on a full
-// board. Run: ./dev.sh bench (add --benchmark_format=csv for CSV).
+// board. Run: ./dev.sh bench (add --benchmark_format=json for tools; the CSV
+// reporter refuses benchmarks whose counters differ).
 //
 // The level start uses the shipped tuning (the member defaults of BubTuning,
 // which assets/tuning/qv.ini repeats) and one seed offset. Besides the total
