@@ -1,0 +1,165 @@
+#include "engine/director.h"
+
+#include "engine/main_queue.h"
+#include "engine/renderer.h"
+#include "engine/scene.h"
+
+namespace hx {
+
+Director& Director::instance() {
+    static Director d;
+    return d;
+}
+
+Director::Director() : scheduler_(new Scheduler()), actionManager_(new ActionManager()) {
+    scheduler_->release();  // RefPtr holds the only reference
+    actionManager_->release();
+    ActionManager* am = actionManager_.get();
+    scheduler_->scheduleUpdate([am](float dt) { am->update(dt); }, am, Scheduler::kPrioritySystem, false);
+}
+
+void Director::setScheduler(Scheduler* s) {
+    if (!s || s == scheduler_.get()) return;
+    scheduler_->unscheduleUpdate(actionManager_.get());
+    scheduler_ = s;
+    ActionManager* am = actionManager_.get();
+    scheduler_->scheduleUpdate([am](float dt) { am->update(dt); }, am, Scheduler::kPrioritySystem, false);
+}
+
+void Director::runWithScene(Scene* s) {
+    if (!s || running_ || !stack_.empty()) return;
+    pushScene(s);
+}
+
+void Director::pushScene(Scene* s) {
+    if (!s) return;
+    sendCleanup_ = false;
+    s->retain();
+    stack_.push_back(s);
+    next_ = s;
+}
+
+void Director::replaceScene(Scene* s) {
+    if (!s) return;
+    if (stack_.empty()) {
+        runWithScene(s);
+        return;
+    }
+    if (s == next_) return;
+    if (next_ && next_ != running_) {  // a change still pending: it never runs
+        if (next_->isRunning()) next_->onExit();
+        next_->cleanup();
+    }
+    next_ = nullptr;
+    sendCleanup_ = true;
+    s->retain();
+    Scene* old = stack_.back();
+    stack_.back() = s;
+    next_ = s;
+    old->release();  // the running scene keeps its own reference
+}
+
+void Director::popScene() {
+    if (stack_.empty()) return;
+    Scene* top = stack_.back();
+    stack_.pop_back();
+    if (top != running_) top->cleanup();
+    top->release();
+    if (stack_.empty()) {
+        end();
+        return;
+    }
+    sendCleanup_ = true;
+    next_ = stack_.back();
+}
+
+void Director::popToSceneStackLevel(int level) {
+    if (level <= 0) {
+        end();
+        return;
+    }
+    if (level >= static_cast<int>(stack_.size())) return;
+    while (static_cast<int>(stack_.size()) > level) {
+        Scene* top = stack_.back();
+        stack_.pop_back();
+        if (top != running_) {  // the running one exits when the next scene comes
+            if (top->isRunning()) top->onExit();
+            top->cleanup();
+        }
+        top->release();
+    }
+    next_ = stack_.back();
+    sendCleanup_ = true;
+}
+
+void Director::setNextScene() {
+    const bool runningIsTransition = running_ && running_->isTransition();
+    const bool nextIsTransition = next_->isTransition();
+    if (!nextIsTransition && running_) {  // a transition takes the outgoing scene out itself
+        running_->onExitTransitionDidStart();
+        running_->onExit();
+        if (sendCleanup_) running_->cleanup();
+    }
+    Scene* old = running_;
+    running_ = next_;
+    running_->retain();
+    next_ = nullptr;
+    if (old) old->release();
+    if (!runningIsTransition) {
+        running_->onEnter();
+        running_->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::mainLoop(float dt) {
+    if (ended_) return;
+    if (ending_) {
+        purge();
+        return;
+    }
+    dt_ = dt;
+    scheduler_->update(dt);
+    MainQueue::instance().drain();
+    if (next_) setNextScene();
+    if (renderer_) {
+        Renderer::setCurrent(renderer_);
+        renderer_->beginFrame(clear_);
+        if (running_) running_->visit(*renderer_, AffineTransform::identity(), false);
+    }
+    AutoreleasePool::current().drain();
+    ++frames_;
+}
+
+void Director::end() { ending_ = true; }
+
+void Director::purge() {
+    for (auto& hook : endHooks_) hook();
+    endHooks_.clear();
+    if (running_) {
+        running_->onExitTransitionDidStart();
+        running_->onExit();
+        running_->cleanup();
+        running_->release();
+        running_ = nullptr;
+    }
+    for (Scene* s : stack_) {
+        s->cleanup();
+        s->release();
+    }
+    stack_.clear();
+    next_ = nullptr;
+    AutoreleasePool::current().drain();
+    ended_ = true;
+}
+
+void Director::reset() {
+    if (!ended_) purge();
+    ending_ = ended_ = false;
+    frames_ = 0;
+    sendCleanup_ = false;
+    scheduler_->unscheduleAll();
+    ActionManager* am = actionManager_.get();
+    scheduler_->scheduleUpdate([am](float dt) { am->update(dt); }, am, Scheduler::kPrioritySystem, false);
+}
+
+}  // namespace hx

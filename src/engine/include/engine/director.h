@@ -1,0 +1,99 @@
+// engine/director.h - the frame loop, the scene stack and the shared services.
+//
+// One frame, mainLoop(dt):
+//   1. the scheduler's update(dt): per-frame callbacks, then the action
+//      manager (system priority, first of all), then the interval timers
+//   2. the work other threads posted to the main queue
+//   3. a pending scene change: the outgoing scene exits (and is cleaned up
+//      when the change asked for it), the next one enters
+//   4. the running scene is drawn (when a renderer is set)
+//   5. the autorelease pool is drained
+// Touch and other input events are dispatched by the host between frames.
+//
+// Scene changes (push, pop, replace, pop to a level) are only recorded; they
+// apply at step 3 of the next frame, so until then the running scene is the
+// old one. Popping the last scene ends the application: isEnded() turns true
+// after the end hooks ran.
+//
+//   auto& d = hx::Director::instance();
+//   d.runWithScene(scene);
+//   while (!d.isEnded()) { host.pollEvents(); d.mainLoop(1.0f / 60); host.present(); }
+//
+// Dependencies: node, scene, scheduler, action, view, renderer. Main thread only.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/action.h"
+#include "engine/ref.h"
+#include "engine/scheduler.h"
+#include "engine/types.h"
+#include "engine/view.h"
+
+namespace hx {
+
+class Renderer;
+class Scene;
+
+class Director {
+public:
+    static Director& instance();
+
+    // [SECTION] Services
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    void setScheduler(Scheduler* s);          // the action manager moves to the new one
+    ActionManager* getActionManager() const { return actionManager_.get(); }
+    View& getView() { return view_; }
+    Renderer* getRenderer() const { return renderer_; }
+    void setRenderer(Renderer* r) { renderer_ = r; }   // null: frames are run but not drawn
+    Size getWinSize() const { return view_.designResolution(); }
+    Size getVisibleSize() const { return view_.visibleSize(); }
+    Vec2 getVisibleOrigin() const { return view_.visibleOrigin(); }
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+    void setClearColor(Color4B c) { clear_ = c; }
+
+    // [SECTION] Scenes
+    void runWithScene(Scene* s);              // the first scene
+    void pushScene(Scene* s);
+    void replaceScene(Scene* s);
+    void popScene();                          // the last one ends the application
+    void popToRootScene() { popToSceneStackLevel(1); }
+    void popToSceneStackLevel(int level);     // keeps scenes 0 .. level-1; level <= 0 ends the application
+    Scene* getRunningScene() const { return running_; }
+    Scene*& nextScene() { return next_; }     // the scene that runs from the next frame on, or null
+    bool& sendCleanupToScene() { return sendCleanup_; }
+    const std::vector<Scene*>& getSceneStack() const { return stack_; }  // bottom first
+
+    // [SECTION] Frames
+    void mainLoop(float dt);
+    unsigned getTotalFrames() const { return frames_; }
+    float getDeltaTime() const { return dt_; }
+    void end();                               // ends at the start of the next frame
+    bool isEnded() const { return ended_; }
+    void addEndHook(std::function<void()> fn) { endHooks_.push_back(std::move(fn)); }
+    void reset();                             // back to a fresh director (tests and the harness)
+
+private:
+    Director();
+    void setNextScene();
+    void purge();
+
+    RefPtr<Scheduler> scheduler_;
+    RefPtr<ActionManager> actionManager_;
+    View view_;
+    Renderer* renderer_ = nullptr;
+    std::vector<Scene*> stack_;  // retained
+    Scene* running_ = nullptr;   // retained
+    Scene* next_ = nullptr;      // not retained (it is on the stack)
+    bool sendCleanup_ = false;
+    bool ending_ = false, ended_ = false;
+    double interval_ = 1.0 / 60;
+    unsigned frames_ = 0;
+    float dt_ = 0;
+    Color4B clear_{0, 0, 0, 255};
+    std::vector<std::function<void()>> endHooks_;
+};
+
+}  // namespace hx

@@ -1,0 +1,76 @@
+// engine/renderer.h - draws textured and solid quads through SDL_Renderer.
+//
+// Nodes draw in node space; the renderer maps node space -> design points
+// (the node's world transform) -> pixels of the frame or of the render target
+// in use. A quad whose axes stay perpendicular (any move, scale, rotation,
+// flip) goes through SDL_RenderCopyExF; a skewed one through
+// SDL_RenderGeometry. The same code draws with OpenGL in a window and with the
+// software renderer headless.
+//
+// Clipping: pushClip/popClip nest scissor rectangles (world points).
+// Render targets: pushTarget/popTarget draw into a texture whose pixels are
+// its points (origin bottom left), then return to the frame.
+//
+// Dependencies: types, texture, view, SDL2. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/texture.h"
+#include "engine/types.h"
+
+struct SDL_Renderer;
+
+namespace hx {
+
+class View;
+
+enum class BlendMode { Alpha, Additive, Multiply, None };
+
+// GL blend factor pairs (as particle files give them) mapped to a blend mode.
+BlendMode blendModeFromGL(int src, int dst);
+
+struct QuadStyle {
+    Color4B tint{255, 255, 255, 255};  // colour and alpha multiplied into the texture
+    BlendMode blend = BlendMode::Alpha;
+    bool flipX = false, flipY = false;
+};
+
+class Renderer {
+public:
+    Renderer(SDL_Renderer* sdl, View* view);
+    static Renderer* current();             // the renderer in use, or null (no display)
+    static void setCurrent(Renderer* r);
+
+    SDL_Renderer* sdl() const { return sdl_; }
+    View& view() const { return *view_; }
+
+    void beginFrame(Color4B clear);         // clears the frame
+    // Draws texture pixels `src` (top-left origin; for a rotated frame the
+    // stored rectangle) onto the node-space rectangle `dst` under `world`.
+    void drawTexture(Texture2D* tex, const Rect& src, bool rotated, const Rect& dst, const AffineTransform& world,
+                     const QuadStyle& style);
+    void drawSolidRect(const Rect& dst, const AffineTransform& world, Color4B color, BlendMode blend = BlendMode::Alpha);
+    void pushClip(const Rect& worldRect);   // intersects with the clip in force
+    void popClip();
+    void pushTarget(Texture2D* target);     // draw into the texture until popTarget
+    void popTarget();
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);  // of the frame or target in use, rows top first
+    int drawCalls() const { return drawCalls_; }  // since beginFrame
+
+private:
+    struct Target {
+        Texture2D* texture;         // null for the frame
+        AffineTransform toPixels;   // design points -> pixels
+        std::vector<Rect> clips;    // in pixels, top-left origin
+    };
+    AffineTransform framePixels() const;
+    void applyClip();
+    SDL_Renderer* sdl_;
+    View* view_;
+    std::vector<Target> targets_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace hx

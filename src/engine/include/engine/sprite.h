@@ -1,0 +1,44 @@
+// engine/sprite.h - a node that draws a sprite frame.
+//
+// The content size is the frame's untrimmed size; a trimmed frame is drawn at
+// its offset inside it. Anchor point (0.5, 0.5) by default.
+//
+//   auto* s = hx::Sprite::createWithSpriteFrame(frame);
+//   s->setFlippedX(true);
+//
+// Dependencies: node, texture, renderer. Main thread only.
+#pragma once
+
+#include "engine/node.h"
+#include "engine/renderer.h"
+#include "engine/texture.h"
+
+namespace hx {
+
+class Sprite : public Node {
+public:
+    static Sprite* create();                                     // no texture: draws nothing
+    static Sprite* createWithTexture(Texture2D* texture);        // the whole texture
+    static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame);    // null for a null frame
+
+    void setSpriteFrame(SpriteFrame* frame);
+    SpriteFrame* getSpriteFrame() const { return frame_.get(); }
+    Texture2D* getTexture() const { return frame_ ? frame_->getTexture() : nullptr; }
+    void setTextureRect(const Rect& rect, bool rotated = false); // a new frame of the same texture
+    void setFlippedX(bool f) { style_.flipX = f; }
+    void setFlippedY(bool f) { style_.flipY = f; }
+    bool isFlippedX() const { return style_.flipX; }
+    bool isFlippedY() const { return style_.flipY; }
+    void setBlendMode(BlendMode m) { style_.blend = m; }
+    BlendMode getBlendMode() const { return style_.blend; }
+
+    void draw(Renderer& r, const AffineTransform& world) override;
+
+protected:
+    Sprite();
+    RefPtr<SpriteFrame> frame_;
+    QuadStyle style_;
+};
+
+}  // namespace hx

@@ -1,0 +1,78 @@
+// engine/texture.h - an image on the renderer, and the frames cut from it.
+//
+// Texture2D holds an SDL texture in RGBA8888 (straight alpha; or RGBA4444
+// when the default format says so) and its size in pixels. One pixel is one
+// point. Without a renderer (pure logic tests) a texture keeps only its size.
+//
+// SpriteFrame is a rectangle of a texture (pixels, top-left origin), possibly
+// stored rotated 90 degrees clockwise (atlas packers do that), with the
+// offset of the trimmed rectangle's centre from the centre of the untrimmed
+// picture (points, y up) and the untrimmed size.
+//
+//   auto* t = hx::Texture2D::createWithRGBA(pixels, 64, 64);
+//   auto* f = hx::SpriteFrame::create(t, {0, 0, 32, 32});
+//
+// Dependencies: ref, types, SDL2. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ref.h"
+#include "engine/types.h"
+
+struct SDL_Texture;
+
+namespace hx {
+
+enum class PixelFormat { RGBA8888, RGBA4444 };
+
+class Texture2D : public Ref {
+public:
+    static Texture2D* createWithRGBA(const uint8_t* rgba, int width, int height);  // rows top first; null when it fails
+    static Texture2D* createTarget(int width, int height);                        // a render target, cleared to transparent
+    static void setDefaultPixelFormat(PixelFormat f) { defaultFormat_ = f; }
+    static PixelFormat defaultPixelFormat() { return defaultFormat_; }
+
+    SDL_Texture* sdl() const { return tex_; }
+    int pixelsWide() const { return width_; }
+    int pixelsHigh() const { return height_; }
+    Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    bool isTarget() const { return target_; }
+    PixelFormat pixelFormat() const { return format_; }
+    const std::string& path() const { return path_; }   // the file it came from, if any
+    void setPath(const std::string& p) { path_ = p; }
+
+private:
+    Texture2D() = default;
+    ~Texture2D() override;
+    SDL_Texture* tex_ = nullptr;
+    int width_ = 0, height_ = 0;
+    bool target_ = false;
+    PixelFormat format_ = PixelFormat::RGBA8888;
+    std::string path_;
+    static PixelFormat defaultFormat_;
+};
+
+class SpriteFrame : public Ref {
+public:
+    // rect: pixels of the texture as stored; when rotated, the stored rectangle
+    // is rect.size.height wide and rect.size.width high.
+    static SpriteFrame* create(Texture2D* texture, const Rect& rect, bool rotated = false, Vec2 offset = {},
+                               Size originalSize = {});  // originalSize 0x0: the rect's size
+    Texture2D* getTexture() const { return texture_.get(); }
+    const Rect& getRect() const { return rect_; }        // upright size of the picture in rect.size
+    bool isRotated() const { return rotated_; }
+    Vec2 getOffset() const { return offset_; }
+    Size getOriginalSize() const { return originalSize_; }
+
+private:
+    RefPtr<Texture2D> texture_;
+    Rect rect_;
+    bool rotated_ = false;
+    Vec2 offset_;
+    Size originalSize_;
+};
+
+}  // namespace hx

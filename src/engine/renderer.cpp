@@ -1,0 +1,201 @@
+#include "engine/renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/view.h"
+
+namespace hx {
+
+namespace {
+
+Renderer* g_current = nullptr;
+constexpr float kRadToDeg = 57.29577951308232f;
+
+SDL_BlendMode sdlBlend(BlendMode m) {
+    switch (m) {
+        case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+        case BlendMode::Multiply: return SDL_BLENDMODE_MOD;
+        case BlendMode::None: return SDL_BLENDMODE_NONE;
+        case BlendMode::Alpha: break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+SDL_Color sdlColor(Color4B c) { return {c.r, c.g, c.b, c.a}; }
+
+}  // namespace
+
+// GL: 0 ZERO, 1 ONE, 0x300 SRC_COLOR, 0x302 SRC_ALPHA, 0x303 ONE_MINUS_SRC_ALPHA, 0x306 DST_COLOR.
+BlendMode blendModeFromGL(int src, int dst) {
+    if (dst == 1) return BlendMode::Additive;                     // x + dst
+    if (src == 0x306 && dst == 0) return BlendMode::Multiply;     // src * dst
+    if (src == 1 && dst == 0) return BlendMode::None;
+    return BlendMode::Alpha;
+}
+
+Renderer::Renderer(SDL_Renderer* sdl, View* view) : sdl_(sdl), view_(view) {}
+
+Renderer* Renderer::current() { return g_current; }
+void Renderer::setCurrent(Renderer* r) { g_current = r; }
+
+AffineTransform Renderer::framePixels() const {
+    const Rect vp = view_->viewport();
+    const float h = view_->frameSize().height;
+    return {view_->scaleX(), 0, 0, -view_->scaleY(), vp.origin.x, h - vp.origin.y};
+}
+
+void Renderer::beginFrame(Color4B clear) {
+    targets_.assign(1, Target{nullptr, framePixels(), {}});
+    SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(sdl_);
+    drawCalls_ = 0;
+}
+
+void Renderer::drawTexture(Texture2D* tex, const Rect& src, bool rotated, const Rect& dst,
+                           const AffineTransform& world, const QuadStyle& style) {
+    if (!tex || !tex->sdl() || dst.size.width == 0 || dst.size.height == 0) return;
+    if (targets_.empty()) targets_.assign(1, Target{nullptr, framePixels(), {}});
+    const AffineTransform m = world.concat(targets_.back().toPixels);
+    SDL_Texture* t = tex->sdl();
+    SDL_SetTextureColorMod(t, style.tint.r, style.tint.g, style.tint.b);
+    SDL_SetTextureAlphaMod(t, style.tint.a);
+    SDL_SetTextureBlendMode(t, sdlBlend(style.blend));
+    ++drawCalls_;
+
+    const float ax = std::hypot(m.a, m.b), ay = std::hypot(m.c, m.d);
+    const bool perpendicular = std::fabs(m.a * m.c + m.b * m.d) <= 1e-4f * ax * ay;
+    if (perpendicular) {
+        // The image's x axis runs along (a, b) in pixels; its rows run down
+        // along -(c, d). A positive determinant means the picture is mirrored.
+        float angle = std::atan2(m.b, m.a) * kRadToDeg;
+        bool flipV = (m.a * m.d - m.b * m.c) > 0;
+        bool flipX = style.flipX, flipY = style.flipY != flipV;
+        float w = dst.size.width * ax, h = dst.size.height * ay;
+        if (w < 0) { w = -w; flipX = !flipX; }
+        if (h < 0) { h = -h; flipY = !flipY; }
+        const Vec2 c = m.apply({dst.midX(), dst.midY()});
+        SDL_Rect s{static_cast<int>(src.origin.x), static_cast<int>(src.origin.y), static_cast<int>(src.size.width),
+                   static_cast<int>(src.size.height)};
+        if (rotated) {  // stored turned clockwise: draw it turned back
+            std::swap(s.w, s.h);
+            std::swap(w, h);
+            std::swap(flipX, flipY);
+            angle -= 90;
+        }
+        const SDL_FRect d{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+        const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(sdl_, t, &s, &d, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    // Skewed: two triangles with texture coordinates.
+    const float tw = static_cast<float>(tex->pixelsWide()), th = static_cast<float>(tex->pixelsHigh());
+    Vec2 uv[4];  // bottom-left, bottom-right, top-right, top-left of the upright picture
+    const float u0 = src.minX() / tw, v0 = src.minY() / th;
+    const float u1 = (src.minX() + (rotated ? src.size.height : src.size.width)) / tw;
+    const float v1 = (src.minY() + (rotated ? src.size.width : src.size.height)) / th;
+    if (!rotated) {
+        uv[0] = {u0, v1}; uv[1] = {u1, v1}; uv[2] = {u1, v0}; uv[3] = {u0, v0};
+    } else {
+        uv[0] = {u1, v1}; uv[1] = {u1, v0}; uv[2] = {u0, v0}; uv[3] = {u0, v1};
+    }
+    if (style.flipX) { std::swap(uv[0], uv[1]); std::swap(uv[2], uv[3]); }
+    if (style.flipY) { std::swap(uv[0], uv[3]); std::swap(uv[1], uv[2]); }
+    const Vec2 corners[4] = {{dst.minX(), dst.minY()}, {dst.maxX(), dst.minY()}, {dst.maxX(), dst.maxY()},
+                             {dst.minX(), dst.maxY()}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = m.apply(corners[i]);
+        v[i] = {{p.x, p.y}, sdlColor(style.tint), {uv[i].x, uv[i].y}};
+    }
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(sdl_, t, v, 4, idx, 6);
+}
+
+void Renderer::drawSolidRect(const Rect& dst, const AffineTransform& world, Color4B color, BlendMode blend) {
+    if (targets_.empty()) targets_.assign(1, Target{nullptr, framePixels(), {}});
+    const AffineTransform m = world.concat(targets_.back().toPixels);
+    SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(blend));
+    ++drawCalls_;
+    if (m.b == 0 && m.c == 0) {
+        const Vec2 p0 = m.apply(dst.origin), p1 = m.apply({dst.maxX(), dst.maxY()});
+        const SDL_FRect r{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+        SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(sdl_, &r);
+        return;
+    }
+    const Vec2 corners[4] = {{dst.minX(), dst.minY()}, {dst.maxX(), dst.minY()}, {dst.maxX(), dst.maxY()},
+                             {dst.minX(), dst.maxY()}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = m.apply(corners[i]);
+        v[i] = {{p.x, p.y}, sdlColor(color), {0, 0}};
+    }
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(sdl_, nullptr, v, 4, idx, 6);
+}
+
+void Renderer::applyClip() {
+    const std::vector<Rect>& clips = targets_.back().clips;
+    if (clips.empty()) {
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        return;
+    }
+    const Rect& c = clips.back();
+    const SDL_Rect r{static_cast<int>(std::floor(c.minX())), static_cast<int>(std::floor(c.minY())),
+                     std::max(0, static_cast<int>(std::ceil(c.size.width))),
+                     std::max(0, static_cast<int>(std::ceil(c.size.height)))};
+    SDL_RenderSetClipRect(sdl_, &r);
+}
+
+void Renderer::pushClip(const Rect& worldRect) {
+    if (targets_.empty()) targets_.assign(1, Target{nullptr, framePixels(), {}});
+    Target& t = targets_.back();
+    Rect px = t.toPixels.applyRect(worldRect);
+    if (!t.clips.empty()) {
+        const Rect& outer = t.clips.back();
+        const float x0 = std::max(px.minX(), outer.minX()), y0 = std::max(px.minY(), outer.minY());
+        const float x1 = std::min(px.maxX(), outer.maxX()), y1 = std::min(px.maxY(), outer.maxY());
+        px = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    t.clips.push_back(px);
+    applyClip();
+}
+
+void Renderer::popClip() {
+    if (targets_.empty() || targets_.back().clips.empty()) return;
+    targets_.back().clips.pop_back();
+    applyClip();
+}
+
+void Renderer::pushTarget(Texture2D* target) {
+    if (!target || !target->sdl()) return;
+    if (targets_.empty()) targets_.assign(1, Target{nullptr, framePixels(), {}});
+    const float h = static_cast<float>(target->pixelsHigh());
+    targets_.push_back(Target{target, {1, 0, 0, -1, 0, h}, {}});
+    SDL_SetRenderTarget(sdl_, target->sdl());
+    applyClip();
+}
+
+void Renderer::popTarget() {
+    if (targets_.size() <= 1) return;
+    targets_.pop_back();
+    SDL_SetRenderTarget(sdl_, targets_.back().texture ? targets_.back().texture->sdl() : nullptr);
+    applyClip();
+}
+
+bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (SDL_GetRendererOutputSize(sdl_, &width, &height) != 0) return false;
+    if (!targets_.empty() && targets_.back().texture) {
+        width = targets_.back().texture->pixelsWide();
+        height = targets_.back().texture->pixelsHigh();
+    }
+    rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    return SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+}
+
+}  // namespace hx

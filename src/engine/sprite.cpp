@@ -1,0 +1,50 @@
+#include "engine/sprite.h"
+
+namespace hx {
+
+Sprite::Sprite() { anchor_ = {0.5f, 0.5f}; }
+
+Sprite* Sprite::create() {
+    auto* s = new Sprite();
+    return autoreleased(s, s->init());
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+    if (!texture) return nullptr;
+    return createWithTexture(texture, {{0, 0}, texture->getContentSize()});
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    if (!texture) return nullptr;
+    return createWithSpriteFrame(SpriteFrame::create(texture, rect, rotated));
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame) return nullptr;
+    Sprite* s = create();
+    s->setSpriteFrame(frame);
+    return s;
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    frame_ = frame;
+    setContentSize(frame ? frame->getOriginalSize() : Size{});
+}
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated) {
+    if (Texture2D* t = getTexture()) setSpriteFrame(SpriteFrame::create(t, rect, rotated));
+}
+
+void Sprite::draw(Renderer& r, const AffineTransform& world) {
+    if (!frame_ || displayedOpacity_ == 0) return;
+    const Rect& fr = frame_->getRect();
+    const Size orig = frame_->getOriginalSize();
+    const Vec2 off = frame_->getOffset();
+    const Rect dst{(orig.width - fr.size.width) * 0.5f + off.x, (orig.height - fr.size.height) * 0.5f + off.y,
+                   fr.size.width, fr.size.height};
+    QuadStyle style = style_;
+    style.tint = {displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_};
+    r.drawTexture(frame_->getTexture(), fr, frame_->isRotated(), dst, world, style);
+}
+
+}  // namespace hx

@@ -1,0 +1,90 @@
+#include "engine/texture.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "engine/renderer.h"
+
+namespace hx {
+
+PixelFormat Texture2D::defaultFormat_ = PixelFormat::RGBA8888;
+
+Texture2D::~Texture2D() {
+    if (tex_) SDL_DestroyTexture(tex_);
+}
+
+namespace {
+
+// RGBA4444 keeps the top 4 bits of each channel.
+std::vector<uint8_t> quantize4444(const uint8_t* rgba, int n) {
+    std::vector<uint8_t> out(rgba, rgba + static_cast<size_t>(n) * 4);
+    for (uint8_t& v : out) v = static_cast<uint8_t>((v & 0xF0) | (v >> 4));
+    return out;
+}
+
+}  // namespace
+
+Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height) {
+    if (width <= 0 || height <= 0 || !rgba) return nullptr;
+    auto* t = new Texture2D();
+    t->width_ = width;
+    t->height_ = height;
+    t->format_ = defaultFormat_;
+    if (Renderer* r = Renderer::current()) {
+        t->tex_ = SDL_CreateTexture(r->sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+        if (!t->tex_) {
+            std::fprintf(stderr, "hxengine: cannot create a %dx%d texture: %s\n", width, height, SDL_GetError());
+            t->release();
+            return nullptr;
+        }
+        std::vector<uint8_t> quantized;
+        const uint8_t* px = rgba;
+        if (t->format_ == PixelFormat::RGBA4444) {
+            quantized = quantize4444(rgba, width * height);
+            px = quantized.data();
+        }
+        SDL_UpdateTexture(t->tex_, nullptr, px, width * 4);
+        SDL_SetTextureBlendMode(t->tex_, SDL_BLENDMODE_BLEND);
+    }
+    t->autorelease();
+    return t;
+}
+
+Texture2D* Texture2D::createTarget(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    auto* t = new Texture2D();
+    t->width_ = width;
+    t->height_ = height;
+    t->target_ = true;
+    if (Renderer* r = Renderer::current()) {
+        t->tex_ = SDL_CreateTexture(r->sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!t->tex_) {
+            std::fprintf(stderr, "hxengine: cannot create a %dx%d render target: %s\n", width, height, SDL_GetError());
+            t->release();
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(t->tex_, SDL_BLENDMODE_BLEND);
+        SDL_Texture* previous = SDL_GetRenderTarget(r->sdl());
+        SDL_SetRenderTarget(r->sdl(), t->tex_);
+        SDL_SetRenderDrawColor(r->sdl(), 0, 0, 0, 0);
+        SDL_RenderClear(r->sdl());
+        SDL_SetRenderTarget(r->sdl(), previous);
+    }
+    t->autorelease();
+    return t;
+}
+
+SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated, Vec2 offset, Size originalSize) {
+    auto* f = new SpriteFrame();
+    f->texture_ = texture;
+    f->rect_ = rect;
+    f->rotated_ = rotated;
+    f->offset_ = offset;
+    f->originalSize_ = originalSize.width > 0 || originalSize.height > 0 ? originalSize : rect.size;
+    f->autorelease();
+    return f;
+}
+
+}  // namespace hx

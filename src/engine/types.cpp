@@ -1,0 +1,43 @@
+#include "engine/types.h"
+
+#include <algorithm>
+
+namespace hx {
+
+Rect Rect::unionWith(const Rect& r) const {
+    const float x0 = std::min(minX(), r.minX()), y0 = std::min(minY(), r.minY());
+    const float x1 = std::max(maxX(), r.maxX()), y1 = std::max(maxY(), r.maxY());
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Color4B Color4F::toBytes() const {
+    auto ch = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return {ch(r), ch(g), ch(b), ch(a)};
+}
+
+Rect AffineTransform::applyRect(const Rect& r) const {
+    const Vec2 p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}), apply({r.minX(), r.maxY()}),
+                       apply({r.maxX(), r.maxY()})};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Vec2& q : p) {
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+AffineTransform AffineTransform::concat(const AffineTransform& t) const {
+    return {a * t.a + b * t.c, a * t.b + b * t.d, c * t.a + d * t.c, c * t.b + d * t.d,
+            tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
+}
+
+AffineTransform AffineTransform::inverted() const {
+    const float det = a * d - b * c;
+    if (det == 0) return identity();
+    const float k = 1.0f / det;
+    return {k * d, -k * b, -k * c, k * a, k * (c * ty - d * tx), k * (b * tx - a * ty)};
+}
+
+}  // namespace hx
