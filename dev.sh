@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Developer entry point.
-#   ./dev.sh run [args...]   install what is missing, build, start the game
+#   ./dev.sh run [args...]   install what is missing, build, start the game (a window)
 #   ./dev.sh test            install what is missing, build, run the tests
-#   ./dev.sh bench           install what is missing, build, run the benchmarks
+#   ./dev.sh lab [args...]   install what is missing, build, run the level lab (default: chapter 1)
+#   ./dev.sh bench           install what is missing, build, run the board benchmarks
 #   ./dev.sh build           install what is missing, build
 # BUILD_DIR (default: build) and JOBS (default: all cores) can be set.
 set -euo pipefail
@@ -41,7 +42,9 @@ case "$cmd" in
   build) build ;;
   run)
     build
-    # Until the game window exists, "run" opens the designer's level lab.
+    exec "$BUILD_DIR/apps/hexpop/hexpop" --res "$BUILD_DIR/res" "$@" ;;
+  lab)
+    build
     if [ $# -eq 0 ]; then set -- levels --ini "$BUILD_DIR/res/qv.ini" --from 0 --to 44; fi
     exec "$BUILD_DIR/apps/lab/hexpop-lab" "$@" ;;
   test)
@@ -50,5 +53,5 @@ case "$cmd" in
   bench)
     build
     exec "$BUILD_DIR/bench/hexpop-bench" "$@" ;;
-  *) echo "usage: $0 run|test|bench|build" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|lab|bench|build" >&2; exit 2 ;;
 esac

@@ -5,6 +5,7 @@
 
 #include "engine/action.h"
 #include "engine/director.h"
+#include "engine/event_dispatcher.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
 
@@ -24,6 +25,7 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 Node::Node() = default;
 
 Node::~Node() {
+    EventDispatcher::instance().removeEventListenersForTarget(this);
     Director::instance().getScheduler()->unscheduleAllForTarget(this);  // timers hold no reference
     for (Node* c : children_) {
         c->parent_ = nullptr;
@@ -240,6 +242,7 @@ void Node::setCascadeColorEnabled(bool on) {
 void Node::onEnter() {
     running_ = true;
     resume();
+    EventDispatcher::instance().resumeEventListenersForTarget(this);
     sortAllChildren();
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->onEnter();
 }
@@ -254,6 +257,7 @@ void Node::onExitTransitionDidStart() {
 
 void Node::onExit() {
     pause();
+    EventDispatcher::instance().pauseEventListenersForTarget(this);
     running_ = false;
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->onExit();
 }

@@ -38,6 +38,11 @@ BlendMode blendModeFromGL(int src, int dst) {
 
 Renderer::Renderer(SDL_Renderer* sdl, View* view) : sdl_(sdl), view_(view) {}
 
+Renderer::~Renderer() {
+    Texture2D::releaseAllFrom(sdl_);
+    if (g_current == this) g_current = nullptr;
+}
+
 Renderer* Renderer::current() { return g_current; }
 void Renderer::setCurrent(Renderer* r) { g_current = r; }
 
@@ -75,9 +80,7 @@ void Renderer::drawTexture(Texture2D* tex, const Rect& src, bool rotated, const 
         float angle = std::atan2(m.b, m.a) * kRadToDeg;
         bool flipV = (m.a * m.d - m.b * m.c) > 0;
         bool flipX = style.flipX, flipY = style.flipY != flipV;
-        float w = dst.size.width * ax, h = dst.size.height * ay;
-        if (w < 0) { w = -w; flipX = !flipX; }
-        if (h < 0) { h = -h; flipY = !flipY; }
+        float w = std::fabs(dst.size.width) * ax, h = std::fabs(dst.size.height) * ay;
         const Vec2 c = m.apply({dst.midX(), dst.midY()});
         SDL_Rect s{static_cast<int>(src.origin.x), static_cast<int>(src.origin.y), static_cast<int>(src.size.width),
                    static_cast<int>(src.size.height)};
@@ -89,7 +92,15 @@ void Renderer::drawTexture(Texture2D* tex, const Rect& src, bool rotated, const 
         }
         const SDL_FRect d{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
         const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-        SDL_RenderCopyExF(sdl_, t, &s, &d, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        if (flip == 0 && std::fabs(angle) < 1e-4f) {
+            // The plain copy skips the software renderer's turning pass, and an
+            // opaque picture drawn upright needs no blending at all.
+            if (style.blend == BlendMode::Alpha && style.tint.a == 255 && tex->isOpaque())
+                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+            SDL_RenderCopyF(sdl_, t, &s, &d);
+        } else {
+            SDL_RenderCopyExF(sdl_, t, &s, &d, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
         return;
     }
     // Skewed: two triangles with texture coordinates.

@@ -1,5 +1,7 @@
 #include "engine/sprite.h"
 
+#include "engine/texture_cache.h"
+
 namespace hx {
 
 Sprite::Sprite() { anchor_ = {0.5f, 0.5f}; }
@@ -24,6 +26,12 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     Sprite* s = create();
     s->setSpriteFrame(frame);
     return s;
+}
+
+Sprite* Sprite::create(const std::string& file) { return createWithTexture(TextureCache::instance().addImage(file)); }
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    return createWithSpriteFrame(SpriteFrameCache::instance().getSpriteFrameByName(name));
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/renderer.h"
@@ -11,8 +12,30 @@ namespace hx {
 
 PixelFormat Texture2D::defaultFormat_ = PixelFormat::RGBA8888;
 
+namespace {
+
+// Every live texture, so that a renderer going away can take the SDL
+// textures it owns (SDL frees them with the renderer) out of our objects.
+std::unordered_set<Texture2D*>& liveTextures() {
+    static std::unordered_set<Texture2D*> live;
+    return live;
+}
+
+}  // namespace
+
+Texture2D::Texture2D() { liveTextures().insert(this); }
+
 Texture2D::~Texture2D() {
+    liveTextures().erase(this);
     if (tex_) SDL_DestroyTexture(tex_);
+}
+
+void Texture2D::releaseAllFrom(SDL_Renderer* renderer) {
+    for (Texture2D* t : liveTextures()) {
+        if (t->owner_ != renderer || !t->tex_) continue;
+        SDL_DestroyTexture(t->tex_);
+        t->tex_ = nullptr;
+    }
 }
 
 namespace {
@@ -32,8 +55,12 @@ Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height)
     t->width_ = width;
     t->height_ = height;
     t->format_ = defaultFormat_;
+    t->opaque_ = true;
+    for (size_t i = 3, n = static_cast<size_t>(width) * height * 4; i < n && t->opaque_; i += 4)
+        t->opaque_ = rgba[i] == 255;
     if (Renderer* r = Renderer::current()) {
         t->tex_ = SDL_CreateTexture(r->sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+        t->owner_ = r->sdl();
         if (!t->tex_) {
             std::fprintf(stderr, "hxengine: cannot create a %dx%d texture: %s\n", width, height, SDL_GetError());
             t->release();
@@ -60,6 +87,7 @@ Texture2D* Texture2D::createTarget(int width, int height) {
     t->target_ = true;
     if (Renderer* r = Renderer::current()) {
         t->tex_ = SDL_CreateTexture(r->sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        t->owner_ = r->sdl();
         if (!t->tex_) {
             std::fprintf(stderr, "hxengine: cannot create a %dx%d render target: %s\n", width, height, SDL_GetError());
             t->release();

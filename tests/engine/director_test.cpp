@@ -10,29 +10,7 @@
 
 namespace {
 
-struct Named : hx::Scene {
-    static Named* make(const std::string& name, std::vector<std::string>* log) {
-        auto* s = new Named();
-        s->init();
-        s->setName(name);
-        s->log_ = log;
-        s->autorelease();
-        return s;
-    }
-    void onEnter() override {
-        log_->push_back("enter " + getName());
-        hx::Scene::onEnter();
-    }
-    void onExit() override {
-        log_->push_back("exit " + getName());
-        hx::Scene::onExit();
-    }
-    void cleanup() override {
-        log_->push_back("cleanup " + getName());
-        hx::Scene::cleanup();
-    }
-    std::vector<std::string>* log_ = nullptr;
-};
+using Named = enginetest::LoggingScene;
 
 class DirectorTest : public ::testing::Test {
 protected:

@@ -1,14 +1,61 @@
-// A software renderer on an off-screen surface, for tests that draw.
+// Shared pieces of the engine tests: a software renderer on an off-screen
+// surface for tests that draw, a temporary directory, and a scene that logs
+// its life cycle.
 #pragma once
 
 #include <SDL.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/director.h"
+#include "engine/file_utils.h"
 #include "engine/renderer.h"
+#include "engine/scene.h"
 
 namespace enginetest {
+
+// A fresh directory, removed with everything in it at the end of the test.
+class TempDir {
+public:
+    TempDir() : path_(std::filesystem::canonical(hx::FileUtils::makeTempSaveDir()).string() + "/") {}
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }  // ends in '/'
+
+private:
+    std::string path_;
+};
+
+// A named scene that writes "enter NAME", "exit NAME" and "cleanup NAME" to a log.
+struct LoggingScene : hx::Scene {
+    static LoggingScene* make(const std::string& name, std::vector<std::string>* log) {
+        auto* s = new LoggingScene();
+        s->init();
+        s->setName(name);
+        s->log_ = log;
+        s->autorelease();
+        return s;
+    }
+    void onEnter() override {
+        log_->push_back("enter " + getName());
+        hx::Scene::onEnter();
+    }
+    void onExit() override {
+        log_->push_back("exit " + getName());
+        hx::Scene::onExit();
+    }
+    void cleanup() override {
+        log_->push_back("cleanup " + getName());
+        hx::Scene::cleanup();
+    }
+    std::vector<std::string>* log_ = nullptr;
+};
 
 class Canvas {
 public:

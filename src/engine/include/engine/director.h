@@ -73,7 +73,7 @@ public:
     void end();                               // ends at the start of the next frame
     bool isEnded() const { return ended_; }
     void addEndHook(std::function<void()> fn) { endHooks_.push_back(std::move(fn)); }
-    void reset();                             // back to a fresh director (tests and the harness)
+    void reset();                             // back to a fresh director (tests and the harness); keeps the view and the renderer
 
 private:
     Director();

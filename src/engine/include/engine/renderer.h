@@ -40,6 +40,9 @@ struct QuadStyle {
 class Renderer {
 public:
     Renderer(SDL_Renderer* sdl, View* view);
+    ~Renderer();                            // the textures it made let go of their SDL handles
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
     static Renderer* current();             // the renderer in use, or null (no display)
     static void setCurrent(Renderer* r);
 

@@ -9,6 +9,8 @@
 // Dependencies: node, texture, renderer. Main thread only.
 #pragma once
 
+#include <string>
+
 #include "engine/node.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
@@ -21,6 +23,8 @@ public:
     static Sprite* createWithTexture(Texture2D* texture);        // the whole texture
     static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);    // null for a null frame
+    static Sprite* create(const std::string& file);              // a picture file through the texture cache; null when missing
+    static Sprite* createWithSpriteFrameName(const std::string& name);  // a frame of the sprite-frame cache; null when unknown
 
     void setSpriteFrame(SpriteFrame* frame);
     SpriteFrame* getSpriteFrame() const { return frame_.get(); }

@@ -23,6 +23,7 @@
 #include "engine/types.h"
 
 struct SDL_Texture;
+struct SDL_Renderer;
 
 namespace hx {
 
@@ -32,6 +33,7 @@ class Texture2D : public Ref {
 public:
     static Texture2D* createWithRGBA(const uint8_t* rgba, int width, int height);  // rows top first; null when it fails
     static Texture2D* createTarget(int width, int height);                        // a render target, cleared to transparent
+    static void releaseAllFrom(SDL_Renderer* renderer);  // before a renderer goes: its textures let go of their SDL handles
     static void setDefaultPixelFormat(PixelFormat f) { defaultFormat_ = f; }
     static PixelFormat defaultPixelFormat() { return defaultFormat_; }
 
@@ -40,16 +42,19 @@ public:
     int pixelsHigh() const { return height_; }
     Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     bool isTarget() const { return target_; }
+    bool isOpaque() const { return opaque_; }            // every pixel has alpha 255 (drawn without blending)
     PixelFormat pixelFormat() const { return format_; }
     const std::string& path() const { return path_; }   // the file it came from, if any
     void setPath(const std::string& p) { path_ = p; }
 
 private:
-    Texture2D() = default;
+    Texture2D();
     ~Texture2D() override;
     SDL_Texture* tex_ = nullptr;
+    SDL_Renderer* owner_ = nullptr;  // the renderer that made tex_
     int width_ = 0, height_ = 0;
     bool target_ = false;
+    bool opaque_ = false;
     PixelFormat format_ = PixelFormat::RGBA8888;
     std::string path_;
     static PixelFormat defaultFormat_;

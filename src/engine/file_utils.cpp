@@ -1,0 +1,345 @@
+// File services: search paths, reading, atomic writing, the save directory.
+
+#include "engine/file_utils.h"
+
+#include <fcntl.h>     // Required for: open, O_* flags
+#include <pwd.h>       // Required for: getpwuid_r (home directory without $HOME)
+#include <sys/stat.h>  // Required for: stat, mkdir
+#include <unistd.h>    // Required for: read, write, fsync, close, unlink, getpid
+
+#include <atomic>      // Required for: the temporary-file counter
+#include <cerrno>      // Required for: errno
+#include <cstdio>      // Required for: std::rename, std::fprintf
+#include <cstdlib>     // Required for: std::getenv, mkdtemp
+#include <cstring>     // Required for: std::strerror
+#include <filesystem>  // Required for: absolute and canonical paths
+#include <system_error>  // Required for: std::error_code
+
+namespace hx {
+namespace {
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Collapses "", "." and ".." components of a relative name. Returns false
+// when a ".." would climb above the start (the name leaves its search path).
+bool normalizeName(const std::string& name, std::string& out) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        const std::string part = name.substr(start, end - start);
+        if (part == "..") {
+            if (parts.empty()) return false;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    out.clear();
+    for (const auto& p : parts) out += (out.empty() ? "" : "/") + p;
+    return !out.empty();
+}
+
+bool readAll(int fd, std::vector<uint8_t>& bytes) {
+    uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+}
+
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t put = ::write(fd, data, size);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+std::string parentDir(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes the rename itself durable: the directory entry reaches the disk.
+void syncDir(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Opens a new, unique temporary file beside path (mode 0666 less the umask).
+int openTempBeside(const std::string& path, std::string& temp) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+bool makeDirs(const std::string& path, mode_t mode) {
+    if (path.empty()) return false;
+    std::string sofar;
+    size_t start = 0;
+    while (start < path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        sofar = path.substr(0, end);
+        if (!sofar.empty() && ::mkdir(sofar.c_str(), mode) != 0 && errno != EEXIST) return false;
+        start = end + 1;
+    }
+    return FileUtils::isDirectoryExist(path);
+}
+
+std::string homeDir() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return home;
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &pw, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return {};
+}
+
+// The canonical form of an existing directory, with a trailing '/'.
+std::string existingDir(const std::string& dir) {
+    if (dir.empty() || !FileUtils::isDirectoryExist(dir)) return {};
+    std::error_code error;
+    const auto canonical = std::filesystem::canonical(dir, error);
+    return withSlash(error ? dir : canonical.string());
+}
+
+}  // namespace
+
+FileUtils& FileUtils::instance() {
+    static FileUtils fu;
+    return fu;
+}
+
+//------------------------------------------------------------------------------
+// Search paths
+//------------------------------------------------------------------------------
+void FileUtils::setSearchPaths(const std::vector<std::string>& dirs) {
+    searchPaths_.clear();
+    for (const auto& d : dirs) addSearchPath(d);
+}
+
+void FileUtils::addSearchPath(const std::string& dir, bool front) {
+    if (dir.empty()) return;
+    const std::string d = withSlash(dir);
+    for (const auto& p : searchPaths_)
+        if (p == d) return;
+    if (front)
+        searchPaths_.insert(searchPaths_.begin(), d);
+    else
+        searchPaths_.push_back(d);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return {};
+    if (isAbsolutePath(name)) return name;
+    std::string normal;
+    if (!normalizeName(name, normal)) {
+        std::fprintf(stderr, "hxengine: refusing resource name '%s': it leaves the search paths\n", name.c_str());
+        return {};
+    }
+    for (const auto& dir : searchPaths_) {
+        std::string candidate = dir + normal;
+        if (isRegularFile(candidate)) return candidate;
+    }
+    return {};
+}
+
+bool FileUtils::isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+//------------------------------------------------------------------------------
+// Queries and reading
+//------------------------------------------------------------------------------
+bool FileUtils::isFileExist(const std::string& name) const {
+    if (isAbsolutePath(name)) return isRegularFile(name);
+    std::string normal;
+    if (!normalizeName(name, normal)) return false;  // never found: no need to say so twice
+    return !fullPathForFilename(normal).empty();
+}
+
+bool FileUtils::isDirectoryExist(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
+    std::vector<uint8_t> bytes;
+    const std::string path = fullPathForFilename(name);
+    if (path.empty()) {
+        std::fprintf(stderr, "hxengine: file not found: '%s'\n", name.c_str());
+        return bytes;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !readAll(fd, bytes)) {
+        std::fprintf(stderr, "hxengine: cannot read '%s': %s\n", path.c_str(), std::strerror(errno));
+        bytes.clear();
+    }
+    if (fd >= 0) ::close(fd);
+    return bytes;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    const std::vector<uint8_t> bytes = getDataFromFile(name);
+    return {bytes.begin(), bytes.end()};
+}
+
+//------------------------------------------------------------------------------
+// Writing
+//------------------------------------------------------------------------------
+// The old file stays whole until the rename: a crash or a full disk at any
+// point leaves either the old or the new content, never a mix.
+bool FileUtils::writeDataToFile(const std::vector<uint8_t>& bytes, const std::string& path) {
+    if (path.empty() || path.back() == '/') return false;
+    std::string temp;
+    const int fd = openTempBeside(path, temp);
+    if (fd < 0) {
+        std::fprintf(stderr, "hxengine: cannot write '%s': %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);  // keep its mode
+    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        std::fprintf(stderr, "hxengine: cannot write '%s': %s\n", path.c_str(), std::strerror(error));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncDir(parentDir(path));
+    return true;
+}
+
+bool FileUtils::writeStringToFile(const std::string& text, const std::string& path) {
+    return writeDataToFile(std::vector<uint8_t>(text.begin(), text.end()), path);
+}
+
+bool FileUtils::createDirectory(const std::string& path) { return makeDirs(path, 0777); }
+
+bool FileUtils::removeFile(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+//------------------------------------------------------------------------------
+// Save directory
+//------------------------------------------------------------------------------
+const std::string& FileUtils::writablePath() {
+    if (writablePath_.empty()) writablePath_ = defaultSaveDir();
+    if (writablePath_.empty()) {
+        writablePath_ = makeTempSaveDir();
+        std::fprintf(stderr, "hxengine: saving into the temporary directory '%s' (lost at exit)\n",
+                     writablePath_.c_str());
+    }
+    return writablePath_;
+}
+
+bool FileUtils::setWritablePath(const std::string& dir) {
+    if (dir.empty()) {
+        writablePath_.clear();  // chosen again on the next writablePath()
+        return true;
+    }
+    std::error_code error;
+    const std::string absolute = std::filesystem::absolute(dir, error).lexically_normal().string();
+    if (error || !createDirectory(absolute)) {
+        std::fprintf(stderr, "hxengine: cannot use '%s' as the save directory\n", dir.c_str());
+        return false;
+    }
+    writablePath_ = withSlash(absolute);
+    return true;
+}
+
+//------------------------------------------------------------------------------
+// Start-up helpers
+//------------------------------------------------------------------------------
+std::string FileUtils::resolveResourceDir(const std::string& cliValue, const std::string& exeDir) {
+    const char* env = std::getenv("HEXPOP_RES");
+    const struct {
+        std::string dir;
+        const char* from;  // named in the message when an explicit choice is no directory
+    } candidates[] = {
+        {cliValue, "--res"},
+        {env ? env : "", "HEXPOP_RES"},
+        {exeDir.empty() ? "" : exeDir + "/res", nullptr},
+        {exeDir.empty() ? "" : exeDir + "/../share/hexpop", nullptr},
+    };
+    for (const auto& c : candidates) {
+        if (c.dir.empty()) continue;
+        std::string dir = existingDir(c.dir);
+        if (!dir.empty()) return dir;
+        if (c.from) std::fprintf(stderr, "hxengine: %s '%s' is not a directory; ignored\n", c.from, c.dir.c_str());
+    }
+    return {};
+}
+
+std::string FileUtils::defaultSaveDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const std::string home = homeDir();
+        if (!home.empty()) base = home + "/.local/share";
+    }
+    if (base.empty()) {
+        std::fprintf(stderr, "hxengine: no home directory for the save directory\n");
+        return {};
+    }
+    const std::string dir = withSlash(base) + "hexpop";
+    if (!makeDirs(dir, 0700)) {
+        std::fprintf(stderr, "hxengine: cannot create the save directory '%s': %s\n", dir.c_str(),
+                     std::strerror(errno));
+        return {};
+    }
+    return dir + "/";
+}
+
+std::string FileUtils::makeTempSaveDir() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = withSlash(tmp && tmp[0] == '/' ? tmp : "/tmp") + "hexpop-save-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {  // mkdtemp makes it 0700
+        std::fprintf(stderr, "hxengine: cannot create a temporary save directory: %s\n", std::strerror(errno));
+        return {};
+    }
+    return pattern + "/";
+}
+
+}  // namespace hx

@@ -1,0 +1,283 @@
+// The HTTP client: a FIFO of requests served by one libcurl worker thread.
+//
+// Why completions keep their order and come exactly once: the worker takes
+// one job at a time from the front of the queue and posts its callback to the
+// main queue before it takes the next, and MainQueue runs what was posted in
+// posting order. shutdown() first stops and joins the worker (which posts the
+// "cancelled" answer of the job in flight, if any), and only then posts the
+// cancellations of the jobs still queued, front to back, so even a shutdown
+// keeps send order. The transfer uses the multi interface with a single easy
+// handle so that curl_multi_wakeup() can interrupt a transfer that is waiting
+// on the network: shutdown never waits for a timeout to run out.
+
+#include "engine/http_client.h"
+
+#include <curl/curl.h>  // Required for: the transfers
+
+#include <cstdio>       // Required for: std::fprintf
+#include <string_view>  // Required for: header parsing
+
+#include "engine/main_queue.h"  // Required for: handing completions to the main thread
+
+namespace hx {
+namespace {
+
+constexpr double kDefaultTimeoutSeconds = 10;
+constexpr int kPollMs = 1000;  // longest nap between checks of the stop flag (wakeup cuts it short)
+
+std::once_flag gCurlInit;
+
+// What one transfer collects; the curl callbacks write into it.
+struct Transfer {
+    size_t limit = 0;
+    size_t received = 0;
+    bool tooLarge = false;
+    HttpResponse* response = nullptr;
+
+    bool take(size_t len) {
+        received += len;
+        if (received > limit) tooLarge = true;
+        return !tooLarge;
+    }
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t len = size * count;
+    if (!t->take(len)) return 0;  // curl stops the transfer with CURLE_WRITE_ERROR
+    t->response->body.append(data, len);
+    return len;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    return s;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t len = size * count;
+    const std::string_view line = trim(std::string_view(data, len));
+    if (line.starts_with("HTTP/")) {  // a new answer (after a redirect or a 100): forget the previous one
+        t->received = 0;
+        t->response->headers.clear();
+        t->response->body.clear();
+    }
+    if (!t->take(len)) return 0;
+    const size_t colon = line.find(':');
+    if (colon != std::string_view::npos && colon > 0)
+        t->response->headers.emplace_back(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
+    return len;
+}
+
+bool hasControlBreak(const std::string& s) {
+    return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
+}
+
+// An error text when the request cannot be sent as it is, "" when it can.
+std::string validate(const HttpRequest& r) {
+    if (r.url.empty()) return "empty URL";
+    for (unsigned char c : r.url)
+        if (c <= 0x20 || c == 0x7f) return "URL holds a space or a control character";
+    for (const auto& [name, value] : r.headers) {
+        if (name.empty() || hasControlBreak(name) || hasControlBreak(value) || name.find(':') != std::string::npos)
+            return "bad request header \"" + name.substr(0, 40) + "\"";
+    }
+    return "";
+}
+
+long toMs(double seconds) {
+    const double s = seconds > 0 ? seconds : kDefaultTimeoutSeconds;
+    return static_cast<long>(s * 1000.0 + 0.5);
+}
+
+curl_slist* buildHeaders(const HttpHeaders& headers) {
+    curl_slist* list = curl_slist_append(nullptr, "Expect:");  // no 100-continue round trip for big bodies
+    for (const auto& [name, value] : headers) {
+        // "Name;" is how libcurl sends a header with an empty value.
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        list = curl_slist_append(list, line.c_str());
+    }
+    return list;
+}
+
+void configure(CURL* easy, const HttpRequest& r, const HttpClientConfig& cfg, Transfer& t, curl_slist* headers, char* errorBuffer) {
+    curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, cfg.maxRedirects > 0 ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, cfg.maxRedirects);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, toMs(r.timeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, toMs(r.connectTimeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cfg.maxResponseBytes));
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, cfg.userAgent.c_str());
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // whatever this libcurl can decode
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    if (r.method == HttpMethod::Post) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.data());
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+}
+
+// Runs the transfer of easy inside multi until it ends or stop turns true.
+// Returns the transfer's result; cancelled is set when it was stopped.
+CURLcode run(CURLM* multi, CURL* easy, const std::atomic<bool>& stop, bool& cancelled) {
+    CURLcode result = CURLE_OK;
+    curl_multi_add_handle(multi, easy);
+    int running = 1;
+    while (running > 0) {
+        if (stop.load()) {
+            cancelled = true;
+            break;
+        }
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running > 0) curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+    }
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) result = msg->data.result;
+    curl_multi_remove_handle(multi, easy);
+    return result;
+}
+
+std::string errorFor(CURLcode rc, const Transfer& t, const HttpClientConfig& cfg, const char* errorBuffer) {
+    if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+        return "response larger than " + std::to_string(cfg.maxResponseBytes) + " bytes";
+    if (errorBuffer[0] != '\0') return errorBuffer;
+    return curl_easy_strerror(rc);
+}
+
+HttpResponse perform(CURLM* multi, CURL* easy, const HttpRequest& r, const HttpClientConfig& cfg, const std::atomic<bool>& stop) {
+    HttpResponse response;
+    response.tag = r.tag;
+    response.errorText = validate(r);
+    if (!response.errorText.empty()) return response;
+
+    Transfer t{.limit = cfg.maxResponseBytes, .response = &response};
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_slist* headers = buildHeaders(r.headers);
+    curl_easy_reset(easy);  // keeps the connection cache, drops every option
+    configure(easy, r, cfg, t, headers, errorBuffer);
+    bool cancelled = false;
+    const CURLcode rc = run(multi, easy, stop, cancelled);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    curl_slist_free_all(headers);
+
+    if (cancelled) {
+        response = HttpResponse{.errorText = "cancelled", .tag = r.tag};
+    } else if (rc != CURLE_OK) {
+        response.errorText = errorFor(rc, t, cfg, errorBuffer);
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.responseCode);
+        if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) response.body.clear();
+    } else {
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.responseCode);
+        response.succeeded = response.responseCode >= 200 && response.responseCode < 300;
+        if (!response.succeeded) response.errorText = "HTTP status " + std::to_string(response.responseCode);
+    }
+    return response;
+}
+
+}  // namespace
+
+HttpClient& HttpClient::instance() {
+    static HttpClient client;
+    return client;
+}
+
+HttpClient::HttpClient(HttpClientConfig config) : config_(std::move(config)) {
+    MainQueue::instance();  // built first, so it outlives the process-wide client and its last cancellations
+}
+
+HttpClient::~HttpClient() {
+    shutdown();
+}
+
+void HttpClient::send(HttpRequest request, HttpCallback callback) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(Job{std::move(request), std::move(callback)});
+    if (!worker_.joinable()) startWorker();
+    wake_.notify_one();
+}
+
+size_t HttpClient::queuedCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return queue_.size() + (inFlight_ ? 1 : 0);
+}
+
+void HttpClient::startWorker() {
+    std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
+    if (multi_ == nullptr) std::fprintf(stderr, "hxengine: HttpClient: libcurl could not start; requests will fail\n");
+    stopping_ = false;
+    worker_ = std::thread([this] { workerLoop(); });
+}
+
+void HttpClient::workerLoop() {
+    CURL* easy = curl_easy_init();
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_.load() || !queue_.empty(); });
+            if (stopping_.load()) break;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+            inFlight_ = true;
+        }
+        HttpResponse response;
+        if (easy == nullptr || multi_ == nullptr)
+            response = HttpResponse{.errorText = "libcurl could not start", .tag = job.request.tag};
+        else
+            response = perform(static_cast<CURLM*>(multi_), easy, job.request, config_, stopping_);
+        complete(job, std::move(response));
+        std::lock_guard<std::mutex> lock(mutex_);
+        inFlight_ = false;
+    }
+    if (easy != nullptr) curl_easy_cleanup(easy);
+}
+
+void HttpClient::shutdown() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (multi_ != nullptr) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    if (worker_.joinable()) worker_.join();
+
+    std::deque<Job> cancelled;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cancelled.swap(queue_);
+        inFlight_ = false;
+        stopping_ = false;
+    }
+    if (multi_ != nullptr) {
+        curl_multi_cleanup(static_cast<CURLM*>(multi_));
+        multi_ = nullptr;
+    }
+    for (Job& job : cancelled) complete(job, HttpResponse{.errorText = "cancelled", .tag = job.request.tag});
+}
+
+void HttpClient::complete(Job& job, HttpResponse response) {
+    MainQueue::instance().post([callback = std::move(job.callback), r = std::move(response)] {
+        if (callback) callback(r);
+    });
+}
+
+}  // namespace hx

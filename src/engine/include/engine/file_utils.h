@@ -1,0 +1,71 @@
+// engine/file_utils.h - finding, reading and writing files: search paths, the
+// resource directory and the save (writable) directory.
+//
+// Resources are looked up by name through an ordered list of search paths; the
+// first one is the resource directory. Every stored directory (search paths,
+// the writable path) ends in '/', so a name can be appended to it as it is.
+// All names and paths are UTF-8 byte strings (Linux takes them unchanged).
+//
+// Name rule for resource lookups: a relative name is normalized lexically
+// ("a//b", "a/./b" and "a/x/../b" all become "a/b"); a name whose ".."
+// components would climb above its search path ("../x", "a/../../x") is
+// refused with a message on stderr, so names taken from data files cannot
+// read outside the search paths. Absolute names are used as they are: only
+// pass them from trusted code. Writing never goes through the search paths.
+//
+// Dependencies: C++ standard library, POSIX. Threads: main thread only.
+// Lifetime: instance() lives for the whole process; tests may make their own.
+//
+//   auto& fu = hx::FileUtils::instance();
+//   fu.setSearchPaths({hx::FileUtils::resolveResourceDir(cliRes, exeDir)});
+//   std::vector<uint8_t> ini = fu.getDataFromFile("qv.ini");   // empty when missing
+//   fu.writeDataToFile(bytes, fu.writablePath() + "snap.png");  // atomic replace
+#pragma once
+
+#include <cstdint>  // Required for: uint8_t
+#include <string>   // Required for: std::string
+#include <vector>   // Required for: std::vector
+
+namespace hx {
+
+class FileUtils {
+public:
+    static FileUtils& instance();  // the process-wide object the engine uses
+    FileUtils() = default;         // a separate object (tests); starts with no search paths
+
+    // Search paths -----------------------------------------------------------
+    void setSearchPaths(const std::vector<std::string>& dirs);  // replaces the list; empty entries are dropped, a '/' is appended where missing; the first is the resource directory
+    void addSearchPath(const std::string& dir, bool front = false);  // appends (or puts first); ignored when empty or already listed
+    const std::vector<std::string>& searchPaths() const { return searchPaths_; }  // each ends in '/'
+    std::string fullPathForFilename(const std::string& name) const;  // absolute name: as given; else the first search path + normalized name holding a regular file; "" when none or refused (".." escaping, see above)
+    static bool isAbsolutePath(const std::string& path);            // true when it starts with '/'
+
+    // Queries ----------------------------------------------------------------
+    bool isFileExist(const std::string& name) const;        // a regular file, found as fullPathForFilename finds it; never logs a missing file
+    static bool isDirectoryExist(const std::string& path);  // path (used as given) is a directory
+
+    // Reading ----------------------------------------------------------------
+    std::vector<uint8_t> getDataFromFile(const std::string& name) const;  // whole file found by fullPathForFilename; empty (and a message) when missing or unreadable; an empty file is also empty
+    std::string getStringFromFile(const std::string& name) const;         // the same bytes as a string
+
+    // Writing (paths used as given: relative ones are taken from the current directory) --
+    static bool writeDataToFile(const std::vector<uint8_t>& bytes, const std::string& path);  // atomic: temporary file beside path, fsync, rename over it; false (old file intact) on any failure; the folder must exist
+    static bool writeStringToFile(const std::string& text, const std::string& path);          // the same for text
+    static bool createDirectory(const std::string& path);  // creates it and missing parents; true when it exists as a directory afterwards
+    static bool removeFile(const std::string& path);       // true when a file was removed; false when missing, a directory, or not removable
+
+    // Save directory ---------------------------------------------------------
+    const std::string& writablePath();             // ends in '/'; set on first use to defaultSaveDir() (a fresh temp dir, with a message, if that fails)
+    bool setWritablePath(const std::string& dir);  // made absolute, '/' appended, created when missing; false (path unchanged) when it cannot be created; "" forgets the choice
+
+    // Start-up helpers -------------------------------------------------------
+    static std::string resolveResourceDir(const std::string& cliValue, const std::string& exeDir);  // first existing directory of: cliValue (--res), $HEXPOP_RES, exeDir/res, exeDir/../share/hexpop; canonical, ends in '/'; "" when none
+    static std::string defaultSaveDir();   // $XDG_DATA_HOME/hexpop/ (absolute values only) or ~/.local/share/hexpop/, created with mode 0700; "" (and a message) on failure
+    static std::string makeTempSaveDir();  // a fresh private dir (0700) under $TMPDIR or /tmp, ends in '/'; the caller removes it; "" on failure
+
+private:
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+};
+
+}  // namespace hx

@@ -1,0 +1,71 @@
+// engine/harness.h - the whole program driven headless, for tests and tools.
+//
+// A Harness owns a headless Host (software rendering into an off-screen
+// frame), a private temporary save directory, and steps frames of exactly
+// 1/60 s. Touches are scripted at design coordinates (the canvas points the
+// game lays out in); queries read the scene stack and the nodes on screen.
+//
+//   hx::Harness h({.width = 1280, .height = 720});
+//   hx::Director::instance().runWithScene(scene);
+//   h.step();                      // the scene enters
+//   h.tap({640, 360});             // press, one frame, release, one frame
+//   h.shot("/tmp/after-tap.png");
+//
+// Scripts (runScript): one step per line, '#' starts a comment:
+//   tap X Y | drag X1 Y1 X2 Y2 FRAMES | hold X Y FRAMES | wait FRAMES |
+//   shot NAME | expect-scene NAME
+// `shot NAME` writes DIR/NAME.png (NAME: letters, digits, '-', '_', '.').
+//
+// Dependencies: host, director, event_dispatcher, file_utils. Main thread only.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "engine/host.h"
+
+namespace hx {
+
+class Node;
+
+class Harness {
+public:
+    static constexpr float kStep = 1.0f / 60;
+
+    explicit Harness(HostConfig config = {});   // headless whatever config.headless says
+    ~Harness();                                  // ends the director, removes the save directory
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    bool ok() const { return host_.ok(); }
+    void step(int frames = 1);
+    void touchDown(Vec2 design, int id = 0);     // the touch's events go out between frames
+    void touchMove(Vec2 design, int id = 0);
+    void touchUp(Vec2 design, int id = 0);
+    void tap(Vec2 design);                       // down, a frame, up, a frame
+    void drag(Vec2 from, Vec2 to, int frames);   // down, `frames` moves along the line (a frame each), up, a frame
+    void hold(Vec2 at, int frames);              // down, `frames` frames, up, a frame
+    bool shot(const std::string& path) { return host_.saveSnapshot(path); }
+    unsigned frames() const { return frames_; }
+    const std::string& saveDir() const { return saveDir_; }
+    Host& host() { return host_; }
+
+    std::string runningSceneName() const;        // a transition answers with its incoming scene's name
+    std::vector<std::string> sceneStack() const; // names, bottom first
+    Node* findByTag(int tag) const;              // depth first in the running scene, or null
+    Node* findByPath(const std::string& path) const;  // child names joined by '/', from the running scene
+    static std::string textOf(const Node* node); // a label's text, "" for other nodes
+
+private:
+    Vec2 toPixel(Vec2 design) const;
+    Host host_;
+    std::string saveDir_;
+    unsigned frames_ = 0;
+};
+
+// Runs a script; returns 0 when every step worked and every expectation held,
+// otherwise 1 (the reason on `err`).
+int runScript(Harness& h, std::istream& script, const std::string& shotsDir, std::ostream& err);
+
+}  // namespace hx

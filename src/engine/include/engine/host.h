@@ -1,0 +1,71 @@
+// engine/host.h - the program around the frame loop: window or off-screen.
+//
+// A window host opens a resizable SDL window (default 1280x720) with an
+// accelerated renderer (OpenGL; vsync, or a 60 Hz pacer), turns the mouse into
+// the one finger, F11 into fullscreen, Escape into the platform's back key,
+// minimise and restore into the "background" and "foreground" events, and
+// ends cleanly: closing the window ends the director, whose end hooks run.
+//
+// A headless host draws with the software renderer into an off-screen
+// surface of the chosen frame size; nothing is shown, no events are read.
+//
+//   hx::Host host({.width = 1280, .height = 720});
+//   hx::Director::instance().runWithScene(scene);
+//   return host.run();
+//
+// Dependencies: director, renderer, view, event_dispatcher, image, SDL2.
+// Main thread only; one host at a time.
+#pragma once
+
+#include <string>
+
+#include "engine/types.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace hx {
+
+class Renderer;
+
+struct HostConfig {
+    int width = 1280;             // frame size, pixels
+    int height = 720;
+    bool headless = false;        // software rendering off-screen
+    bool vsync = true;            // window only; otherwise a 60 Hz pacer
+    std::string title = "Hexpop";
+    Size design{1280, 720};       // design resolution, no-border policy
+};
+
+class Host {
+public:
+    explicit Host(const HostConfig& config);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    bool ok() const { return renderer_ != nullptr; }   // false: SDL could not start (message on stderr)
+    bool isHeadless() const { return config_.headless; }
+    void pumpEvents();                  // window: reads SDL events and dispatches them
+    void frame(float dt);               // one director frame, then shows it
+    int run();                          // frames until the director has ended; returns the exit status
+    bool saveSnapshot(const std::string& path);  // the last frame as PNG (or JPEG by extension)
+    Renderer& renderer() { return *renderer_; }
+    Size frameSize() const;
+    void requestQuit();                 // ends the director at the next frame
+
+private:
+    void resize(int w, int h);
+    void toggleFullscreen();
+    Vec2 mousePixel(int x, int y) const;
+    HostConfig config_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    Renderer* renderer_ = nullptr;
+    bool mouseDown_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace hx

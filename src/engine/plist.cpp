@@ -1,0 +1,464 @@
+#include "engine/plist.h"
+
+#include <algorithm>   // Required for: std::sort, std::min
+#include <charconv>    // Required for: std::from_chars (locale-independent numbers)
+#include <cstdint>
+#include <cstdio>      // Required for: std::fprintf (messages)
+#include <filesystem>  // Required for: std::filesystem::rename (writeFile replaces the file in one step)
+#include <fstream>     // Required for: std::ifstream, std::ofstream
+#include <sstream>
+#include <vector>
+
+#include <pugixml.hpp>  // Required for: the XML parser
+
+namespace hx {
+namespace {
+
+constexpr int kMaxDepth = 256;
+
+// ---------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------
+
+// One document being read: its name for messages and whether it went wrong.
+// Recoverable oddities (a key without a value, an unknown element) are
+// reported once per document and read as null; depth overflow fails it.
+struct Reader {
+    std::string name;
+    bool warned = false;
+    bool failed = false;
+
+    void warn(const std::string& what) {
+        if (warned) return;
+        warned = true;
+        std::fprintf(stderr, "hxengine: plist %s: %s\n", name.c_str(), what.c_str());
+    }
+    Value read(pugi::xml_node node, int depth);
+    Value readDict(pugi::xml_node node, int depth);
+    Value readArray(pugi::xml_node node, int depth);
+    Value readScalar(pugi::xml_node node, std::string_view tag);
+};
+
+std::string_view trimmed(std::string_view s) {
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// All text of an element (pugixml splits text around CDATA sections).
+std::string textOf(pugi::xml_node node) {
+    std::string out;
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out += c.value();
+    }
+    return out;
+}
+
+template <class T>
+bool parseWhole(std::string_view s, T& out) {
+    s = trimmed(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return false;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+Value readInteger(const std::string& text, Reader& r) {
+    long long i = 0;
+    if (parseWhole(text, i)) {
+        if (i >= INT32_MIN && i <= INT32_MAX) return Value(static_cast<int>(i));
+        return Value(static_cast<double>(i));
+    }
+    double d = 0;
+    if (parseWhole(text, d)) return Value(d);  // out of long long range, or written with a fraction
+    r.warn("<integer> holds '" + text + "', read as 0");
+    return Value(0);
+}
+
+Value Reader::readScalar(pugi::xml_node node, std::string_view tag) {
+    if (tag == "string" || tag == "date") return Value(textOf(node));
+    if (tag == "integer") return readInteger(textOf(node), *this);
+    if (tag == "true") return Value(true);
+    if (tag == "false") return Value(false);
+    if (tag == "real") {
+        double d = 0;
+        if (!parseWhole(textOf(node), d)) warn("<real> holds '" + textOf(node) + "', read as 0");
+        return Value(d);
+    }
+    if (tag == "data") {
+        std::string bytes;
+        if (!Plist::decodeBase64(textOf(node), bytes)) warn("<data> is not Base64, read as empty");
+        return Value(std::move(bytes));
+    }
+    warn("unknown element <" + std::string(tag) + ">, read as null");
+    return Value();
+}
+
+Value Reader::readDict(pugi::xml_node node, int depth) {
+    ValueMap map;
+    std::string key;
+    bool haveKey = false;
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        if (std::string_view(c.name()) == "key") {
+            if (haveKey) warn("key '" + key + "' has no value");
+            key = textOf(c);
+            haveKey = true;
+            continue;
+        }
+        if (!haveKey) {
+            warn(std::string("a <") + c.name() + "> in a dict has no key");
+            continue;
+        }
+        map[key] = read(c, depth + 1);
+        haveKey = false;
+    }
+    if (haveKey) warn("key '" + key + "' has no value");
+    return Value(std::move(map));
+}
+
+Value Reader::readArray(pugi::xml_node node, int depth) {
+    ValueVector vec;
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element) vec.push_back(read(c, depth + 1));
+    }
+    return Value(std::move(vec));
+}
+
+Value Reader::read(pugi::xml_node node, int depth) {
+    if (failed) return Value();
+    if (depth > kMaxDepth) {
+        std::fprintf(stderr, "hxengine: plist %s: nested deeper than %d levels, ignored\n", name.c_str(), kMaxDepth);
+        failed = true;
+        return Value();
+    }
+    const std::string_view tag = node.name();
+    if (tag == "dict") return readDict(node, depth);
+    if (tag == "array") return readArray(node, depth);
+    return readScalar(node, tag);
+}
+
+// The top value of a document, or null (with a message) when it is broken.
+Value readDocument(const std::string& xml, const std::string& name) {
+    if (xml.compare(0, 6, "bplist") == 0) {
+        std::fprintf(stderr, "hxengine: plist %s: binary property lists are not supported\n", name.c_str());
+        return Value();
+    }
+    pugi::xml_document doc;
+    const pugi::xml_parse_result res =
+        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+    if (!res) {
+        std::fprintf(stderr, "hxengine: plist %s: broken XML (%s at byte %lld)\n", name.c_str(), res.description(),
+                     static_cast<long long>(res.offset));
+        return Value();
+    }
+    pugi::xml_node top = doc.document_element();
+    if (std::string_view(top.name()) == "plist") {
+        top = top.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; });
+    }
+    if (!top) {
+        std::fprintf(stderr, "hxengine: plist %s: the document holds no value\n", name.c_str());
+        return Value();
+    }
+    Reader r{name};
+    Value v = r.read(top, 0);
+    return r.failed ? Value() : v;
+}
+
+bool readWholeFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "hxengine: plist %s: cannot open the file\n", path.c_str());
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = std::move(ss).str();
+    return true;
+}
+
+template <Value::Type kWanted>
+Value topOfKind(const std::string& xml, const std::string& name) {
+    Value v = readDocument(xml, name);
+    if (v.type() != kWanted && !v.isNull()) {
+        std::fprintf(stderr, "hxengine: plist %s: the top value is a %s, not a %s\n", name.c_str(),
+                     valueTypeName(v.type()), valueTypeName(kWanted));
+        return Value();
+    }
+    return v;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------
+
+// True when the bytes are UTF-8 that XML 1.0 can carry as text.
+bool isXmlText(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+            ++i;
+            continue;
+        }
+        const int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        if (len == 0 || c > 0xF4 || i + len > s.size()) return false;
+        uint32_t cp = c & (0x3F >> (len - 1));
+        for (int k = 1; k < len; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) {
+            return false;
+        }
+        i += len;
+    }
+    return true;
+}
+
+void appendEscaped(std::string& out, std::string_view s) {
+    for (char c : s) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '\r': out += "&#13;"; break;
+            default: out += c;
+        }
+    }
+}
+
+void writeValue(std::string& out, const Value& v, int indent);
+
+void writeTag(std::string& out, int indent, const char* tag, std::string_view text) {
+    out.append(indent, '\t');
+    out += '<';
+    out += tag;
+    out += '>';
+    appendEscaped(out, text);
+    out += "</";
+    out += tag;
+    out += ">\n";
+}
+
+void writeDict(std::string& out, const ValueMap& map, int indent) {
+    std::vector<const ValueMap::value_type*> entries;
+    for (const auto& e : map) {
+        if (!e.second.isNull()) entries.push_back(&e);
+    }
+    std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
+    out.append(indent, '\t');
+    out += "<dict>\n";
+    for (const auto* e : entries) {
+        writeTag(out, indent + 1, "key", e->first);
+        writeValue(out, e->second, indent + 1);
+    }
+    out.append(indent, '\t');
+    out += "</dict>\n";
+}
+
+void writeArray(std::string& out, const ValueVector& vec, int indent) {
+    out.append(indent, '\t');
+    out += "<array>\n";
+    for (const Value& v : vec) writeValue(out, v, indent + 1);
+    out.append(indent, '\t');
+    out += "</array>\n";
+}
+
+void writeValue(std::string& out, const Value& v, int indent) {
+    switch (v.type()) {
+        case Value::Type::Map: writeDict(out, v.asValueMap(), indent); break;
+        case Value::Type::Vector: writeArray(out, v.asValueVector(), indent); break;
+        case Value::Type::Bool: out.append(indent, '\t'); out += v.asBool() ? "<true/>\n" : "<false/>\n"; break;
+        case Value::Type::Int: writeTag(out, indent, "integer", v.asString()); break;
+        case Value::Type::Double: writeTag(out, indent, "real", v.asString()); break;
+        case Value::Type::Null: writeTag(out, indent, "string", ""); break;
+        case Value::Type::String: {
+            const std::string s = v.asString();
+            if (isXmlText(s)) writeTag(out, indent, "string", s);
+            else writeTag(out, indent, "data", Plist::encodeBase64(s));
+            break;
+        }
+    }
+}
+
+std::string document(const Value& top) {
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n";
+    writeValue(out, top, 0);
+    out += "</plist>\n";
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Geometry strings
+// ---------------------------------------------------------------------------
+
+struct Cursor {
+    std::string_view s;
+    size_t i = 0;
+
+    void skipSpace() {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+    }
+    bool eat(char c) {
+        skipSpace();
+        if (i >= s.size() || s[i] != c) return false;
+        ++i;
+        return true;
+    }
+    bool number(float& out) {
+        skipSpace();
+        if (i < s.size() && s[i] == '+') ++i;
+        const auto [end, ec] = std::from_chars(s.data() + i, s.data() + s.size(), out);
+        if (ec != std::errc()) return false;
+        i = static_cast<size_t>(end - s.data());
+        return true;
+    }
+    bool pair(float& a, float& b) { return eat('{') && number(a) && eat(',') && number(b) && eat('}'); }
+    bool atEnd() {
+        skipSpace();
+        return i == s.size();
+    }
+};
+
+constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int base64Digit(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+}  // namespace
+
+ValueMap Plist::fromBytes(const std::string& xml) {
+    return topOfKind<Value::Type::Map>(xml, "(in memory)").asValueMap();
+}
+
+ValueMap Plist::readFile(const std::string& path) {
+    std::string xml;
+    if (!readWholeFile(path, xml)) return {};
+    return topOfKind<Value::Type::Map>(xml, path).asValueMap();
+}
+
+ValueVector Plist::arrayFromBytes(const std::string& xml) {
+    return topOfKind<Value::Type::Vector>(xml, "(in memory)").asValueVector();
+}
+
+ValueVector Plist::readArray(const std::string& path) {
+    std::string xml;
+    if (!readWholeFile(path, xml)) return {};
+    return topOfKind<Value::Type::Vector>(xml, path).asValueVector();
+}
+
+Rect Plist::rectFromString(std::string_view s) {
+    Cursor c{s};
+    float x = 0, y = 0, w = 0, h = 0;
+    if (c.eat('{') && c.pair(x, y) && c.eat(',') && c.pair(w, h) && c.eat('}') && c.atEnd()) return {x, y, w, h};
+    return {};
+}
+
+Vec2 Plist::pointFromString(std::string_view s) {
+    Cursor c{s};
+    float x = 0, y = 0;
+    if (c.pair(x, y) && c.atEnd()) return {x, y};
+    return {};
+}
+
+Size Plist::sizeFromString(std::string_view s) {
+    Cursor c{s};
+    float w = 0, h = 0;
+    if (c.pair(w, h) && c.atEnd()) return {w, h};
+    return {};
+}
+
+std::string Plist::toXml(const ValueMap& dict) { return document(Value(dict)); }
+
+std::string Plist::toXml(const ValueVector& array) { return document(Value(array)); }
+
+bool Plist::writeFile(const ValueMap& dict, const std::string& path) {
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        const std::string xml = toXml(dict);
+        out.write(xml.data(), static_cast<std::streamsize>(xml.size()));
+        if (!out.flush()) {
+            std::fprintf(stderr, "hxengine: plist %s: cannot write the file\n", path.c_str());
+            std::error_code ignored;
+            std::filesystem::remove(tmp, ignored);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        std::fprintf(stderr, "hxengine: plist %s: cannot replace the file (%s)\n", path.c_str(), ec.message().c_str());
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+std::string Plist::encodeBase64(std::string_view bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, bytes.size() - i);
+        uint32_t chunk = 0;
+        for (size_t k = 0; k < 3; ++k) {
+            chunk = (chunk << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        }
+        for (size_t k = 0; k < 4; ++k) {
+            out += k <= n ? kBase64Alphabet[(chunk >> (18 - 6 * k)) & 0x3F] : '=';
+        }
+    }
+    return out;
+}
+
+bool Plist::decodeBase64(std::string_view text, std::string& bytesOut) {
+    bytesOut.clear();
+    uint32_t bits = 0;
+    int count = 0;
+    bool padded = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+        if (c == '=') {
+            padded = true;
+            continue;
+        }
+        const int d = base64Digit(c);
+        if (d < 0 || padded) {  // a stray character, or data after the padding
+            bytesOut.clear();
+            return false;
+        }
+        bits = (bits << 6) | static_cast<uint32_t>(d);
+        if (++count == 4) {
+            bytesOut += static_cast<char>((bits >> 16) & 0xFF);
+            bytesOut += static_cast<char>((bits >> 8) & 0xFF);
+            bytesOut += static_cast<char>(bits & 0xFF);
+            bits = 0;
+            count = 0;
+        }
+    }
+    if (count == 1) {  // 6 bits cannot end a byte
+        bytesOut.clear();
+        return false;
+    }
+    if (count == 2) bytesOut += static_cast<char>((bits >> 4) & 0xFF);
+    if (count == 3) {
+        bytesOut += static_cast<char>((bits >> 10) & 0xFF);
+        bytesOut += static_cast<char>((bits >> 2) & 0xFF);
+    }
+    return true;
+}
+
+}  // namespace hx

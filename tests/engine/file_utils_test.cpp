@@ -1,0 +1,271 @@
+// FileUtils: search-path lookup and the ".." rule, reading, atomic writing,
+// directories, and the start-up helpers that pick the resource and save dirs.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>  // Required for: checking file modes
+
+#include <cstdlib>     // Required for: setenv, unsetenv
+#include <filesystem>  // Required for: the temporary tree
+#include <fstream>     // Required for: making and reading back files
+#include <optional>    // Required for: ScopedEnv
+
+#include "engine/file_utils.h"
+#include "engine_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using enginetest::TempDir;
+
+// Sets (or unsets, with nullopt) an environment variable while it lives.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+void put(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readBack(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// Two search paths under one root; a file beside them that no name may reach.
+class FileUtilsTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        first = root.path() + "res/";
+        second = root.path() + "extra/";
+        put(first + "a.png", "first a");
+        put(first + "ui/x.png", "ui x");
+        put(second + "a.png", "second a");
+        put(second + "b.png", std::string("b\0b", 3));
+        fs::create_directories(second + "dironly");
+        put(root.path() + "secret.txt", "secret");
+        fu.setSearchPaths({first, second});
+    }
+    TempDir root;
+    std::string first, second;
+    hx::FileUtils fu;
+};
+
+TEST(FileUtilsSearchPaths, StoredWithSlashWithoutEmptiesOrDuplicates) {
+    hx::FileUtils fu;
+    fu.setSearchPaths({"res", "", "/opt/x/"});
+    fu.addSearchPath("res/");
+    fu.addSearchPath("");
+    fu.addSearchPath("mods", true);
+    fu.addSearchPath("late");
+    EXPECT_EQ(fu.searchPaths(), (std::vector<std::string>{"mods/", "res/", "/opt/x/", "late/"}));
+    fu.setSearchPaths({});
+    EXPECT_TRUE(fu.searchPaths().empty());
+}
+
+TEST_F(FileUtilsTree, FullPathFollowsSearchOrderAndTheDotDotRule) {
+    const struct {
+        std::string name;
+        std::string expected;  // "" = not found or refused
+    } cases[] = {
+        {"a.png", first + "a.png"},               // the first search path wins
+        {"b.png", second + "b.png"},
+        {"ui/x.png", first + "ui/x.png"},
+        {"./ui//x.png", first + "ui/x.png"},
+        {"ui/../a.png", first + "a.png"},         // ".." that stays inside is fine
+        {"ui/../../extra/b.png", ""},             // leaves the search path, even to another one
+        {"../secret.txt", ""},
+        {"ui/../../secret.txt", ""},
+        {"..", ""},
+        {"missing.png", ""},
+        {"dironly", ""},                          // directories are no files
+        {"", ""},
+        {root.path() + "secret.txt", root.path() + "secret.txt"},  // absolute: as given
+        {"/no/such/file", "/no/such/file"},
+    };
+    testing::internal::CaptureStderr();  // the refusals are reported; checked below
+    for (const auto& c : cases) EXPECT_EQ(fu.fullPathForFilename(c.name), c.expected) << c.name;
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(FileUtilsTree, RefusedNamesAreReportedAndReadNothing) {
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(fu.getDataFromFile("../secret.txt").empty());
+    EXPECT_FALSE(fu.isFileExist("ui/../../secret.txt"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("hxengine: refusing resource name '../secret.txt'"), std::string::npos) << err;
+}
+
+TEST_F(FileUtilsTree, ReadsWholeFilesAndReportsMissingOnes) {
+    EXPECT_EQ(fu.getStringFromFile("b.png"), std::string("b\0b", 3));
+    EXPECT_EQ(fu.getDataFromFile("ui/x.png"), (std::vector<uint8_t>{'u', 'i', ' ', 'x'}));
+    EXPECT_TRUE(fu.isFileExist("a.png"));
+    EXPECT_TRUE(fu.isFileExist(first + "a.png"));
+    EXPECT_FALSE(fu.isFileExist("dironly"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(fu.isFileExist("missing.png"));  // asking is not an error
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(fu.getDataFromFile("missing.png").empty());
+    EXPECT_TRUE(fu.getDataFromFile(second + "dironly").empty());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("hxengine: file not found: 'missing.png'"), std::string::npos) << err;
+    EXPECT_NE(err.find("hxengine: cannot read"), std::string::npos) << err;
+}
+
+TEST(FileUtilsWrite, ReplacesAtomicallyAndKeepsTheMode) {
+    TempDir dir;
+    const std::string path = dir.path() + "save.bin";
+    ASSERT_TRUE(hx::FileUtils::writeDataToFile({1, 0, 2}, path));
+    EXPECT_EQ(readBack(path), std::string("\1\0\2", 3));
+    ::chmod(path.c_str(), 0600);
+    ASSERT_TRUE(hx::FileUtils::writeStringToFile("second", path));
+    EXPECT_EQ(readBack(path), "second");
+    EXPECT_EQ(modeOf(path), 0600u);
+    ASSERT_TRUE(hx::FileUtils::writeDataToFile({}, path));
+    EXPECT_EQ(readBack(path), "");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "temporary files left";
+}
+
+TEST(FileUtilsWrite, FailuresLeaveNoTraceAndTheOldFileWhole) {
+    TempDir dir;
+    fs::create_directories(dir.path() + "taken/inner");
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {dir.path() + "missing/x.bin", "folder missing"},
+        {dir.path() + "taken", "a directory is in the way"},
+        {dir.path() + "folder/", "no file name"},
+        {"", "empty path"},
+    };
+    testing::internal::CaptureStderr();
+    for (const auto& c : cases) EXPECT_FALSE(hx::FileUtils::writeStringToFile("x", c.path)) << c.why;
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fs::is_directory(dir.path() + "taken/inner"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "temporary files left";
+}
+
+TEST(FileUtilsDirectories, CreateRecursivelyAndRemoveOnlyFiles) {
+    TempDir dir;
+    const std::string deep = dir.path() + "a/b/c";
+    EXPECT_TRUE(hx::FileUtils::createDirectory(deep));
+    EXPECT_TRUE(hx::FileUtils::isDirectoryExist(deep));
+    EXPECT_TRUE(hx::FileUtils::createDirectory(deep + "/"));  // exists already
+    put(dir.path() + "file", "x");
+    EXPECT_FALSE(hx::FileUtils::createDirectory(dir.path() + "file/sub"));
+    EXPECT_FALSE(hx::FileUtils::isDirectoryExist(dir.path() + "file"));
+
+    EXPECT_TRUE(hx::FileUtils::removeFile(dir.path() + "file"));
+    EXPECT_FALSE(fs::exists(dir.path() + "file"));
+    EXPECT_FALSE(hx::FileUtils::removeFile(dir.path() + "file"));  // already gone
+    EXPECT_FALSE(hx::FileUtils::removeFile(deep));                 // a directory
+    EXPECT_TRUE(fs::is_directory(deep));
+}
+
+TEST(FileUtilsSaveDir, WritablePathIsAbsoluteCreatedAndEndsInSlash) {
+    TempDir dir;
+    const fs::path old = fs::current_path();
+    fs::current_path(dir.path());
+    hx::FileUtils fu;
+    EXPECT_TRUE(fu.setWritablePath("saves/one"));
+    fs::current_path(old);
+    EXPECT_EQ(fu.writablePath(), dir.path() + "saves/one/");
+    EXPECT_TRUE(fs::is_directory(fu.writablePath()));
+
+    put(dir.path() + "blocker", "x");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(fu.setWritablePath(dir.path() + "blocker/sub"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("hxengine: "), std::string::npos);
+    EXPECT_EQ(fu.writablePath(), dir.path() + "saves/one/");  // unchanged
+}
+
+TEST(FileUtilsStartup, ResourceDirComesFromTheFirstExistingCandidate) {
+    TempDir dir;
+    const std::string exe = dir.path() + "prefix/bin";
+    const std::string cli = dir.path() + "cli";
+    const std::string env = dir.path() + "env";
+    const std::string beside = exe + "/res";
+    const std::string share = dir.path() + "prefix/share/hexpop";
+    const struct {
+        std::vector<std::string> existing;
+        std::string cliValue;
+        std::optional<std::string> envValue;
+        std::string expected;
+    } cases[] = {
+        {{cli, env, beside, share}, cli, env, cli + "/"},
+        {{env, beside, share}, cli, env, env + "/"},  // --res names no directory: next one
+        {{beside, share}, "", env, beside + "/"},
+        {{share}, "", std::nullopt, share + "/"},     // canonical: no "bin/.." in it
+        {{share}, "", "", share + "/"},
+        {{}, cli, env, ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir.path());
+        fs::create_directories(exe);
+        for (const auto& d : c.existing) fs::create_directories(d);
+        ScopedEnv res("HEXPOP_RES", c.envValue);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(hx::FileUtils::resolveResourceDir(c.cliValue, exe), c.expected) << c.expected;
+        testing::internal::GetCapturedStderr();
+    }
+    ScopedEnv res("HEXPOP_RES", std::nullopt);
+    EXPECT_EQ(hx::FileUtils::resolveResourceDir("", ""), "");
+}
+
+TEST(FileUtilsStartup, DefaultSaveDirFollowsXdgThenHome) {
+    TempDir dir;
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", dir.path() + "xdg");
+        EXPECT_EQ(hx::FileUtils::defaultSaveDir(), dir.path() + "xdg/hexpop/");
+        EXPECT_EQ(modeOf(dir.path() + "xdg/hexpop"), 0700u);
+    }
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", "relative/ignored");
+        ScopedEnv home("HOME", dir.path() + "home");
+        EXPECT_EQ(hx::FileUtils::defaultSaveDir(), dir.path() + "home/.local/share/hexpop/");
+        EXPECT_TRUE(fs::is_directory(dir.path() + "home/.local/share/hexpop"));
+    }
+    {
+        put(dir.path() + "file", "x");
+        ScopedEnv xdg("XDG_DATA_HOME", dir.path() + "file");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(hx::FileUtils::defaultSaveDir(), "");
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("hxengine: "), std::string::npos);
+    }
+}
+
+TEST(FileUtilsStartup, TempSaveDirsAreFreshAndPrivate) {
+    TempDir dir;
+    ScopedEnv tmp("TMPDIR", dir.path());
+    const std::string a = hx::FileUtils::makeTempSaveDir();
+    const std::string b = hx::FileUtils::makeTempSaveDir();
+    ASSERT_FALSE(a.empty());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.back(), '/');
+    EXPECT_EQ(a.rfind(dir.path(), 0), 0u) << a;
+    EXPECT_TRUE(fs::is_directory(a));
+    EXPECT_EQ(modeOf(a), 0700u);
+    EXPECT_TRUE(fs::is_empty(b));
+}
+
+}  // namespace

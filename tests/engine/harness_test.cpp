@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "engine/director.h"
+#include "engine/event_dispatcher.h"
+#include "engine/harness.h"
+#include "engine/scene.h"
+
+namespace {
+
+hx::Scene* named(const std::string& name) {
+    hx::Scene* s = hx::Scene::create();
+    s->setName(name);
+    return s;
+}
+
+TEST(Harness, ScriptedTouchesArriveAtDesignCoordinates) {
+    hx::Harness h({.width = 1024, .height = 768});  // 4:3: the canvas is cut at the sides
+    ASSERT_TRUE(h.ok());
+    hx::Scene* s = named("Main");
+    std::vector<hx::Vec2> seen;
+    auto* l = hx::EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](hx::Touch* t, hx::Event*) {
+        seen.push_back(t->getLocation());
+        return true;
+    };
+    l->onTouchMoved = [&](hx::Touch* t, hx::Event*) { seen.push_back(t->getLocation()); };
+    l->onTouchEnded = [&](hx::Touch* t, hx::Event*) { seen.push_back(t->getLocation()); };
+    hx::EventDispatcher::instance().addEventListenerWithSceneGraphPriority(l, s);
+    hx::Director::instance().runWithScene(s);
+    h.step();
+    h.drag({200, 100}, {600, 300}, 4);
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_NEAR(seen.front().x, 200, 0.01);
+    EXPECT_NEAR(seen.front().y, 100, 0.01);
+    EXPECT_NEAR(seen[2].x, 400, 0.01) << "the second of four moves is half way";
+    EXPECT_NEAR(seen.back().x, 600, 0.01);
+    EXPECT_EQ(h.frames(), 7u);
+    EXPECT_FALSE(h.saveDir().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(h.saveDir()));
+}
+
+TEST(Harness, QueriesAndScripts) {
+    hx::Harness h;
+    hx::Scene* s = named("Main");
+    hx::Node* panel = hx::Node::create();
+    panel->setName("panel");
+    hx::Node* ok = hx::Node::create();
+    ok->setName("ok");
+    ok->setTag(7);
+    panel->addChild(ok);
+    s->addChild(panel);
+    hx::Director::instance().runWithScene(s);
+    h.step();
+    EXPECT_EQ(h.runningSceneName(), "Main");
+    EXPECT_EQ(h.findByPath("panel/ok"), ok);
+    EXPECT_EQ(h.findByPath("panel/missing"), nullptr);
+    EXPECT_EQ(h.findByTag(7), ok);
+    EXPECT_EQ(h.sceneStack(), std::vector<std::string>{"Main"});
+
+    const std::string dir = h.saveDir();
+    const struct {
+        const char* script;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"# nothing but a comment\nwait 2\nexpect-scene Main\n", 0, ""},
+        {"shot first\n", 0, ""},
+        {"expect-scene Other\n", 1, "expected scene Other"},
+        {"shot ../escape\n", 1, "shot name"},
+        {"jump 3\n", 1, "cannot read"},
+        {"drag 1 2 3\n", 1, "cannot read"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.script);
+        std::ostringstream err;
+        EXPECT_EQ(hx::runScript(h, in, dir, err), c.status) << c.script;
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir + "/first.png"));
+}
+
+}  // namespace

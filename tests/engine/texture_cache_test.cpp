@@ -1,0 +1,106 @@
+// Sprite sheets of formats 0, 1 and 2 through the texture and frame caches,
+// and the renderer drawing a frame that the sheet stores turned.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/image.h"
+#include "engine/plist.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "engine/texture_cache.h"
+#include "engine/value.h"
+#include "engine_test_support.h"
+
+namespace {
+
+class SheetTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "hx-sheet-test";
+    std::vector<std::string> savedPaths;
+
+    void SetUp() override {
+        hx::Director::instance().reset();
+        std::filesystem::create_directories(dir);
+        savedPaths = hx::FileUtils::instance().searchPaths();
+        hx::FileUtils::instance().setSearchPaths({dir.string()});
+        // An 8x4 atlas: left half red, right half blue; pixel (7, 0) green.
+        std::vector<uint8_t> px(8 * 4 * 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x) {
+                uint8_t* p = &px[(y * 8 + x) * 4];
+                p[0] = x < 4 ? 255 : 0;
+                p[2] = x < 4 ? 0 : 255;
+                p[3] = 255;
+            }
+        px[7 * 4 + 0] = 0;
+        px[7 * 4 + 1] = 255;
+        px[7 * 4 + 2] = 0;
+        hx::Image img;
+        ASSERT_TRUE(img.loadFromRGBA(px.data(), 8, 4));
+        ASSERT_TRUE(img.saveToFile((dir / "atlas.png").string(), false));
+    }
+    void TearDown() override {
+        hx::SpriteFrameCache::instance().removeSpriteFrames();
+        hx::TextureCache::instance().removeAllTextures();
+        hx::FileUtils::instance().setSearchPaths(savedPaths);
+        hx::Director::instance().reset();
+        std::filesystem::remove_all(dir);
+    }
+    void writeSheet(const std::string& name, int format, const hx::ValueMap& frames) {
+        hx::ValueMap meta{{"format", format}, {"textureFileName", "atlas.png"}};
+        hx::ValueMap sheet{{"frames", frames}, {"metadata", meta}};
+        ASSERT_TRUE(hx::Plist::writeFile(sheet, (dir / name).string()));
+    }
+};
+
+TEST_F(SheetTest, ReadsEveryFormat) {
+    writeSheet("f0.plist", 0,
+               {{"a.png", hx::ValueMap{{"x", 0}, {"y", 0}, {"width", 4}, {"height", 4}, {"offsetX", 1},
+                                       {"offsetY", -1}, {"originalWidth", -6}, {"originalHeight", 6}}}});
+    writeSheet("f1.plist", 1,
+               {{"b.png", hx::ValueMap{{"frame", "{{4,0},{4,4}}"}, {"offset", "{0,0}"}, {"sourceSize", "{4,4}"}}}});
+    writeSheet("f2.plist", 2,
+               {{"c.png", hx::ValueMap{{"frame", "{{0,0},{8,4}}"}, {"offset", "{0,0}"}, {"sourceSize", "{4,8}"},
+                                       {"rotated", true}}}});
+    auto& frames = hx::SpriteFrameCache::instance();
+    for (const char* f : {"f0.plist", "f1.plist", "f2.plist"}) EXPECT_TRUE(frames.addSpriteFramesWithFile(f)) << f;
+    hx::SpriteFrame* a = frames.getSpriteFrameByName("a.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getOriginalSize(), (hx::Size{6, 6})) << "absolute values of the original size";
+    EXPECT_EQ(a->getOffset(), (hx::Vec2{1, -1}));
+    EXPECT_EQ(frames.getSpriteFrameByName("b.png")->getRect(), (hx::Rect{4, 0, 4, 4}));
+    EXPECT_TRUE(frames.getSpriteFrameByName("c.png")->isRotated());
+    EXPECT_EQ(hx::TextureCache::instance().count(), 1u) << "one texture for the three sheets";
+    EXPECT_FALSE(frames.addSpriteFramesWithFile("missing.plist"));
+    EXPECT_EQ(hx::Sprite::createWithSpriteFrameName("nope.png"), nullptr);
+}
+
+TEST_F(SheetTest, TurnedFrameIsDrawnUpright) {
+    enginetest::Canvas canvas(4, 8, 4, 8);
+    // The 8x4 atlas holds a 4-wide, 8-high picture turned a quarter clockwise:
+    // upright, the atlas' top row runs up the picture's left edge, so its left
+    // half (red) is the bottom, its right half (blue) the top, and the atlas'
+    // top-right pixel (green) the picture's top-left corner.
+    writeSheet("turned.plist", 2,
+               {{"t.png", hx::ValueMap{{"frame", "{{0,0},{4,8}}"}, {"offset", "{0,0}"}, {"sourceSize", "{4,8}"},
+                                       {"rotated", true}}}});
+    ASSERT_TRUE(hx::SpriteFrameCache::instance().addSpriteFramesWithFile("turned.plist"));
+    hx::Scene* s = hx::Scene::create();
+    hx::Sprite* sp = hx::Sprite::createWithSpriteFrameName("t.png");
+    ASSERT_NE(sp, nullptr);
+    EXPECT_EQ(sp->getContentSize(), (hx::Size{4, 8}));
+    sp->setPosition({2, 4});
+    s->addChild(sp);
+    hx::Director::instance().runWithScene(s);
+    hx::Director::instance().mainLoop(1 / 60.0f);
+    const SDL_Color top = canvas.pixel(2, 1), bottom = canvas.pixel(1, 6), corner = canvas.pixel(0, 0);
+    EXPECT_EQ((std::vector<int>{top.r, top.b}), (std::vector<int>{0, 255})) << "blue on top";
+    EXPECT_EQ((std::vector<int>{bottom.r, bottom.b}), (std::vector<int>{255, 0})) << "red below";
+    EXPECT_EQ(corner.g, 255) << "the atlas' top-right pixel at the top left";
+}
+
+}  // namespace
