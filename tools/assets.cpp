@@ -11,6 +11,7 @@
 #include <system_error>  // Required for: std::error_code
 
 #include "qvcore/cipher.h"  // Required for: qv_cipherEncryptS
+#include "qvcore/files.h"   // Required for: qv_filePackResourceList
 #include "qvcore/ini.h"     // Required for: qv_iniParse (the parse check)
 #include "qvcore/log.h"     // Required for: qv_osSetMsgBoxSink (capturing the parser's boxes)
 #include "qvcore/text.h"    // Required for: the UTF-8 / wide / GBK conversions
@@ -184,14 +185,16 @@ AssetsResult assets_tuningFromUtf8(const std::string& utf8Text, const AssetsTuni
 }
 
 AssetsResult assets_resourceList(const std::vector<std::string>& utf8Names) {
-  AssetsResult result;
+  std::string text;
   for (const std::string& name : utf8Names) {
     if (name.empty() || name.find_first_of("\r\n") != std::string::npos)
       return failure("resource name \"" + name + "\" is empty or holds a line end");
     AssetsResult converted = assets_utf8ToGbkStrict(name, "resource name \"" + name + "\"");
     if (converted.status != ASSETS_EXIT_OK) return converted;
-    result.bytes += converted.bytes + "\n";
+    text += converted.bytes + "\n";
   }
+  AssetsResult result;
+  result.bytes = qv_filePackResourceList(text);
   return result;
 }
 

@@ -8,13 +8,14 @@
 // Tuning: the source is UTF-8 (a leading BOM is dropped); the resource is GBK,
 // checked with the game's own parser (qv_iniParse), and written in the encoded
 // form of qvcore/cipher.h (same key, since this links qvcore) unless plain.
-// Resource list: "qvfiles.dat", one GBK name per line, LF, plain text for now.
+// Resource list: "qvfiles.dat", one GBK name per line, LF, as a zlib stream
+// (qv_filePackResourceList, so the game's qv_fileEnumResource reads it back).
 //
 // Exit statuses of the command line: 0 done, 1 a file could not be read or
 // written, 2 the content is wrong (no GBK form, bad UTF-8, parse error),
 // 64 bad usage. Messages go to stderr in UTF-8.
 //
-// Dependencies: qvcore, C++ standard library.
+// Dependencies: qvcore (and through it zlib), C++ standard library.
 // Example: hexpop-assets tuning assets/tuning/qv.ini build/res/qv.ini
 #pragma once
 
@@ -39,5 +40,5 @@ inline constexpr int ASSETS_EXIT_USAGE = 64;
 
 AssetsResult assets_utf8ToGbkStrict(const std::string& utf8Text, const std::string& sourceName);  // every line converted exactly, or status 2 naming the first line (and column) that is not valid UTF-8 or has a character without a GBK form
 AssetsResult assets_tuningFromUtf8(const std::string& utf8Text, const AssetsTuningOptions& options = {});  // BOM dropped, GBK-converted, parse-checked (status 2 with the parser's message box text), then encoded unless plain
-AssetsResult assets_resourceList(const std::vector<std::string>& utf8Names);  // the bytes of "qvfiles.dat" for these names; status 2 for a name that is empty, holds a line end, or has no GBK form
+AssetsResult assets_resourceList(const std::vector<std::string>& utf8Names);  // the zlib-compressed bytes of "qvfiles.dat" for these names; status 2 for a name that is empty, holds a line end, or has no GBK form
 int assets_runCli(const std::vector<std::string>& args);  // the command line without the program name: "tuning IN OUT [--plain]" or "list OUT NAME..."; returns the exit status

@@ -20,6 +20,7 @@
 #include "engine/harness.h"
 #include "engine/host.h"
 #include "engine/scene.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
         if (a.script.empty() == (a.frames < 0)) return usage("--headless wants --script FILE or --frames N");
         hx::Harness h({.width = a.width, .height = a.height});
         if (!h.ok()) return 1;
+        platform_installDesktopSinks(true);  // after the harness chose its save directory
         hx::Director::instance().runWithScene(demo::createMainScene());
         h.step();
         if (a.frames >= 0) {
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
     }
 
     if (!a.saveDir.empty()) hx::FileUtils::instance().setWritablePath(a.saveDir);
+    platform_installDesktopSinks(false);
     hx::Host host({.width = a.width, .height = a.height});
     if (!host.ok()) return 1;
     hx::Director::instance().runWithScene(demo::createMainScene());

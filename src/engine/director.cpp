@@ -93,7 +93,6 @@ void Director::popToSceneStackLevel(int level) {
 }
 
 void Director::setNextScene() {
-    const bool runningIsTransition = running_ && running_->isTransition();
     const bool nextIsTransition = next_->isTransition();
     if (!nextIsTransition && running_) {  // a transition takes the outgoing scene out itself
         running_->onExitTransitionDidStart();
@@ -105,7 +104,7 @@ void Director::setNextScene() {
     running_->retain();
     next_ = nullptr;
     if (old) old->release();
-    if (!runningIsTransition) {
+    if (!running_->isRunning()) {  // a finished transition has already brought its scene in
         running_->onEnter();
         running_->onEnterTransitionDidFinish();
     }

@@ -63,12 +63,16 @@ void TransitionScene::finish() {
 void TransitionScene::onExit() {
     Scene::onExit();
     out_->onExit();
-    in_->onEnterTransitionDidFinish();
+    if (finished_)
+        in_->onEnterTransitionDidFinish();
+    else
+        in_->onExit();  // taken off the stack before its time: the incoming scene never runs
 }
 
 void TransitionScene::cleanup() {
     Scene::cleanup();
     if (cleanupOut_) out_->cleanup();
+    if (!finished_) in_->cleanup();
 }
 
 void TransitionScene::visit(Renderer& r, const AffineTransform& parentWorld, bool parentDirty) {

@@ -110,7 +110,9 @@ TEST(AssetsCli, ExitStatuses) {
   EXPECT_NE(messages.find("cannot write " + temp.path() + "no/dir/out.ini"), std::string::npos) << messages;
 
   EXPECT_EQ(assets_runCli({"list", temp.path() + "qvfiles.dat", "qv.ini"}), ASSETS_EXIT_OK);
-  EXPECT_EQ(readAll(temp.path() + "qvfiles.dat"), "qv.ini\n");
+  std::string listText;
+  EXPECT_TRUE(qv_fileUnpackResourceList(readAll(temp.path() + "qvfiles.dat"), listText)) << "written compressed";
+  EXPECT_EQ(listText, "qv.ini\n");
 
   testing::internal::CaptureStderr();
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{

@@ -51,6 +51,16 @@ TEST(Cipher, EncodedCopies) {
   EXPECT_EQ(qv_cipherEncryptV(bytesOf(plain)), bytesOf(coded));
 }
 
+TEST(Cipher, BufferCopies) {
+  const std::string x("k=\xB2\xE2\0\xFF", 6);
+  EXPECT_EQ(qv_cipherDecryptD(qv_cipherEncryptD(x)), x);
+  EXPECT_EQ(qv_cipherEncryptD(x), qv_cipherEncryptS(x));
+  EXPECT_EQ(qv_cipherDecryptD("plain bytes"), "") << "plain input decodes to an empty buffer";
+  EXPECT_EQ(qv_cipherDecryptD("qvq"), "");
+  const auto c = qv_cipherEncryptC(reinterpret_cast<const unsigned char*>(x.data()), static_cast<int>(x.size()));
+  EXPECT_EQ(std::string(c.begin(), c.end()), qv_cipherEncryptD(x)) << "all forms agree";
+}
+
 TEST(Cipher, EdgeCopies) {
   EXPECT_EQ(qv_cipherEncryptS(""), "qvq!");
   EXPECT_EQ(qv_cipherDecryptS("qvq!"), "") << "the 4-byte encoded string holds an empty payload";

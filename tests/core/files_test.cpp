@@ -1,6 +1,7 @@
 // Files: suffix rule, directories, the resource list and both backends.
 
 #include <gtest/gtest.h>
+#include <zlib.h>  // Required for: a gzip-framed list (deflateInit2 with the gzip header)
 
 #include <fstream>  // Required for: reading back written files
 
@@ -113,6 +114,21 @@ TEST(FilesBackend, EmptyMembersFallBackToDisk) {
   qv_fileSetResourceDir("");
 }
 
+// The list text as a gzip stream (the asset builder writes the zlib form).
+std::string gzipped(const std::string& text) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&stream, static_cast<uLong>(text.size())) + 32, '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
 std::vector<std::string> walk(int stopAfter) {
   std::vector<std::string> seen;
   qv_fileEnumResource([&](const std::string& name) {
@@ -122,17 +138,81 @@ std::vector<std::string> walk(int stopAfter) {
   return seen;
 }
 
-TEST(FilesResourceList, WalksNamesInOrder) {
+TEST(FilesResourceList, WalksNamesInOrderFromZlibAndGzip) {
+  const std::string text = "qv.ini\n\nui/a.plist\n\nb.png\n\xB2\xE2.png\nlast.ini";
+  const std::vector<std::string> names = {"qv.ini", "ui/a.plist", "b.png", "\xB2\xE2.png", "last.ini"};
   MemoryFiles files;
-  files.resources["qvfiles.dat"] = "qv.ini\n\nui/a.plist\n\nb.png\nlast.ini";
-  EXPECT_EQ(walk(0), (std::vector<std::string>{"qv.ini", "ui/a.plist", "b.png", "last.ini"})) << "empty lines skipped, last line without LF counts";
-  EXPECT_EQ(walk(3).size(), 3u) << "a callback returning true stops the walk";
+  for (const std::string& packed : {qv_filePackResourceList(text), gzipped(text)}) {
+    files.resources["qvfiles.dat"] = packed;
+    EXPECT_EQ(walk(0), names) << "empty lines skipped, last line without LF counts";
+    EXPECT_EQ(walk(3), std::vector<std::string>(names.begin(), names.begin() + 3)) << "a callback returning true stops the walk";
+  }
+  EXPECT_EQ(qv_filePackResourceList(text).substr(0, 1), "\x78") << "the builder writes a zlib header";
 }
 
-TEST(FilesResourceList, MissingListGivesNoNames) {
+TEST(FilesResourceList, MissingListGivesNoNamesQuietly) {
+  SinkCapture sinks;
   MemoryFiles files;
   EXPECT_TRUE(walk(0).empty());
   qv_fileEnumResource(nullptr);  // no crash
+  EXPECT_TRUE(sinks.logs.empty());
+  EXPECT_TRUE(sinks.boxes.empty());
+}
+
+TEST(FilesResourceList, BrokenListLogsAndGivesNoNames) {
+  const std::string packed = qv_filePackResourceList("a.png\nb.png\n");
+  std::string corrupt = packed;
+  corrupt[corrupt.size() / 2] = static_cast<char>(corrupt[corrupt.size() / 2] ^ 0x55);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"plain text", "qv.ini\nb.png\n"},
+      {"cut short", packed.substr(0, packed.size() - 3)},
+      {"header only", packed.substr(0, 2)},
+      {"corrupt", corrupt},
+  };
+  MemoryFiles files;
+  for (const auto& c : cases) {
+    SinkCapture sinks;
+    files.resources["qvfiles.dat"] = c.bytes;
+    EXPECT_TRUE(walk(0).empty()) << c.what;
+    ASSERT_EQ(sinks.logs.size(), 1u) << c.what;
+    EXPECT_NE(sinks.logs[0].find("qvfiles.dat is broken"), std::string::npos) << sinks.logs[0];
+    std::string text = "left over";
+    EXPECT_FALSE(qv_fileUnpackResourceList(c.bytes, text)) << c.what;
+    EXPECT_EQ(text, "") << c.what;
+  }
+}
+
+TEST(FilesResourceList, PackedEmptyListIsAStream) {
+  std::string text = "x";
+  EXPECT_TRUE(qv_fileUnpackResourceList(qv_filePackResourceList(""), text));
+  EXPECT_EQ(text, "");
+}
+
+TEST_F(FilesTest, DirectoriesComeFromTheBackendOnFirstUse) {
+  int asked = 0;
+  std::string engineRes;  // empty at first: asked again next time
+  qv_fileSetBackend({.resourceDir = [&] { ++asked; return engineRes; }, .saveDir = [] { return std::string("/data/save"); }});
+  EXPECT_EQ(qv_fileGetResourceDir(), "");
+  engineRes = "/res";
+  EXPECT_EQ(qv_fileGetResourcePath("a.png"), "/res/a.png");
+  EXPECT_EQ(qv_fileGetResourceFile("a.png"), "/res/a.png");
+  engineRes = "/other/";
+  EXPECT_EQ(qv_fileGetResourceDir(), "/res/") << "kept once known";
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(qv_fileGetSavePath("s.dat"), "/data/save/s.dat");
+  qv_fileSetResourceDir("mine");
+  EXPECT_EQ(qv_fileGetResourceDir(), "mine/") << "an explicit directory wins";
+  qv_fileSetBackend({});
+}
+
+TEST_F(FilesTest, ResourceStringIsTheSameBytes) {
+  MemoryFiles files;
+  files.resources["b.bin"] = std::string("a\0\xFF", 3);
+  EXPECT_EQ(qv_fileGetResourceString("b.bin"), std::string("a\0\xFF", 3));
+  EXPECT_EQ(qv_fileGetResourceString("none"), "");
 }
 
 }  // namespace

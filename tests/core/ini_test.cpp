@@ -254,7 +254,7 @@ TEST_F(IniTest, ReloadReplacesTheFile) {
 // Start-up check
 //------------------------------------------------------------------------------
 TEST_F(IniTest, InitWarnsOnceForTheFirstPlainIni) {
-  files.resources["qvfiles.dat"] = "a.png\nqv.ini\nb.INI\nc.ini\n";
+  files.resources["qvfiles.dat"] = qv_filePackResourceList("a.png\nqv.ini\nb.INI\nc.ini\n");
   files.resources["qv.ini"] = qv_cipherEncryptS("k=v");
   files.resources["b.INI"] = "k=v";
   files.resources["c.ini"] = "k=v";
@@ -272,7 +272,7 @@ TEST_F(IniTest, InitWarnsOnceForTheFirstPlainIni) {
 }
 
 TEST_F(IniTest, InitIsSilentWhenEveryIniIsEncoded) {
-  files.resources["qvfiles.dat"] = "qv.ini\nx.ini";
+  files.resources["qvfiles.dat"] = qv_filePackResourceList("qv.ini\nx.ini");
   files.resources["qv.ini"] = qv_cipherEncryptS("k=v");
   files.resources["x.ini"] = qv_cipherEncryptS("");
   qv_iniInit();

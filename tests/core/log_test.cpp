@@ -1,10 +1,12 @@
-// Logging, message boxes, sinks and formatting helpers.
+// Logging, message boxes, sinks, formatting helpers, clocks and debug aids.
 
 #include <gtest/gtest.h>
 
-#include <ctime>  // Required for: std::time
+#include <cstdlib>  // Required for: setenv, unsetenv, getenv
+#include <ctime>    // Required for: std::time, gmtime_r, tzset
 
 #include "core_test_support.h"
+#include "log_texts.h"
 #include "qvcore/log.h"
 
 namespace {
@@ -127,6 +129,131 @@ TEST(LogFormat, ToString) {
 TEST(LogClock, NowIsWallClockSeconds) {
   const double now = qv_timeNowSec();
   EXPECT_NEAR(now, static_cast<double>(std::time(nullptr)), 2.0);
+}
+
+// The date-time record against the C library's breakdown of its own reading.
+void expectFields(const QVDateTime& t, const std::tm& want) {
+  EXPECT_EQ(t.year, want.tm_year + 1900);
+  EXPECT_EQ(t.month, want.tm_mon + 1);
+  EXPECT_EQ(t.day, want.tm_mday);
+  EXPECT_EQ(t.hour, want.tm_hour);
+  EXPECT_EQ(t.minute, want.tm_min);
+  EXPECT_EQ(t.second, want.tm_sec);
+}
+
+std::tm utcOf(long long sec) {
+  const std::time_t t = static_cast<std::time_t>(sec);
+  std::tm out{};
+  gmtime_r(&t, &out);
+  return out;
+}
+
+// Sets TZ for one test and restores the previous value.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) saved_ = old, hadOld_ = true;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ScopedTimeZone() {
+    if (hadOld_) setenv("TZ", saved_.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  }
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  std::string saved_;
+  bool hadOld_ = false;
+};
+
+TEST(LogClock, GetLocalUtcBreaksDownOneReading) {
+  const QVDateTime t = qv_timeGetLocal(true);
+  EXPECT_TRUE(t.utc);
+  EXPECT_NEAR(static_cast<double>(t.epochSec), static_cast<double>(std::time(nullptr)), 2.0);
+  expectFields(t, utcOf(t.epochSec));
+  EXPECT_GE(t.millisecond, 0);
+  EXPECT_LE(t.millisecond, 999);
+}
+
+TEST(LogClock, GetLocalUsesTheTimeZone) {
+  const ScopedTimeZone zone("CST-8");  // UTC+8, no daylight saving
+  const QVDateTime local = qv_timeGetLocal(false);
+  EXPECT_FALSE(local.utc);
+  EXPECT_EQ(local.minutesWest, -480);
+  expectFields(local, utcOf(local.epochSec + 8 * 3600));
+  EXPECT_EQ(qv_timeGetLocal(true).minutesWest, -480) << "the zone offset is given in both forms";
+}
+
+// Every GBK literal of log_texts.h against its text, so a wrong byte shows.
+TEST(LogTexts, GbkBytesMatchTheirText) {
+  const struct {
+    const char* bytes;
+    const char8_t* text;
+  } literals[] = {
+      {QV_TXT_TEST_FAILED_F, u8"%s(%d): %s() 测试出错 ■, ■test %d, pass %d■\n"},
+      {QV_TXT_TEST_SUMMARY_F, u8"断言结果★  RUN %d, PASS %d, ★★%s"},
+      {QV_TXT_TEST_ALL_PASSED, u8"完美通过★★  ★"},
+      {QV_TXT_TEST_ERRORS_FOUND, u8"发现错误"},
+      {QV_TXT_TEST_NOT_PASSED, u8"测试没有通过"},
+      {QV_TXT_TEST_FAILED_COUNT_F, u8" %d 个★\n"},
+  };
+  for (const auto& l : literals) EXPECT_EQ(std::string(l.bytes), gbk(l.text)) << u8s(l.text);
+}
+
+class TestCounters : public ::testing::Test {
+ protected:
+  void SetUp() override { qv_testResetCounters(); }
+  void TearDown() override { qv_testResetCounters(); }
+  SinkCapture sinks;
+};
+
+TEST_F(TestCounters, OneFailureOfThreeLogsItAndShowsTheBox) {
+  EXPECT_TRUE(__QV_TEST_ASSERT("board", 7, "f", true));
+  EXPECT_FALSE(__QV_TEST_ASSERT("board", 8, "g", false));
+  EXPECT_TRUE(__QV_TEST_ASSERT("board", 9, "h", true));
+  ASSERT_EQ(sinks.logs.size(), 1u) << "only the failure is logged";
+  EXPECT_EQ(sinks.logs[0], u8s(u8"board(8): g() 测试出错 ■, ■test 2, pass 1■\n"));
+
+  __QV_TEST_RESULT();
+  ASSERT_EQ(sinks.boxes.size(), 1u);
+  EXPECT_EQ(sinks.boxes[0].title, u8s(u8"测试没有通过"));
+  EXPECT_EQ(sinks.boxes[0].text, u8s(u8"断言结果★  RUN 3, PASS 2, ★★发现错误"));
+  ASSERT_EQ(sinks.logs.size(), 2u);
+  EXPECT_EQ(sinks.logs[1], u8s(u8"断言结果★  RUN 3, PASS 2, ★★发现错误 1 个★\n"));
+}
+
+TEST_F(TestCounters, AllPassedLogsThePerfectSummaryWithoutABox) {
+  const struct {
+    int asserts;
+    const char8_t* summary;
+  } cases[] = {
+      {0, u8"断言结果★  RUN 0, PASS 0, ★★完美通过★★  ★\n"},
+      {2, u8"断言结果★  RUN 2, PASS 2, ★★完美通过★★  ★\n"},
+  };
+  for (const auto& c : cases) {
+    qv_testResetCounters();
+    sinks.logs.clear();
+    for (int i = 0; i < c.asserts; ++i) __QV_TEST_ASSERT("f", i, "fn", true);
+    __QV_TEST_RESULT();
+    EXPECT_EQ(sinks.logs, std::vector<std::string>{u8s(c.summary)}) << c.asserts;
+  }
+  EXPECT_TRUE(sinks.boxes.empty());
+}
+
+TEST_F(LogTest, StepTimersAndStackInfoAreSilentHere) {
+  __qv_timeDebugClose(false);
+  __qv_timeDebugReset("a", 1);
+  __qv_timeDebugBigStep("a", 2);
+  __qv_timeDebugSmallStep("a", 3);
+  __qv_timeDebugClose(true);
+  EXPECT_TRUE(sinks.logs.empty());
+  for (const QVStackInfo& info : {QVStackInfo::getInfoByStackLevel(1), QVStackInfo::getInfoByAddr(0x1234)}) {
+    EXPECT_EQ(info.file, "");
+    EXPECT_EQ(info.line, 0);
+  }
 }
 
 }  // namespace

@@ -19,12 +19,12 @@ namespace {
 
 class SheetTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "hx-sheet-test";
+    enginetest::TempDir temp;
+    std::filesystem::path dir = temp.path();
     std::vector<std::string> savedPaths;
 
     void SetUp() override {
         hx::Director::instance().reset();
-        std::filesystem::create_directories(dir);
         savedPaths = hx::FileUtils::instance().searchPaths();
         hx::FileUtils::instance().setSearchPaths({dir.string()});
         // An 8x4 atlas: left half red, right half blue; pixel (7, 0) green.
@@ -48,7 +48,6 @@ protected:
         hx::TextureCache::instance().removeAllTextures();
         hx::FileUtils::instance().setSearchPaths(savedPaths);
         hx::Director::instance().reset();
-        std::filesystem::remove_all(dir);
     }
     void writeSheet(const std::string& name, int format, const hx::ValueMap& frames) {
         hx::ValueMap meta{{"format", format}, {"textureFileName", "atlas.png"}};

@@ -57,4 +57,15 @@ TEST_F(TransitionTest, ReplacingThroughATransitionCleansTheOldSceneUp) {
     EXPECT_EQ(d.getSceneStack().size(), 1u);
 }
 
+TEST_F(TransitionTest, PoppingATransitionBeforeItsTimeExitsTheIncomingScene) {
+    d.runWithScene(Named::make("a", &log));
+    frames(1);
+    d.pushScene(hx::TransitionSlideIn::create(0.5f, Named::make("b", &log), hx::Edge::Right));
+    frames(5);
+    d.popScene();
+    frames(1);
+    EXPECT_EQ(d.getRunningScene()->getName(), "a");
+    EXPECT_EQ(log, (std::vector<std::string>{"enter a", "enter b", "exit a", "exit b", "cleanup b", "enter a"}));
+}
+
 }  // namespace

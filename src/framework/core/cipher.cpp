@@ -67,12 +67,16 @@ std::vector<unsigned char> qv_cipherDecryptV(const std::vector<unsigned char>& e
   return qv_cipherDecryptC(encoded.data(), static_cast<int>(encoded.size()));
 }
 
-std::string qv_cipherEncryptS(const std::string& plain) {
+std::string qv_cipherEncryptD(const std::string& plain) {
   const std::vector<unsigned char> out = qv_cipherEncryptC(asBytes(plain), static_cast<int>(plain.size()));
   return std::string(out.begin(), out.end());
 }
 
-std::string qv_cipherDecryptS(const std::string& encoded) {
+std::string qv_cipherDecryptD(const std::string& encoded) {
   const std::vector<unsigned char> out = qv_cipherDecryptC(asBytes(encoded), static_cast<int>(encoded.size()));
   return std::string(out.begin(), out.end());
 }
+
+std::string qv_cipherEncryptS(const std::string& plain) { return qv_cipherEncryptD(plain); }
+
+std::string qv_cipherDecryptS(const std::string& encoded) { return qv_cipherDecryptD(encoded); }

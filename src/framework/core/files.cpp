@@ -2,10 +2,14 @@
 
 #include "qvcore/files.h"
 
-#include <cstdio>      // Required for: std::fopen, std::fread, std::fwrite, std::rename, std::remove
-#include <filesystem>  // Required for: std::filesystem::absolute (the save directory)
+#include <zlib.h>  // Required for: inflate (automatic zlib/gzip header), compress2 (the resource list)
+
+#include <climits>       // Required for: UINT_MAX (zlib's input length type)
+#include <cstdio>        // Required for: std::fopen, std::fread, std::fwrite, std::rename, std::remove
+#include <filesystem>    // Required for: std::filesystem::absolute (the save directory)
 #include <system_error>  // Required for: std::error_code
 
+#include "qvcore/log.h"   // Required for: __QVLOG (a broken resource list)
 #include "qvcore/text.h"  // Required for: qv_gbkToUtf8, qv_utf8ToGbk (paths)
 
 namespace {
@@ -49,9 +53,23 @@ bool writeDiskFile(const std::string& gbkPath, const std::string& bytes) {
   return true;
 }
 
-// The resource list's bytes -> its text. Plain for now; this is the one place
-// that becomes a zlib/gzip inflate when the list is shipped compressed.
-std::string unpackResourceList(const std::string& bytes) { return bytes; }
+// Absolute, so that qv_fileWrite(qv_fileGetSavePath(name)) never puts the
+// directory in front a second time.
+std::string absoluteDir(const std::string& dir) {
+  if (dir.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(qv_gbkToUtf8(dir)), error);
+  return withSlash(error ? dir : qv_utf8ToGbk(absolute.string()));
+}
+
+// "qvfiles.dat" -> its text; "" (with a log line) when the list is broken.
+std::string readResourceList() {
+  const std::string bytes = qv_fileGetResourceData(kResourceList);
+  std::string text;
+  if (!bytes.empty() && !qv_fileUnpackResourceList(bytes, text))
+    __QVLOG(__FILE__, __LINE__)("resource list %s is broken (not a complete zlib or gzip stream): no names", kResourceList);
+  return text;
+}
 
 bool isUpperAscii(char c) { return c >= 'A' && c <= 'Z'; }
 char lowerAscii(char c) { return isUpperAscii(c) ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -65,28 +83,26 @@ void qv_fileSetBackend(QVFileBackend backend) { g_backend = std::move(backend); 
 
 void qv_fileSetResourceDir(const std::string& dir) { g_resourceDir = withSlash(dir); }
 
-void qv_fileSetSaveDir(const std::string& dir) {
-  if (dir.empty()) {
-    g_saveDir.clear();
-    return;
-  }
-  // Absolute, so that qv_fileWrite(qv_fileGetSavePath(name)) never puts the
-  // directory in front a second time.
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(qv_gbkToUtf8(dir)), error);
-  g_saveDir = withSlash(error ? dir : qv_utf8ToGbk(absolute.string()));
+void qv_fileSetSaveDir(const std::string& dir) { g_saveDir = absoluteDir(dir); }
+
+const std::string& qv_fileGetResourceDir() {
+  if (g_resourceDir.empty() && g_backend.resourceDir) g_resourceDir = withSlash(g_backend.resourceDir());
+  return g_resourceDir;
 }
 
-const std::string& qv_fileGetResourceDir() { return g_resourceDir; }
-
-const std::string& qv_fileGetSaveDir() { return g_saveDir; }
+const std::string& qv_fileGetSaveDir() {
+  if (g_saveDir.empty() && g_backend.saveDir) g_saveDir = absoluteDir(g_backend.saveDir());
+  return g_saveDir;
+}
 
 //------------------------------------------------------------------------------
 // Paths and names
 //------------------------------------------------------------------------------
-std::string qv_fileGetResourcePath(const std::string& name) { return g_resourceDir + name; }
+std::string qv_fileGetResourcePath(const std::string& name) { return qv_fileGetResourceDir() + name; }
 
-std::string qv_fileGetSavePath(const std::string& name) { return g_saveDir + name; }
+std::string qv_fileGetResourceFile(const std::string& name) { return qv_fileGetResourcePath(name); }
+
+std::string qv_fileGetSavePath(const std::string& name) { return qv_fileGetSaveDir() + name; }
 
 bool qv_fileIsSuffix(const std::string& name, const std::string& suffix) {
   if (suffix.size() < 2 || suffix[0] != '.' || suffix.size() > name.size()) return false;
@@ -104,17 +120,7 @@ std::string qv_fileGetResourceData(const std::string& name) {
   return readDiskFile(qv_fileGetResourcePath(name));
 }
 
-void qv_fileEnumResource(const std::function<bool(const std::string& name)>& callback) {
-  if (!callback) return;
-  const std::string list = unpackResourceList(qv_fileGetResourceData(kResourceList));
-  size_t start = 0;
-  while (start < list.size()) {
-    size_t end = list.find('\n', start);
-    if (end == std::string::npos) end = list.size();
-    if (end > start && callback(list.substr(start, end - start))) return;
-    start = end + 1;
-  }
-}
+std::string qv_fileGetResourceString(const std::string& name) { return qv_fileGetResourceData(name); }
 
 bool qv_fileWrite(const std::string& path, const std::string& bytes) {
   const std::string full = (!path.empty() && path[0] == '/') ? path : qv_fileGetSavePath(path);
@@ -129,4 +135,52 @@ bool qv_fileWrite(const std::string& path, const std::vector<unsigned char>& byt
 bool qv_fileWrite(const std::string& path, const void* bytes, int length) {
   if (length < 0 || (bytes == nullptr && length > 0)) return false;
   return qv_fileWrite(path, length == 0 ? std::string() : std::string(static_cast<const char*>(bytes), static_cast<size_t>(length)));
+}
+
+//------------------------------------------------------------------------------
+// Resource list
+//------------------------------------------------------------------------------
+void qv_fileEnumResource(const std::function<bool(const std::string& name)>& callback) {
+  if (!callback) return;
+  const std::string list = readResourceList();
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find('\n', start);
+    if (end == std::string::npos) end = list.size();
+    if (end > start && callback(list.substr(start, end - start))) return;
+    start = end + 1;
+  }
+}
+
+// windowBits 15 + 32: the largest window, and zlib tells a zlib header from a
+// gzip one by itself. Bytes after the end of the stream are ignored.
+bool qv_fileUnpackResourceList(const std::string& bytes, std::string& text) {
+  text.clear();
+  if (bytes.size() > UINT_MAX) return false;
+  z_stream stream{};
+  if (inflateInit2(&stream, 15 + 32) != Z_OK) return false;
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  int rc = Z_OK;
+  unsigned char chunk[16384];
+  while (rc == Z_OK) {
+    stream.next_out = chunk;
+    stream.avail_out = sizeof chunk;
+    rc = inflate(&stream, Z_NO_FLUSH);
+    if (rc == Z_OK || rc == Z_STREAM_END) text.append(reinterpret_cast<const char*>(chunk), sizeof chunk - stream.avail_out);
+    if (rc == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) rc = Z_BUF_ERROR;  // the input ended inside the stream
+  }
+  inflateEnd(&stream);
+  if (rc != Z_STREAM_END) text.clear();
+  return rc == Z_STREAM_END;
+}
+
+std::string qv_filePackResourceList(const std::string& text) {
+  uLongf size = compressBound(static_cast<uLong>(text.size()));
+  std::string packed(size, '\0');
+  const int rc = compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+                           static_cast<uLong>(text.size()), Z_BEST_COMPRESSION);
+  if (rc != Z_OK) return {};
+  packed.resize(size);
+  return packed;
 }

@@ -1,12 +1,14 @@
-// Logging, message boxes, formatting helpers and the wall clock.
+// Logging, message boxes, formatting helpers, clocks and the debug aids.
 
 #include "qvcore/log.h"
 
 #include <algorithm>  // Required for: std::min
 #include <chrono>     // Required for: std::chrono::system_clock
 #include <cstdio>     // Required for: std::vsnprintf, std::fwrite, stderr
+#include <ctime>      // Required for: gmtime_r, localtime_r, std::tm
 
 #include "core_texts.h"    // Required for: QV_TXT_LOG_PREFIX_F
+#include "log_texts.h"     // Required for: QV_TXT_TEST_* (assertion counters)
 #include "qvcore/text.h"  // Required for: GBK/UTF-8 -> wide conversions
 
 namespace {
@@ -19,6 +21,9 @@ QVMsgBoxSink g_msgBoxSink;
 bool g_logEnabled = false;
 std::string g_logFile;  // source position of the next prefixed line
 int g_logLine = 0;
+int g_testsRun = 0;     // assertion counters
+int g_testsPassed = 0;
+bool g_timeDebugClosed = false;  // step timers' switch
 
 // vsnprintf into a string, cut to capacity - 1 bytes. "" for a null format or
 // an encoding error.
@@ -239,3 +244,77 @@ double qv_timeNowSec() {
   const long long us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
   return static_cast<double>(us / 1000000) + static_cast<double>(us % 1000000) / 1000000.0;
 }
+
+QVDateTime qv_timeGetLocal(bool utc) {
+  using namespace std::chrono;
+  const long long us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+  const std::time_t sec = static_cast<std::time_t>(us / 1000000);
+  std::tm local{};
+  localtime_r(&sec, &local);  // also gives the zone offset
+  std::tm fields = local;
+  if (utc) gmtime_r(&sec, &fields);
+  QVDateTime out;
+  out.year = fields.tm_year + 1900;
+  out.month = fields.tm_mon + 1;
+  out.day = fields.tm_mday;
+  out.hour = fields.tm_hour;
+  out.minute = fields.tm_min;
+  out.second = fields.tm_sec;
+  out.millisecond = static_cast<int>(us % 1000000 / 1000);
+  out.minutesWest = static_cast<int>(-local.tm_gmtoff / 60);
+  out.epochSec = static_cast<long long>(sec);
+  out.utc = utc;
+  return out;
+}
+
+//------------------------------------------------------------------------------
+// Assertion counters
+//------------------------------------------------------------------------------
+bool __QV_TEST_ASSERT(const char* file, int line, const char* function, bool ok) {
+  ++g_testsRun;
+  if (ok) {
+    ++g_testsPassed;
+    return true;
+  }
+  const std::string text = formatCapped(kLogBufferSize, QV_TXT_TEST_FAILED_F, file ? file : "", line,
+                                        function ? function : "", g_testsRun, g_testsPassed);
+  logWide(qv_gbkToWchar(text));
+  return false;
+}
+
+void __QV_TEST_RESULT() {
+  const bool allPassed = g_testsRun == g_testsPassed;
+  std::string summary = formatCapped(kLogBufferSize, QV_TXT_TEST_SUMMARY_F, g_testsRun, g_testsPassed,
+                                     allPassed ? QV_TXT_TEST_ALL_PASSED : QV_TXT_TEST_ERRORS_FOUND);
+  if (allPassed) {
+    summary += "\n";
+  } else {
+    qv_msgBox(QV_TXT_TEST_NOT_PASSED, "%s", summary.c_str());
+    summary += formatCapped(kLogBufferSize, QV_TXT_TEST_FAILED_COUNT_F, g_testsRun - g_testsPassed);
+  }
+  logWide(qv_gbkToWchar(summary));
+}
+
+void qv_testResetCounters() {
+  g_testsRun = 0;
+  g_testsPassed = 0;
+}
+
+//------------------------------------------------------------------------------
+// Step timers: active only while a debugger is attached, which this platform
+// never reports, so each call only takes its arguments.
+//------------------------------------------------------------------------------
+void __qv_timeDebugReset(const char*, int) {}
+
+void __qv_timeDebugBigStep(const char*, int) {}
+
+void __qv_timeDebugSmallStep(const char*, int) {}
+
+void __qv_timeDebugClose(bool closed) { g_timeDebugClosed = closed; }
+
+//------------------------------------------------------------------------------
+// Caller positions
+//------------------------------------------------------------------------------
+QVStackInfo QVStackInfo::getInfoByStackLevel(int) { return {}; }
+
+QVStackInfo QVStackInfo::getInfoByAddr(unsigned long long) { return {}; }

@@ -42,11 +42,12 @@
 #include "engine/armature_data.h"  // Required for: ArmatureData, AnimationData, MovementData
 #include "engine/node.h"           // Required for: Node (the armature is one)
 #include "engine/ref.h"            // Required for: Ref, RefPtr
+#include "engine/sprite.h"         // Required for: Sprite (RefPtr members need the complete type)
 
 namespace hx {
 
 class Armature;
-class Sprite;
+
 
 enum class MovementEventType { Start, Complete, LoopComplete };
 

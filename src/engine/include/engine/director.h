@@ -53,6 +53,7 @@ public:
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double getAnimationInterval() const { return interval_; }
     void setClearColor(Color4B c) { clear_ = c; }
+    Color4B getClearColor() const { return clear_; }
 
     // [SECTION] Scenes
     void runWithScene(Scene* s);              // the first scene

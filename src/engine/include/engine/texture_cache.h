@@ -37,6 +37,7 @@ public:
     void removeUnusedTextures();                                // those only the cache holds
     void removeAllTextures();
     size_t count() const { return textures_.size(); }
+    const std::unordered_map<std::string, RefPtr<Texture2D>>& textures() const { return textures_; }  // by key, for memory reports
 
 private:
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;

@@ -1,4 +1,4 @@
-// qvcore/log.h - logging, message boxes, formatting and the wall clock
+// qvcore/log.h - logging, message boxes, formatting, clocks and debug aids
 //
 // Log lines and message boxes are formatted printf-style from GBK texts (the
 // default) or UTF-8 texts (the UTF8 forms), converted to wide strings, and
@@ -13,8 +13,12 @@
 // bytes; qv_format keeps at most 4095 characters. A cut may split a GBK pair,
 // which then shows as "?".
 //
+// Debug aids: the assertion counters (__QV_TEST_ASSERT, __QV_TEST_RESULT) log
+// through the same sink; the step timers and QVStackInfo only answer where a
+// debugger reports itself, which this platform never does: they do nothing.
+//
 // Dependencies: C++ standard library only. Thread safety: main thread only
-// (the remembered source position and the sinks are process-wide).
+// (the remembered source position, the counters and the sinks are process-wide).
 // Example:  __QVLOG(__FILE__, __LINE__)("x=%d", 5);
 //           -> "<file>(<line>):  ★★QVLOG输出：x=5\r\n"
 #pragma once
@@ -73,4 +77,45 @@ std::string qv_toString(const std::vector<std::string>& items);      // "{" + it
 //------------------------------------------------------------------------------
 // Clock
 //------------------------------------------------------------------------------
+// The broken-down date and time of one wall-clock reading.
+struct QVDateTime {
+  int year = 1970;          // full year, e.g. 2024
+  int month = 1;            // 1-12
+  int day = 1;              // 1-31
+  int hour = 0;             // 0-23
+  int minute = 0;           // 0-59
+  int second = 0;           // 0-60 (60 only for a leap second)
+  int millisecond = 0;      // 0-999: the reading's microseconds / 1000
+  int minutesWest = 0;      // the local time zone's offset, minutes west of UTC (-480 for UTC+8); the same whether utc is set or not
+  long long epochSec = 0;   // whole seconds since the epoch of the reading
+  bool utc = false;         // true: the fields are UTC; false: local time
+};
+
 double qv_timeNowSec();                                              // wall clock: seconds since the epoch, microsecond fraction
+QVDateTime qv_timeGetLocal(bool utc);                                // the current date and time, UTC (utc) or local; the fields all come from one reading
+
+//------------------------------------------------------------------------------
+// Assertion counters (process-wide, both 0 at start)
+//------------------------------------------------------------------------------
+bool __QV_TEST_ASSERT(const char* file, int line, const char* function, bool ok);  // counts one test (and a pass when ok); a failure logs "file(line): function() 测试出错 ■, ■test RUN, pass PASS■"; returns ok
+void __QV_TEST_RESULT();                                             // logs "断言结果★  RUN r, PASS p, ★★..."; on a failure also shows the box "测试没有通过" and logs the failure count
+void qv_testResetCounters();                                         // both counters back to 0 (for tests of the counters themselves)
+
+//------------------------------------------------------------------------------
+// Step timers (do nothing on this platform: no debugger is ever reported)
+//------------------------------------------------------------------------------
+void __qv_timeDebugReset(const char* file, int line);                // would restart all three timers; does nothing here
+void __qv_timeDebugBigStep(const char* file, int line);              // would log and restart the big and small step; does nothing here
+void __qv_timeDebugSmallStep(const char* file, int line);            // would log and restart the small step; does nothing here
+void __qv_timeDebugClose(bool closed);                               // the switch that closes the timers (kept, has no effect here)
+
+//------------------------------------------------------------------------------
+// Caller positions (no symbol information on this platform)
+//------------------------------------------------------------------------------
+struct QVStackInfo {
+  std::string file;  // source file of the caller; always "" here
+  int line = 0;      // source line of the caller; always 0 here
+
+  static QVStackInfo getInfoByStackLevel(int level);                // position of the caller `level` frames up; always {"", 0} here
+  static QVStackInfo getInfoByAddr(unsigned long long address);     // position of a code address; always {"", 0} here
+};

@@ -1,0 +1,35 @@
+// Byte blocks as Base64 texts in the engine's key-value store.
+
+#include "qvframework/persist.h"
+
+#include <cstring>  // Required for: std::memcpy
+#include <string>   // Required for: std::string
+
+#include "engine/user_default.h"  // Required for: hx::UserDefault
+#include "qvcore/encoding.h"      // Required for: qv_netBase64Encode, qv_base64_decode
+#include "qvcore/log.h"           // Required for: __QVLOG
+
+void qv_dataSave(const char* name, const void* data, int length) {
+    if (name == nullptr) {
+        __QVLOG(__FILE__, __LINE__)("qv_dataSave: no name given, nothing stored");
+        return;
+    }
+    const std::string text = data != nullptr && length > 0 ? qv_netBase64Encode(data, length) : std::string();
+    hx::UserDefault::instance().setStringForKey(name, text);
+}
+
+int qv_dataLoad(const char* name, void* buffer, int capacity) {
+    auto* out = static_cast<char*>(buffer);
+    if (name == nullptr || out == nullptr) return 0;
+    const std::string text = hx::UserDefault::instance().getStringForKey(name);
+    if (text.empty()) {
+        if (capacity > 0) out[0] = '\0';  // no room to mark anything in an empty buffer
+        return 0;
+    }
+    std::string block(static_cast<size_t>(qv_base64_decode_len(text.c_str())), '\0');
+    const int length = qv_base64_decode(block.data(), text.c_str());
+    if (length > capacity) return 0;
+    std::memcpy(out, block.data(), static_cast<size_t>(length));
+    if (length < capacity) out[length] = '\0';
+    return length;
+}

@@ -1,0 +1,122 @@
+// GameData: the saved record, its defaults, loading once and the coalesced save.
+
+#include "screens/game_data.h"
+
+#include <bit>      // Required for: std::endian (the record is stored as the host lays it out)
+#include <cstddef>  // Required for: offsetof
+#include <cstring>  // Required for: std::memset, std::memcpy, std::strlen
+
+#include "engine/director.h"      // Required for: hx::Director (the scheduler of the save)
+#include "engine/scheduler.h"     // Required for: hx::Scheduler
+#include "engine/user_default.h"  // Required for: hx::UserDefault (flush, the stored text)
+#include "qvcore/encoding.h"      // Required for: qv_netBase64Decode (length of a rejected record)
+#include "qvcore/ini.h"           // Required for: qv_iniInt
+#include "qvcore/log.h"           // Required for: __QVLOG, qv_format
+#include "qvframework/persist.h"  // Required for: qv_dataSave, qv_dataLoad
+
+#ifndef HEXPOP_PRODUCT_SERIES
+#define HEXPOP_PRODUCT_SERIES 1  // the build setting's default, for builds that do not pass it
+#endif
+
+// The record is written byte for byte as it sits in memory, so its layout is
+// the file format: little-endian, every field at its fixed offset.
+static_assert(std::endian::native == std::endian::little, "the saved record is little-endian");
+static_assert(offsetof(GameRecord, music) == 0 && offsetof(GameRecord, sound) == 1);
+static_assert(offsetof(GameRecord, reserved0) == 2 && offsetof(GameRecord, runLv) == 4);
+static_assert(offsetof(GameRecord, coin) == 8 && offsetof(GameRecord, gem) == 12 && offsetof(GameRecord, heart) == 16);
+static_assert(offsetof(GameRecord, lvScore) == 20 && offsetof(GameRecord, lvStar) == 920);
+static_assert(offsetof(GameRecord, heartSec) == 1820 && offsetof(GameRecord, heartTime) == 1824);
+static_assert(offsetof(GameRecord, seedAdd) == 1828 && offsetof(GameRecord, sunOpen) == 1832);
+static_assert(offsetof(GameRecord, iapId) == 1837 && offsetof(GameRecord, iapPrice) == 2637);
+static_assert(offsetof(GameRecord, tutorialDone) == 3437 && offsetof(GameRecord, reserved1) == 3442);
+
+namespace {
+
+GameData* gInstance = nullptr;
+
+constexpr const char* kPrices[GAME_PACKS] = {"$0.99", "$4.99", "$9.99", "$19.99",
+                                             "$0.99", "$4.99", "$9.99", "$19.99"};
+
+void copyText(char (&slot)[GAME_IAP_TEXT], const std::string& text) {
+    const size_t n = text.size() < GAME_IAP_TEXT - 1 ? text.size() : GAME_IAP_TEXT - 1;
+    std::memcpy(slot, text.data(), n);
+    std::memset(slot + n, 0, GAME_IAP_TEXT - n);
+}
+
+}  // namespace
+
+GameData::GameData() : GameRecord{} {}
+
+GameData::~GameData() = default;
+
+GameData* GameData::getInstance() {
+    if (gInstance == nullptr) {
+        gInstance = new GameData();
+        gInstance->load();
+    }
+    return gInstance;
+}
+
+void GameData::purgeInstance() {
+    if (gInstance == nullptr) return;
+    hx::Director::instance().getScheduler()->unschedule(kSaveKey, gInstance);
+    gInstance->release();
+    gInstance = nullptr;
+}
+
+void GameData::load() {
+    GameRecord& r = record();
+    const int n = qv_dataLoad(kStoreName, &r, GAME_RECORD_SIZE);
+    if (n == GAME_RECORD_SIZE) return;
+    const std::string stored = hx::UserDefault::instance().getStringForKey(kStoreName);
+    if (!stored.empty()) {
+        const size_t bytes = qv_netBase64Decode(stored.data(), static_cast<int>(stored.size())).size();
+        __QVLOG(__FILE__, __LINE__)("GameData: the stored record \"%s\" has %zu bytes, not %d; starting from the defaults",
+                                    kStoreName, bytes, GAME_RECORD_SIZE);
+    }
+    reset();
+}
+
+void GameData::reset() {
+    GameRecord& r = record();
+    std::memset(&r, 0, sizeof r);
+    music = 1;
+    sound = 1;
+    coin = qv_iniInt(kIniCoin);
+    gem = qv_iniInt(kIniGem);
+    heart = qv_iniInt(kIniHeart);
+    for (int lv = 1; lv < GAME_LEVELS; ++lv) lvStar[lv] = -1;
+    for (int k = 0; k < GAME_PACKS; ++k) {
+        copyText(iapId[k], iapProductId(k));
+        copyText(iapPrice[k], kPrices[k]);
+    }
+}
+
+int GameData::productSeries() { return HEXPOP_PRODUCT_SERIES; }
+
+std::string GameData::iapProductId(int pack) { return qv_format("%04d_%02d", productSeries(), pack + 1); }
+
+void GameData::setIapPrice(int pack, const std::string& price) {
+    if (pack < 0 || pack >= GAME_PACKS) return;
+    copyText(iapPrice[pack], price);
+}
+
+// Coalescing: `saving` is set from the first save() of a frame until the
+// scheduled write has run, so later calls in the frame add nothing and the
+// write, coming after them, carries their last change. The flag alone is not
+// trusted: a scheduler that was cleared (Director::reset) or replaced after
+// the write was scheduled would leave it set for ever and lose every later
+// save, so the write is scheduled again whenever it is no longer pending.
+void GameData::save() {
+    GameData* gd = getInstance();
+    hx::Scheduler* scheduler = hx::Director::instance().getScheduler();
+    if (gd->saving && scheduler->isScheduled(kSaveKey, gd)) return;
+    gd->saving = 1;
+    scheduler->schedule([gd](float) { gd->writeNow(); }, gd, 0, 0, 0, false, kSaveKey);
+}
+
+void GameData::writeNow() {
+    qv_dataSave(kStoreName, &record(), GAME_RECORD_SIZE);
+    hx::UserDefault::instance().flush();
+    saving = 0;
+}

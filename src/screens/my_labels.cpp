@@ -1,0 +1,65 @@
+// The screens' bitmap-font labels and placement helpers.
+#include "engine/node.h"
+#include "qvcore/log.h"
+#include "qvframework/geometry.h"
+#include "qvwidgets/qv_label.h"
+#include "qvwidgets/qv_layer.h"
+#include "screens/my.h"
+
+namespace My {
+
+QVLabel* fnt(const std::string& text, int size, hx::Vec2 position, hx::Color3B color) {
+    const int fontSize = size < 48 ? 32 : size < 96 ? 64 : 128;
+    QVLabel* label = QVLabel::createWithBMFont(qv_format("fonts/e-%d.fnt", fontSize), text);
+    label->setColor(color);
+    label->setPosition(position);
+    label->setScale(static_cast<float>(size) / static_cast<float>(fontSize));
+    return label;
+}
+
+QVLabel* fnt(const IFnt& spec, hx::Vec2 at) { return fnt("", spec.size, spec.offset + at, spec.color); }
+
+QVLabel* fnt(const std::string& key, hx::Vec2 at) { return fnt(IFnt(key), at); }
+
+void fntStr(QVLabel* label, int n) { fntStr(label, "%d", n); }
+
+void fntStr(QVLabel* label, const char* format, int n) {
+    if (label) label->setString(qv_format(format, n));
+}
+
+void fntAt(QVLabel* label, const std::string& refPicture, hx::Node* refNode, const std::string& posPicture,
+           bool centred) {
+    if (!label) return;
+    label->setAnchorPoint({centred ? 0.5f : 0.0f, 0.5f});
+    label->setPosition(qv_gatePositionRelateTo(refPicture, refNode, posPicture, nullptr));
+}
+
+void offset(hx::Node* node, int dx, int dy) {
+    offset(node, hx::Vec2{static_cast<float>(dx), static_cast<float>(dy)});
+}
+
+void offset(hx::Node* node, hx::Vec2 d) {
+    if (node) node->setPosition(node->getPosition() + d);
+}
+
+void offset(hx::Node* node) {
+    if (!node) return;
+    const hx::Vec2 a = node->getAnchorPoint();
+    const hx::Size s = node->getContentSize();
+    offset(node, hx::Vec2{(a.x - 0.5f) * s.width, (a.y - 0.5f) * s.height});
+}
+
+QVLayer* layerSub(hx::Node* node) {
+    if (!node) return nullptr;
+    QVLayer* layer = QVLayer::create();
+    const hx::Size s = node->getContentSize();
+    layer->setContentSize(s);
+    layer->setIgnoreAnchorPointForPosition(false);
+    layer->setAnchorPoint(node->getAnchorPoint());
+    layer->setPosition(node->getPosition());
+    offset(layer);
+    node->setPosition({s.width / 2, s.height / 2});
+    return layer;
+}
+
+}  // namespace My

@@ -1,0 +1,84 @@
+// The tuning readers of the screens' toolbox.
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "qvcore/ini.h"
+#include "screens/my.h"
+
+namespace My {
+
+namespace {
+
+// The comma-separated numbers of a value as C doubles (leading number of each
+// piece; an empty or missing piece reads 0).
+std::vector<double> numbers(const std::string& key, int count) {
+    const std::string& text = qv_iniChar(key);
+    std::vector<double> out(static_cast<size_t>(count), 0.0);
+    size_t start = 0;
+    for (int i = 0; i < count && start <= text.size(); ++i) {
+        out[static_cast<size_t>(i)] = std::atof(text.c_str() + start);
+        const size_t comma = text.find(',', start);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return out;
+}
+
+int truncated(double v) { return static_cast<int>(std::trunc(v)); }
+
+}  // namespace
+
+IFnt::IFnt(const std::string& key) {
+    const std::vector<double> n = numbers(key, 6);
+    size = truncated(n[0]);
+    offset = {static_cast<float>(truncated(n[1])), static_cast<float>(truncated(n[2]))};
+    color = {static_cast<uint8_t>(truncated(n[3])), static_cast<uint8_t>(truncated(n[4])),
+             static_cast<uint8_t>(truncated(n[5]))};
+}
+
+std::string istr(const std::string& key) {
+    std::string s = qv_iniChar(key);
+    std::erase(s, ' ');
+    return s;
+}
+
+void ixy(int& x, int& y, const std::string& key) {
+    const std::string& text = qv_iniChar(key);
+    x = std::atoi(text.c_str());
+    const size_t comma = text.find(',');
+    y = comma == std::string::npos ? 0 : std::atoi(text.c_str() + comma + 1);
+}
+
+void ixy(float& x, float& y, const std::string& key) {
+    const std::vector<double> n = numbers(key, 2);
+    x = static_cast<float>(n[0]);
+    y = static_cast<float>(n[1]);
+}
+
+hx::Vec2 iccp(const std::string& key) {
+    hx::Vec2 p;
+    ixy(p.x, p.y, key);
+    return p;
+}
+
+hx::Color3B irgb(const std::string& key) {
+    const std::string& text = qv_iniChar(key);
+    int v[3] = {0, 0, 0};
+    size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        v[i] = std::atoi(text.c_str() + start);
+        const size_t comma = text.find(',', start);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return {static_cast<uint8_t>(v[0] & 0xFF), static_cast<uint8_t>(v[1] & 0xFF), static_cast<uint8_t>(v[2] & 0xFF)};
+}
+
+void iptr(int* values, int count, const std::string& key) {
+    if (!values || count <= 0) return;
+    const std::vector<double> n = numbers(key, count);
+    for (int i = 0; i < count; ++i) values[i] = truncated(n[static_cast<size_t>(i)]);
+}
+
+}  // namespace My
