@@ -1,8 +1,8 @@
 // hexpop: the desktop program. Until the game's screens exist it runs the
 // engine demo.
 //
-//   hexpop [--size WxH] [--res DIR] [--save-dir DIR]
-//   hexpop --headless --script FILE --shots DIR [--size WxH]
+//   hexpop [--demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR]
+//   hexpop --headless --script FILE --shots DIR [--demo ...] [--size WxH]
 //   hexpop --headless --frames N
 //
 // --headless draws with the software renderer off-screen at fixed 1/60 s
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "demo_scene.h"
+#include "widgets_demo.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/harness.h"
@@ -29,7 +30,12 @@ struct Args {
     std::string script, shots, res, saveDir;
     int width = 1280, height = 720;
     int frames = -1;
+    std::string demo = "engine";
 };
+
+hx::Scene* firstScene(const Args& a) {
+    return a.demo == "widgets" ? demo::createWidgetsScene() : demo::createMainScene();
+}
 
 bool parseSize(const std::string& s, int& w, int& h) {
     return std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 8192 && h <= 8192;
@@ -37,7 +43,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
 
 int usage(const char* why) {
     std::fprintf(stderr,
-                 "hexpop: %s\nusage: hexpop [--size WxH] [--res DIR] [--save-dir DIR]\n"
+                 "hexpop: %s\nusage: hexpop [--demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR]\n"
                  "       hexpop --headless (--script FILE --shots DIR | --frames N) [--size WxH]\n",
                  why);
     return 2;
@@ -62,6 +68,10 @@ int main(int argc, char** argv) {
         else if (arg == "--res") a.res = value();
         else if (arg == "--save-dir") a.saveDir = value();
         else if (arg == "--frames") a.frames = std::atoi(value().c_str());
+        else if (arg == "--demo") {
+            a.demo = value();
+            if (a.demo != "engine" && a.demo != "widgets") return usage("--demo wants engine or widgets");
+        }
         else if (arg == "--size") {
             if (!parseSize(value(), a.width, a.height)) return usage("--size wants WxH, e.g. 1280x720");
         } else return usage(("unknown option " + arg).c_str());
@@ -74,7 +84,7 @@ int main(int argc, char** argv) {
         hx::Harness h({.width = a.width, .height = a.height});
         if (!h.ok()) return 1;
         platform_installDesktopSinks(true);  // after the harness chose its save directory
-        hx::Director::instance().runWithScene(demo::createMainScene());
+        hx::Director::instance().runWithScene(firstScene(a));
         h.step();
         if (a.frames >= 0) {
             h.step(a.frames);
@@ -91,6 +101,6 @@ int main(int argc, char** argv) {
     platform_installDesktopSinks(false);
     hx::Host host({.width = a.width, .height = a.height});
     if (!host.ok()) return 1;
-    hx::Director::instance().runWithScene(demo::createMainScene());
+    hx::Director::instance().runWithScene(firstScene(a));
     return host.run();
 }

@@ -4,6 +4,7 @@
 #include "qvframework/geometry.h"
 #include "qvwidgets/qv_label.h"
 #include "qvwidgets/qv_layer.h"
+#include "qvwidgets/scroll_view.h"
 #include "screens/my.h"
 
 namespace My {
@@ -60,6 +61,17 @@ QVLayer* layerSub(hx::Node* node) {
     offset(layer);
     node->setPosition({s.width / 2, s.height / 2});
     return layer;
+}
+
+QVScrollView* scroll(hx::Size inner, hx::Size view, bool bounce) {
+    QVScrollView* v = QVScrollView::create(view);
+    if (!v) return nullptr;
+    v->setPosition(qv_vsAt(0, 0));
+    v->setDirection(QVScrollView::VERTICAL);
+    v->setBounceable(bounce);
+    v->setInnerContentSize(inner);
+    v->setInnerContentOffset({0, view.height - inner.height}, false, false);
+    return v;
 }
 
 }  // namespace My

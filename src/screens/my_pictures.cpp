@@ -1,7 +1,5 @@
 // The screens' picture helpers: the grey picture, delayed sounds and the
 // layout anchor.
-#include <cmath>
-
 #include "engine/actions.h"
 #include "engine/image.h"
 #include "engine/render_texture.h"
@@ -11,6 +9,7 @@
 #include "qvwidgets/composite_actions.h"
 #include "qvwidgets/qv_particle.h"
 #include "qvwidgets/qv_sprite.h"
+#include "qvwidgets/shaders.h"
 #include "screens/my.h"
 
 namespace My {
@@ -44,11 +43,7 @@ bool setPixel(hx::Sprite* sprite) {
     sprite->setAnchorPoint({0.5f, 0.5f});
     sprite->setColor({255, 255, 255});
     if (hx::Image* image = capture(sprite)) {
-        uint8_t* px = image->mutablePixels();
-        for (size_t i = 0; i + 3 < image->dataSize(); i += 4) {
-            const auto grey = static_cast<uint8_t>(std::trunc(0.1 * px[i] + 0.6 * px[i + 1] + 0.3 * px[i + 2]));
-            px[i] = px[i + 1] = px[i + 2] = grey;
-        }
+        qv_shaderGreyImage(*image);
         if (hx::Texture2D* t = hx::Texture2D::createWithRGBA(image->pixels(), image->width(), image->height()))
             sprite->setSpriteFrame(hx::SpriteFrame::create(t, {{0, 0}, t->getContentSize()}));
     }

@@ -157,29 +157,35 @@ TEST(ArmatureRegistry, EqualInfosShareOneNameAndDocument) {
     b.setLoop("go", false);
     QVArmatureInfo c = a;
     c.addFrameEventByFrameIndex("go", "e", 1);
-    EXPECT_EQ(&QVArmature::getGeneratedName(a), &QVArmature::getGeneratedName(b));
-    EXPECT_EQ(&QVArmature::getGeneratedData(a), &QVArmature::getGeneratedData(b));
-    EXPECT_NE(QVArmature::getGeneratedData(b).find("\"lp\": true"), std::string::npos);  // the first one's flag
+    const std::string* name = &QVArmature::getGeneratedName(a);
+    const std::string* data = &QVArmature::getGeneratedData(a);  // converted with a's flag
+    EXPECT_EQ(&QVArmature::getGeneratedName(b), name);
+    EXPECT_EQ(&QVArmature::getGeneratedData(b), data);
+    EXPECT_NE(data->find("\"lp\": true"), std::string::npos);
     EXPECT_NE(QVArmature::getGeneratedName(a), QVArmature::getGeneratedName(c));
 }
 
+// Run in a fresh process: converts two distinct infos (and the first again)
+// and exits 0 when they got the first two generated names.
+void convertTwoInfosAndExit() {
+    addRecords();
+    QVArmatureInfo first("one");
+    QVArmatureInfo second("two");
+    first.addAnimationWithFrameCount("go", std::vector<std::string>{"a.png1"}, 1);
+    second.addAnimationWithFrameCount("go", std::vector<std::string>{"a.png1"}, 1);
+    QVArmature::addInfo(first);
+    QVArmature::addInfo(second);
+    QVArmature::addInfo(first);
+    const bool ok = QVArmature::getGeneratedName(first) == "__001_qv_armatureinfo" &&
+                    QVArmature::getGeneratedName(second) == "__002_qv_armatureinfo" &&
+                    hx::ArmatureDataManager::instance().isLoaded("__001_qv_armatureinfo") &&
+                    hx::ArmatureDataManager::instance().isLoaded("__002_qv_armatureinfo");
+    std::exit(ok ? 0 : 1);
+}
+
 TEST(ArmatureRegistry, FirstAndSecondNamesOfAProcess) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no info converted yet
-    EXPECT_EXIT(
-        {
-            addRecords();
-            QVArmatureInfo first("one"), second("two");
-            first.addAnimationWithFrameCount("go", std::vector<std::string>{"a.png1"}, 1);
-            second.addAnimationWithFrameCount("go", std::vector<std::string>{"a.png1"}, 1);
-            QVArmature::addInfo(first);
-            QVArmature::addInfo(second);
-            QVArmature::addInfo(first);
-            const bool ok = QVArmature::getGeneratedName(first) == "__001_qv_armatureinfo" &&
-                            QVArmature::getGeneratedName(second) == "__002_qv_armatureinfo" &&
-                            hx::ArmatureDataManager::instance().isLoaded("__002_qv_armatureinfo");
-            std::exit(ok ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // re-runs the program: no info converted yet
+    EXPECT_EXIT(convertTwoInfosAndExit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ArmatureDocument, ExactTextOfASmallInfo) {

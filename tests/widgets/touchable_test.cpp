@@ -17,6 +17,7 @@
 #include "qvwidgets/qv_label.h"
 #include "qvwidgets/qv_layer.h"
 #include "qvwidgets/qv_sprite.h"
+#include "qvwidgets/shaders.h"
 #include "qvwidgets/touchable.h"
 
 namespace {
@@ -114,6 +115,17 @@ TEST_F(WidgetTest, SpriteFromAFrameNameOnly) {
     EXPECT_TRUE(s->initQVWithSpriteFrameName("u-02.png1"));
     EXPECT_EQ(s->getPosition(), (hx::Vec2{320, 300}));
     EXPECT_EQ(s->getContentSize(), (hx::Size{20, 10}));
+}
+
+TEST_F(WidgetTest, OpacityChangeRefreshesTheHueState) {
+    addFrame("h.png", 4, 4);
+    QVSprite* s = QVSprite::create("h.png");
+    QVShaderHueState* hue = QVShaderHueState::create(s, QVShader::getInstance()->getProgram(QVShader::HUE_KEY));
+    ASSERT_NE(hue, nullptr);
+    s->setHueState(hue);
+    s->setOpacity(51);
+    EXPECT_NEAR(hue->getUniformAlpha(), 0.2f, 1e-4f);
+    s->setHueState(nullptr);
 }
 
 // [SECTION] QVLabel -------------------------------------------------------------------------

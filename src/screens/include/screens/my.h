@@ -31,6 +31,7 @@ class FiniteTimeAction;
 
 class QVLabel;
 class QVLayer;
+class QVScrollView;
 
 namespace My {
 
@@ -65,6 +66,7 @@ void offset(hx::Node* node, int dx, int dy);                     // position += 
 void offset(hx::Node* node, hx::Vec2 d);                         // position += d
 void offset(hx::Node* node);                                     // position += ((anchor - 0.5) * content size): keeps a centre-placed node's centre
 QVLayer* layerSub(hx::Node* node);                               // a layer that takes the node's place; the caller adds the node to it
+QVScrollView* scroll(hx::Size inner, hx::Size view, bool bounce);  // vertical, at the screen's bottom left, showing the top of the content
 
 // [SECTION] Animations (times in seconds; k is a strength in tenths, usually 10)
 hx::FiniteTimeAction* sequence(float d, float t1, float x1, float y1, float t2, float x2, float y2, float t3,

@@ -119,9 +119,9 @@ private:
 class QVRectHint : public QVDebugHint {
 public:
     static QVRectHint* create(const char* className, hx::Node* node, const std::string& file, int line);  // always null here
-    bool isShowing() const override { return false; }
-    void onBeforeVisit(hx::Renderer&, const hx::AffineTransform&, bool) override {}
-    void onAfterVisit(hx::Renderer&, const hx::AffineTransform&, bool) override {}
+    bool isShowing() const override { return false; }                                     // never shows here
+    void onBeforeVisit(hx::Renderer&, const hx::AffineTransform&, bool) override {}       // draws nothing
+    void onAfterVisit(hx::Renderer&, const hx::AffineTransform&, bool) override {}        // draws nothing
 
 private:
     QVRectHint() = default;

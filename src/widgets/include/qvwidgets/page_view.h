@@ -14,7 +14,7 @@
 //   pv->setPageViewDelegate(this);              // not owned
 //   pv->appendPage(5);
 //   pv->getPage(0)->addChild(levelButton);
-//   pv->setCurrentPage(GameData::getInstance()->lvPage);
+//   pv->setCurrentPage(savedPage);
 //
 // Lifetime: autoreleased; pages are the container's children. Dependencies:
 // scroll_view.h, composite_actions.h (QVSequence), engine (actions, renderer),
@@ -23,24 +23,29 @@
 // [SECTION] index: Input, Delegate, Page view
 //
 // [SECTION] Input ---------------------------------------------------------------------------
-// Three pages of step s = 1360 (1280-point view), on page 0; the scroll
-// view's rules (scroll_view.h) move the content while the finger is down,
-// the first move beyond the threshold only sets the baseline. d = the
-// content's pull from the rest position of the current page at release.
-// Replayed by PageViewInput.FrameTable.
+// Three pages of step 1360 (a 1280-point view, margin 80), on page 0; c = the
+// container's x; d = c + getPageX(current) at the release. While the finger
+// is down the scroll view's rules move the content (scroll_view.h): the first
+// move beyond the threshold only sets the baseline. One event per 1/60 s
+// frame; replayed by PageViewTest.FrameTable (ReleaseRule and RefusedTouches
+// replay the other rows).
 //
-//   frame event      condition                       effect
-//   1     began      no pages / a touch tracked /    refused
-//                    the scroll view refuses
-//   1     began      otherwise                       tracked; actions on the view node stop
-//   2     moved      baseline (-5 points)            content still at 0
-//   3     moved      -60 more                        content at -60
-//   4     ended      |d| <= 70                       glide ended; 0.5 s slide back to page 0, no callback
-//   5     began ... moved -80, ended                 d = -80: shouldScrollToPage(1) at the release
-//   +30   (frame)    slide done                      current page 1, didScrollToPage(1)
-//   drag  -1.5 s     d = -2040                       ceil(1.5) = 2 pages: page 2
-//   drag  right      on page 0                       target clamped to 0: slide back, no callback
-//   began (2nd finger while one is tracked)          refused
+//   frame  event          rule                                   after the frame
+//   -      began          refused with no pages, while a touch   -
+//                         is tracked (a second finger), or when
+//                         the scroll view refuses
+//   1      began 640,360  tracked; actions on the view node stop c 0
+//                         (a running page slide goes on)
+//   2      moved 635      baseline                               c 0
+//   3      moved 575      drag                                   c -60
+//   4      ended          d = -60, |d| <= 70: glide dropped,     slide frame 1
+//                         0.5 s slide back, no callback
+//   33     (frame)        slide done                             c 0, page 0
+//   34-36  began, 635, 555 the same drag, 80 points              c -80
+//   37     ended          d = -80: shouldScrollToPage(1) now     slide frame 1
+//   66     (frame)        slide done: page 1, didScrollToPage(1) c -1360
+//   -      ended          d = -2040 (1.5 steps): ceil = 2 pages  page 2
+//   -      ended          d = +100 on page 0: target -1 -> 0     back to 0, no callback
 #pragma once
 
 #include <functional>  // Required for: the page callbacks

@@ -24,25 +24,37 @@
 // [SECTION] index: Input, Scroll view
 //
 // [SECTION] Input ---------------------------------------------------------------------------
-// One finger on a view of direction BOTH with bounce; T = 7/160 inch turned
-// into points through the view's scale and DPI (4.2 points at scale 1, 96 DPI);
-// p = the finger in the view's node space, q = the touch point, c = the
-// container position. Replayed by ScrollViewInput.FrameTable.
+// T = 7/160 inch turned into points through the view's scale and DPI (4.2
+// points at scale 1 and 96 DPI); q = the touch point, c = the container
+// position. The replay (ScrollViewTest.FrameTable): a 400x400 view at world
+// (100, 100) over 800x800 content, direction BOTH, bounce on, so c stays in
+// x -400..0, y -400..0 and starts at (0, -400); one event per 1/60 s frame.
 //
-//   frame event            condition                      effect
-//   1     began            not visible / 3 tracked /      refused (other listeners may take it)
-//                          moved set / outside the view
-//   1     began            otherwise                      tracked; q := p; dragging; actions on the view stop
-//   2     moved 3 pts      |move| < T, not moved yet      ignored: q unchanged, c unchanged
-//   3     moved 10 pts     |move| >= T, not moved yet     baseline only: q := p, moved set, c unchanged
-//   4     moved 20 pts     moved set, c inside bounds     c += move; scroll distance := move
-//   5     moved 20 pts     c past an edge                 c += 0.35 x move (that axis)
-//   6     ended            moved set, only touch          glide scheduled; dragging, moved cleared
-//   7..   (frame)          glide                          c += distance; distance x= 0.95; stops when
-//                                                         |dx|, |dy| <= 1 or c is past an inset
-//                                                         (bounce) / at an edge (no bounce)
-//   stop  (frame)          c outside [min, max]           0.15 s move back to the nearest edge
+//   frame event          rule                                 c after the frame
+//   -     began          refused when the view or a parent    -
+//                        is hidden, 3 touches are tracked,
+//                        the drag has moved, or the point is
+//                        outside the view rectangle
+//   1     began 300,300  tracked; q := finger; dragging;      (0, -400)
+//                        actions on the view node stop
+//   2     moved 297,300  |3| < T before the first move:       (0, -400)
+//                        ignored, q unchanged
+//   3     moved 290,300  first move beyond T: baseline only   (0, -400)
+//                        (q := finger, moved set)
+//   4     moved 270,300  c inside: c += move, distance := move (-20, -400)
+//   5     moved 310,300  c was inside: the full move          (20, -400)
+//   6     moved 330,300  c past an edge: 0.35 x move (x axis)  (27, -400)
+//   7     ended          moved, only touch: glide scheduled;   (34, -400)
+//                        dragging and moved cleared; the
+//                        frame glides: c += 7, distance 6.65
+//   8..15 (frames)       glide: c += distance, distance x 0.95 (40.65) .. (78.77, -400)
+//   16    (frame)        c.x 83.18 past the max inset (80):    (83.18, -400)
+//                        the glide ends, spring-back starts
+//   17..25 (frames)      0.15 s move back to the edge          .. (0, -400)
 //
+// The glide also ends when both speed components are <= 1 point per frame,
+// and a new finger ends it on the next frame; without bounce it is held at
+// the edges and ends in a corner of the range (both axes at a bound).
 // Without bounce every offset is clamped into [min, max]; a second finger
 // (multi-touch engines only) stops dragging and pinches the zoom scale,
 // which the limits (1, 1) keep at 1.

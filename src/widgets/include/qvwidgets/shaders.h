@@ -14,13 +14,14 @@
 // frame, made once per hue and kept (hue 0 shows the original frame). The
 // matrix it reports is premultiplied by the displayed opacity, as a shader's
 // uniform would be; the picture itself takes the opacity from the sprite's
-// tint when drawn. QVShader keeps the two hue program records
+// tint when drawn. The state recolours the frame the sprite showed when the
+// state was made (a later picture change needs a new state). QVShader keeps the two hue program records
 // (HUE_KEY, HUE_KEY_NOMVP) and the GLSL text for a renderer that has programs.
 // Reading a picture back needs a renderer; without one the state only keeps
 // its numbers.
 //
 //   QVShaderHueState* hue = QVShaderHueState::create(sprite, QVShader::getInstance()->getProgram(QVShader::HUE_KEY));
-//   hue->setHue(120);   // red shows green; keep `hue` (RefPtr) as long as the sprite
+//   hue->setHue(120);   // red shows green; the sprite keeps it: qvSprite->setHueState(hue)
 //
 // Dependencies: engine (render texture, sprite, texture, image). Main thread only.
 #pragma once
