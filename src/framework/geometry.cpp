@@ -7,6 +7,7 @@
 #include <iterator>   // Required for: std::size (the mode table)
 
 #include "engine/armature.h"          // Required for: hx::Armature (bone boxes)
+#include "engine/skeleton_animation.h"  // Required for: hx::SkeletonAnimation (skeleton boxes)
 #include "engine/director.h"          // Required for: hx::Director (the view)
 #include "engine/node.h"              // Required for: hx::Node
 #include "engine/sprite.h"            // Required for: hx::Sprite (bone displays)
@@ -166,5 +167,12 @@ hx::Rect armatureBox(const hx::Armature* a) {
 hx::Rect qv_sizeGetBoundingBoxInNodeSpace(hx::Node* node) {
   if (!node) return {};
   if (auto* a = dynamic_cast<hx::Armature*>(node)) return armatureBox(a);
+  if (dynamic_cast<hx::SkeletonAnimation*>(node)) {
+    // The skeleton's box in its parent's space, moved back by its position and unscaled.
+    const hx::Rect box = node->getBoundingBox();
+    const hx::Vec2 p = node->getPosition();
+    const float sx = node->getScaleX() != 0 ? node->getScaleX() : 1, sy = node->getScaleY() != 0 ? node->getScaleY() : 1;
+    return {(box.origin.x - p.x) / sx, (box.origin.y - p.y) / sy, box.size.width / sx, box.size.height / sy};
+  }
   return {hx::Vec2{0, 0}, node->getContentSize()};
 }
