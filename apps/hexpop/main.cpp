@@ -22,6 +22,7 @@
 #include "engine/host.h"
 #include "engine/scene.h"
 #include "platform/message_box.h"
+#include "platform/message_box_overlay.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     platform_installDesktopSinks(false);
     hx::Host host({.width = a.width, .height = a.height});
     if (!host.ok()) return 1;
+    platform_msgBoxOverlayInstall();
     hx::Director::instance().runWithScene(firstScene(a));
     return host.run();
 }
