@@ -1,0 +1,25 @@
+// assets_build.h - the parts of the asset builder that make resources from
+// code and small text sources (no binary art is kept in assets/).
+//
+// Each part writes its files under ctx.outDir (the resource directory, '/'
+// at the end) and returns false with a reason in `error` when it cannot.
+// Output is deterministic: the same sources give the same bytes.
+//
+//   AssetsContext ctx{.sourceDir = "assets/", .outDir = "build/res/"};
+//   std::string why;
+//   if (!assets_buildFonts(ctx, why)) ...
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct AssetsContext {
+    std::string sourceDir;  // the assets/ folder, '/' at the end
+    std::string outDir;     // the resource directory, '/' at the end
+    std::vector<std::string>* written = nullptr;  // when set, each part appends the resource names it wrote
+};
+
+bool assets_buildFonts(const AssetsContext& ctx, std::string& error);      // fonts/e-32.fnt, e-64.fnt, e-128.fnt and their pages
+bool assets_buildSounds(const AssetsContext& ctx, std::string& error);     // music/*.wav, nothing2play.wav, music/main.mp3, music/run.mp3
+bool assets_buildParticles(const AssetsContext& ctx, std::string& error);  // particle/*.plist
+bool assets_buildArt(const AssetsContext& ctx, std::string& error);        // sprite sheets (.plist + .png) and loose pictures
