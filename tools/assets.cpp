@@ -7,9 +7,11 @@
 #include <cstdio>      // Required for: std::fprintf, std::snprintf, stderr
 #include <filesystem>  // Required for: std::filesystem::rename, remove
 #include <fstream>     // Required for: std::ifstream, std::ofstream
+#include <iostream>    // Required for: std::cerr (build reports)
 #include <iterator>    // Required for: std::istreambuf_iterator
 #include <system_error>  // Required for: std::error_code
 
+#include "assets_build.h"  // Required for: assets_buildAll
 #include "qvcore/cipher.h"  // Required for: qv_cipherEncryptS
 #include "qvcore/files.h"   // Required for: qv_filePackResourceList
 #include "qvcore/ini.h"     // Required for: qv_iniParse (the parse check)
@@ -131,7 +133,8 @@ int report(int status, const std::string& message) {
 int usage() {
   return report(ASSETS_EXIT_USAGE,
                 "usage: hexpop-assets tuning IN OUT [--plain]\n"
-                "       hexpop-assets list OUT NAME...");
+                "       hexpop-assets list OUT NAME...\n"
+                "       hexpop-assets build ASSETS_DIR RES_DIR");
 }
 
 int writeResult(const AssetsResult& result, const std::string& out) {
@@ -202,5 +205,6 @@ int assets_runCli(const std::vector<std::string>& args) {
   if (args.empty()) return usage();
   if (args[0] == "tuning") return runTuning(args);
   if (args[0] == "list") return runList(args);
+  if (args[0] == "build" && args.size() == 3) return assets_buildAll(args[1], args[2], std::cerr);
   return usage();
 }

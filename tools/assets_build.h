@@ -10,6 +10,7 @@
 //   if (!assets_buildFonts(ctx, why)) ...
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -23,3 +24,8 @@ bool assets_buildFonts(const AssetsContext& ctx, std::string& error);      // fo
 bool assets_buildSounds(const AssetsContext& ctx, std::string& error);     // music/*.wav, nothing2play.wav, music/main.mp3, music/run.mp3
 bool assets_buildParticles(const AssetsContext& ctx, std::string& error);  // particle/*.plist
 bool assets_buildArt(const AssetsContext& ctx, std::string& error);        // sprite sheets (.plist + .png) and loose pictures
+
+// The whole resource directory: qv.ini from sourceDir/tuning/qv.ini, every
+// part above, then qvfiles.dat listing everything written. Reports on `err`;
+// returns the exit status (0 done, 2 a part failed).
+int assets_buildAll(const std::string& sourceDir, const std::string& outDir, std::ostream& err);

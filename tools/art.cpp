@@ -1,0 +1,44 @@
+// tools/art.cpp - assets_buildArt: the sprite sheets drawn by code.
+//
+// The board sheet ("board.plist" + "board.png" in the resource directory)
+// holds every play-field picture of art_board.h. A composite picture of the
+// same art, for people reviewing it, goes to ../composites/board.png beside
+// the resource directory; the game never reads it.
+#include <filesystem>    // Required for: create_directories
+#include <system_error>  // Required for: std::error_code
+
+#include "art_board.h"     // Required for: artBoard_pictures, artBoard_composite
+#include "assets_build.h"  // Required for: AssetsContext, assets_buildArt
+#include "sheet_packer.h"  // Required for: sheet_pack, sheet_write, sheet_savePng
+
+namespace {
+
+bool buildBoardSheet(const AssetsContext& ctx, std::string& error) {
+    const std::vector<SheetPicture> pictures = artBoard_pictures();
+    std::vector<SheetPage> pages;
+    if (!sheet_pack(pictures, pages, error)) {
+        error = "board sheet: " + error;
+        return false;
+    }
+    if (!sheet_write(pages, ctx.outDir, "board", ctx.written, error)) return false;
+    const std::string composites = ctx.outDir + "../composites/";
+    std::error_code ec;
+    std::filesystem::create_directories(composites, ec);
+    if (ec) {
+        error = "cannot create " + composites + ": " + ec.message();
+        return false;
+    }
+    return sheet_savePng(artBoard_composite(pictures), composites + "board.png", error);
+}
+
+}  // namespace
+
+bool assets_buildArt(const AssetsContext& ctx, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(ctx.outDir, ec);
+    if (ec) {
+        error = "cannot create " + ctx.outDir + ": " + ec.message();
+        return false;
+    }
+    return buildBoardSheet(ctx, error);
+}
