@@ -24,10 +24,10 @@
 // Dependencies: cairo (with its FreeType backend, to check which face
 // fontconfig picked), zlib (PNG), C++ standard library.
 #include "assets_build.h"
+#include "sheet_packer.h"  // Required for: sheet_encodePng (the page PNGs)
 
 #include <cairo-ft.h>  // Required for: cairo_ft_scaled_font_lock_face (checking the face)
 #include <cairo.h>     // Required for: drawing the glyphs
-#include <zlib.h>      // Required for: compress2, crc32 (the PNG writer)
 
 #include <algorithm>   // Required for: std::sort, std::max
 #include <cmath>       // Required for: std::floor, std::ceil, std::lround
@@ -243,43 +243,16 @@ std::vector<uint8_t> renderPage(cairo_scaled_font_t* font, const std::vector<Gly
     return alpha;
 }
 
-void appendChunk(std::string& png, const char* type, const std::string& data) {
-    const uint32_t n = static_cast<uint32_t>(data.size());
-    for (int s = 24; s >= 0; s -= 8) png += static_cast<char>((n >> s) & 0xFF);
-    const std::string body = std::string(type, 4) + data;
-    png += body;
-    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
-    for (int s = 24; s >= 0; s -= 8) png += static_cast<char>((crc >> s) & 0xFF);
-}
-
-// An 8-bit RGBA PNG of white pixels with this alpha; empty when zlib fails.
+// An 8-bit RGBA PNG of white pixels with this alpha (white under the clear
+// pixels too, so filtered edges show no dark fringe).
 std::string encodeWhitePng(const std::vector<uint8_t>& alpha, const Page& page) {
-    std::string raw;
-    raw.reserve(static_cast<size_t>(page.height) * (1 + 4 * page.width));
-    for (int y = 0; y < page.height; ++y) {
-        raw += '\0';  // filter: none
-        for (int x = 0; x < page.width; ++x) {
-            raw.append(3, static_cast<char>(0xFF));
-            raw += static_cast<char>(alpha[static_cast<size_t>(y) * page.width + x]);
-        }
-    }
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    std::string packed(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
-                  static_cast<uLong>(raw.size()), 9) != Z_OK) {
-        return {};
-    }
-    packed.resize(size);
-    std::string ihdr;
-    for (uint32_t v : {static_cast<uint32_t>(page.width), static_cast<uint32_t>(page.height)}) {
-        for (int s = 24; s >= 0; s -= 8) ihdr += static_cast<char>((v >> s) & 0xFF);
-    }
-    ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter set, no interlace
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    appendChunk(png, "IHDR", ihdr);
-    appendChunk(png, "IDAT", packed);
-    appendChunk(png, "IEND", "");
-    return png;
+    SheetImage image;
+    image.width = page.width;
+    image.height = page.height;
+    image.rgba.assign(alpha.size() * 4, 0xFF);
+    for (size_t i = 0; i < alpha.size(); ++i) image.rgba[i * 4 + 3] = alpha[i];
+    const std::vector<uint8_t> png = sheet_encodePng(image);
+    return std::string(png.begin(), png.end());
 }
 
 // --- The .fnt text -----------------------------------------------------------
