@@ -1,13 +1,15 @@
 // tools/art.cpp - assets_buildArt: the sprite sheets drawn by code.
 //
 // The board sheet ("board.plist" + "board.png" in the resource directory)
-// holds every play-field picture of art_board.h. A composite picture of the
+// holds every play-field picture of art_board.h; the other groups of screens
+// have a sheet each (art_panels.h and its siblings). A composite picture of the
 // same art, for people reviewing it, goes to ../composites/board.png beside
 // the resource directory; the game never reads it.
 #include <filesystem>    // Required for: create_directories
 #include <system_error>  // Required for: std::error_code
 
 #include "art_board.h"     // Required for: artBoard_pictures, artBoard_composite
+#include "art_panels.h"    // Required for: art_buildPanels
 #include "assets_build.h"  // Required for: AssetsContext, assets_buildArt
 #include "sheet_packer.h"  // Required for: sheet_pack, sheet_write, sheet_savePng
 
@@ -40,5 +42,6 @@ bool assets_buildArt(const AssetsContext& ctx, std::string& error) {
         error = "cannot create " + ctx.outDir + ": " + ec.message();
         return false;
     }
-    return buildBoardSheet(ctx, error);
+    // One sheet per group of screens, each with its composites for people.
+    return buildBoardSheet(ctx, error) && art_buildPanels(ctx, error);
 }

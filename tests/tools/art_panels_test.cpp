@@ -1,0 +1,146 @@
+// The panels sheet: every picture of the heart bar, hearts dialog, level-start
+// panel and result screen is a 1280x720 layout frame inside the gate, the
+// pictures that swap in one place share their position, the page and the
+// composites load, and a second build writes the same bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "art_panels.h"
+#include "assets_build.h"
+#include "engine/image.h"
+#include "engine/plist.h"
+#include "engine_test_support.h"
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Every name of the three groups, as the game asks for them.
+const std::vector<std::string> kNames = {
+    "p2-16.png1", "p2-17.png1", "p2-18.png1", "p2-18-p.png1", "p2-19.png1", "p2-20.png1", "p2-21.png1",
+    "p11-01.png1", "p11-02.png1", "p11-03.png1", "p11-03-01.png1", "p11-03-02.png1", "p11-03-03.png1",
+    "p11-03-04.png1", "p11-03-05.png1", "p11-04.png1", "p11-05.png1", "p11-05-01.png1", "p11-03-02-p.png1",
+    "p11-03-03-p.png1", "p11-03-04-p.png1",
+    "p4-00.png1", "p4-01.png1", "p4-01-01.png1", "p4-01-02.png1", "p4-01-03.png1", "p4-01-04.png1", "p4-02.png1",
+    "p4-03.png1", "p4-04.png1", "p4-05.png1", "p4-06.png1", "p4-07.png1", "p4-08.png1", "p4-09.png1", "p4-10.png1",
+    "p4-11.png1", "p4-12.png1", "p4-13.png1", "p4-14.png1", "p4-15.png1", "p4-05-p.png1", "p4-17.png1",
+    "p4-18.png1", "p4-19.png1", "p4-20.png1", "p4-21.png1",
+    "p9-01.png1", "p9-02.png1", "p9-02-01.png1", "p9-03.png1", "p9-04.png1", "p9-05.png1", "p9-06.png1",
+    "p9-07.png1", "p9-08.png1", "p9-09.png1", "p9-10.png1", "p9-10-01.png1", "p9-11.png1", "p9-02-p.png1",
+    "p9-02-p1.png1", "p9-02-p2.png1", "p9-02-p3.png1", "p9-10-p.png1", "p9-10-p1.png1", "p9-10-p2.png1",
+    "p9-10-p3.png1"};
+
+const char* const kComposites[] = {"heartbar", "hearts", "hearts_lack", "levelstart", "unlock", "result_win", "result_fail"};
+
+struct BuiltPanels {
+    enginetest::TempDir dir;
+    std::string resDir = dir.path() + "res/";
+    std::vector<std::string> written;
+    hx::ValueMap plist;
+
+    void build() {
+        std::string why;
+        ASSERT_TRUE(art_buildPanels({.sourceDir = "", .outDir = resDir, .written = &written}, why)) << why;
+        ASSERT_EQ(written, (std::vector<std::string>{"panels.plist", "panels.png"})) << "one page holds the groups";
+        plist = hx::Plist::readFile(resDir + "panels.plist");
+    }
+    // The frame of a ".png1" name: its name without the final "1".
+    const hx::ValueMap& frame(const std::string& png1) const {
+        return hx::valueAt(hx::valueAt(plist, "frames").asValueMap(), png1.substr(0, png1.size() - 1)).asValueMap();
+    }
+    hx::Rect rect(const std::string& n) const { return hx::Plist::rectFromString(hx::valueAt(frame(n), "frame").asString()); }
+    hx::Size source(const std::string& n) const { return hx::Plist::sizeFromString(hx::valueAt(frame(n), "sourceSize").asString()); }
+    hx::Vec2 centre(const std::string& n) const {
+        const hx::Vec2 o = hx::Plist::pointFromString(hx::valueAt(frame(n), "offset").asString());
+        return {source(n).width * 0.5f + o.x, source(n).height * 0.5f + o.y};
+    }
+    // The trimmed box on the canvas, y up.
+    hx::Rect box(const std::string& n) const {
+        const hx::Size z = rect(n).size;
+        return {centre(n).x - z.width / 2, centre(n).y - z.height / 2, z.width, z.height};
+    }
+};
+
+TEST(PanelsArt, EveryPictureIsAGateFrameAndTheBuildRepeats) {
+    BuiltPanels s;
+    s.build();
+    ASSERT_FALSE(HasFatalFailure());
+    hx::Image page;
+    ASSERT_TRUE(page.loadFromFile(s.resDir + "panels.png"));
+    const hx::Rect pageRect(0, 0, static_cast<float>(page.width()), static_cast<float>(page.height()));
+    EXPECT_EQ(hx::valueAt(s.plist, "frames").asValueMap().size(), kNames.size()) << "nothing more, nothing less";
+    for (const std::string& name : kNames) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(s.frame(name).empty());
+        EXPECT_EQ(s.source(name), hx::Size(1280, 720));
+        const hx::Rect r = s.rect(name);
+        EXPECT_TRUE(pageRect.contains(r.origin) && pageRect.contains({r.maxX(), r.maxY()}));
+        const hx::Vec2 c = s.centre(name);  // the trimmed box on the canvas, y up
+        EXPECT_GE(c.x - r.size.width / 2, 160) << "inside the gate";
+        EXPECT_LE(c.x + r.size.width / 2, 1120) << "inside the gate";
+        EXPECT_GE(c.y - r.size.height / 2, 0);
+        EXPECT_LE(c.y + r.size.height / 2, 720);
+        if (name.find("-p") != std::string::npos) {
+            EXPECT_EQ(r.size, hx::Size(4, 4)) << "markers are small dots";
+        }
+    }
+    for (const char* c : kComposites) EXPECT_TRUE(hx::Image().loadFromFile(s.resDir + "../composites/" + c + ".png")) << c;
+
+    BuiltPanels again;
+    again.build();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(readAll(s.resDir + "panels.png"), readAll(again.resDir + "panels.png"));
+    EXPECT_EQ(readAll(s.resDir + "panels.plist"), readAll(again.resDir + "panels.plist"));
+    for (const char* c : kComposites)
+        EXPECT_EQ(readAll(s.resDir + "../composites/" + c + ".png"), readAll(again.resDir + "../composites/" + c + ".png")) << c;
+}
+
+TEST(PanelsArt, PicturesThatSwapInPlaceShareTheirPlace) {
+    BuiltPanels s;
+    s.build();
+    ASSERT_FALSE(HasFatalFailure());
+    auto same = [&](const std::string& a, const std::string& b) {
+        EXPECT_EQ(s.centre(a), s.centre(b)) << a << " / " << b;
+        EXPECT_EQ(s.rect(a).size, s.rect(b).size) << a << " / " << b;
+    };
+    EXPECT_EQ(s.centre("p2-20.png1"), s.centre("p2-21.png1")) << "the sound-off mark sits on the sound button";
+    same("p11-03.png1", "p11-05.png1");
+    same("p9-02-01.png1", "p9-10-01.png1");
+    same("p9-02.png1", "p9-10.png1");
+    EXPECT_EQ(s.centre("p9-02-p.png1"), s.centre("p9-10-p.png1"));
+    for (int n = 2; n <= 4; ++n) same("p4-01-01.png1", "p4-01-0" + std::to_string(n) + ".png1");
+    // The four booster kinds are laid out alike: same box, one step apart on one row,
+    // so the price spot measured from kind 0 fits every kind.
+    for (int k = 0; k < 4; ++k) {
+        const auto look = [](int n) { return "p4-" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".png1"; };
+        for (int l = 1; l < 3; ++l) same(look(3 * k + 4), look(3 * k + 4 + l));
+        EXPECT_EQ(s.rect("p4-04.png1").size, s.rect(look(3 * k + 4)).size) << "p4-04 is every kind's hit area";
+        EXPECT_EQ(s.centre(look(3 * k + 4)).x - s.centre("p4-04.png1").x, k * ARTPANELS_BOOSTER_STEP);
+        EXPECT_EQ(s.centre(look(3 * k + 4)).y, ARTPANELS_BOOSTER_Y);
+    }
+    EXPECT_TRUE(s.box("p4-05.png1").contains(s.centre("p4-05-p.png1"))) << "the price starts inside its booster";
+    for (int k = 18; k <= 21; ++k) EXPECT_LE(s.rect("p4-" + std::to_string(k) + ".png1").size.width, 960);
+    // The level number is printed at the panel centre; the flying heart starts at the bar's heart.
+    EXPECT_EQ(s.centre("p4-01.png1"), hx::Vec2(ARTPANELS_PANEL_X, ARTPANELS_LV3_Y));
+    EXPECT_EQ(s.centre("p2-18-p.png1"), s.centre("p2-18.png1"));
+    EXPECT_NEAR(s.centre("p4-00.png1").x, s.centre("p2-18-p.png1").x, 2);
+    EXPECT_NEAR(s.centre("p4-00.png1").y, s.centre("p2-18-p.png1").y, 2);
+    // Each star fill stands on its own spot inside the star frame, left to right.
+    for (const char* f : {"p9-06.png1", "p9-07.png1", "p9-08.png1"}) EXPECT_TRUE(s.box("p9-05.png1").contains(s.centre(f))) << f;
+    for (const char* m : {"p9-02-p1.png1", "p9-02-p2.png1", "p9-02-p3.png1"}) EXPECT_TRUE(s.box("p9-02.png1").contains(s.centre(m))) << m;
+    for (const char* m : {"p9-10-p1.png1", "p9-10-p2.png1", "p9-10-p3.png1"}) EXPECT_TRUE(s.box("p9-10.png1").contains(s.centre(m))) << m;
+    for (const char* m : {"p11-03-02", "p11-03-03", "p11-03-04"})
+        EXPECT_TRUE(s.box(std::string(m) + ".png1").contains(s.centre(std::string(m) + "-p.png1"))) << m;
+    EXPECT_LT(s.centre("p9-06.png1").x, s.centre("p9-07.png1").x);
+    EXPECT_LT(s.centre("p9-07.png1").x, s.centre("p9-08.png1").x);
+}
+
+}  // namespace
