@@ -73,7 +73,10 @@ TEST(BoardArt, SheetHoldsEveryFrameInsideItsPageAndIsTheSameEveryRun) {
     BuiltSheet s;
     s.build();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(s.written, (std::vector<std::string>{"board.plist", "board.png"}));
+    ASSERT_GE(s.written.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(s.written.begin(), s.written.begin() + 2),
+              (std::vector<std::string>{"board.plist", "board.png"}))
+        << "the board sheet comes first; the other groups' sheets follow";
     const hx::ValueMap& meta = hx::valueAt(s.plist, "metadata").asValueMap();
     EXPECT_EQ(hx::valueAt(meta, "format").asInt(), 2);
     EXPECT_EQ(hx::valueAt(meta, "textureFileName").asString(), "board.png");
