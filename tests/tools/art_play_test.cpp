@@ -1,0 +1,171 @@
+// The play screen's own sheets: every name the game asks for is a frame with
+// the right source size, the layout lands where the screen needs it (header
+// on top, markers inside their holders, boosters on one evenly spaced row,
+// buttons clear of the board), pages and composites load, and a second build
+// gives the same bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "art_board.h"
+#include "art_play.h"
+#include "assets_build.h"
+#include "engine/image.h"
+#include "engine/plist.h"
+#include "engine_test_support.h"
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+const std::vector<std::string> kLayoutNames = {
+    "p6-00.png1",   "p5-02.png1",   "p5-03.png1",   "p5-04.png1",   "p5-05.png1",   "p5-15.png1", "p5-16.png1", "p5-17.png1",
+    "p5-03-p.png1", "p5-04-p.png1", "p5-05-p.png1", "p5-09.png1",   "p5-10.png1",   "p5-11.png1", "p5-12.png1", "p7-06.png1",
+    "p7-04.png1",   "p7-01.png1",   "p6-02.png1",   "p6-03.png1",   "p6-02-01.png1", "p8-01.png1", "p8-05.png1", "p8-02.png1",
+    "p8-02-p.png1", "p8-04.png1",   "p8-03.png1",   "p8-06.png1",   "p7-02-01.png1", "p7-02-02.png1", "p7-02.png1", "p7-11.png1",
+    "p7-12.png1",   "p7-13.png1",   "p7-08.png1",   "p7-09.png1",   "p7-10.png1",   "p7-11-p.png1"};
+const std::vector<std::string> kSheetPlainNames = {"p6-00-01.png", "p7-03.png"};
+const std::vector<std::string> kLooseNames = {"p5-01.png", "p6-01.png"};
+const std::vector<std::string> kComposites = {"play", "play_time", "play_tutorial", "continue", "continue_time", "prop"};
+
+struct Box {
+    float cx, cy, w, h;  // layout centre (y up) and trimmed size, points
+    float left() const { return cx - w / 2; }
+    float right() const { return cx + w / 2; }
+    float top() const { return cy + h / 2; }
+    float bottom() const { return cy - h / 2; }
+};
+
+// Both sheets read back the way the game reads them: frame name -> geometry.
+struct Built {
+    enginetest::TempDir dir;
+    std::string res = dir.path() + "res/";
+    std::vector<std::string> written;
+    std::map<std::string, hx::ValueMap> frames;
+
+    void build() {
+        std::string why;
+        ASSERT_TRUE(art_buildPlay({.sourceDir = "", .outDir = res, .written = &written}, why)) << why;
+        for (const char* base : {"play", "play_dialogs"}) {
+            const hx::ValueMap plist = hx::Plist::readFile(res + base + ".plist");
+            ASSERT_FALSE(plist.empty()) << base;
+            hx::Image page;
+            ASSERT_TRUE(page.loadFromFile(res + hx::valueAt(hx::valueAt(plist, "metadata").asValueMap(), "textureFileName").asString())) << base;
+            for (const auto& [name, value] : hx::valueAt(plist, "frames").asValueMap()) frames[name] = value.asValueMap();
+        }
+    }
+    bool has(const std::string& frame) const { return frames.count(frame) != 0; }
+    hx::Size source(const std::string& frame) const { return hx::Plist::sizeFromString(hx::valueAt(frames.at(frame), "sourceSize").asString()); }
+    Box box(const std::string& png1) const {
+        const std::string f = png1.substr(0, png1.size() - 1);
+        const hx::Rect r = hx::Plist::rectFromString(hx::valueAt(frames.at(f), "frame").asString());
+        const hx::Vec2 o = hx::Plist::pointFromString(hx::valueAt(frames.at(f), "offset").asString());
+        return {source(f).width / 2 + o.x, source(f).height / 2 + o.y, r.size.width, r.size.height};
+    }
+};
+
+bool inside(const Box& mark, const Box& holder) {
+    return mark.cx > holder.left() && mark.cx < holder.right() && mark.cy > holder.bottom() && mark.cy < holder.top();
+}
+
+TEST(PlayArt, EveryNameIsAFrameOrFileOfTheRightSizeAndPagesLoad) {
+    Built b;
+    b.build();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const std::string& n : kLayoutNames) {
+        const std::string f = n.substr(0, n.size() - 1);
+        ASSERT_TRUE(b.has(f)) << n;
+        EXPECT_EQ(b.source(f).width, 1280) << n;
+        EXPECT_EQ(b.source(f).height, 720) << n;
+    }
+    ASSERT_TRUE(b.has("p6-00-01.png"));
+    EXPECT_EQ(b.source("p6-00-01.png").width, 1280);  // the blocker covers the screen
+    EXPECT_EQ(b.source("p6-00-01.png").height, 720);
+    ASSERT_TRUE(b.has("p7-03.png"));
+    EXPECT_EQ(b.source("p7-03.png").width, ARTPLAY_BAR_BUTTON);  // badge canvas = a booster button
+    for (const std::string& n : kLooseNames) {
+        hx::Image img;
+        ASSERT_TRUE(img.loadFromFile(b.res + n)) << n;
+        EXPECT_EQ(img.width(), 1280);
+        EXPECT_EQ(img.height(), 720);
+        EXPECT_FALSE(b.has(n)) << n << " must not be registered twice";
+    }
+    for (const std::string& c : kComposites) {
+        hx::Image img;
+        EXPECT_TRUE(img.loadFromFile(b.dir.path() + "composites/" + c + ".png")) << c;
+    }
+    for (const char* n : {"p5-01.png", "p6-01.png", "play.plist", "play.png", "play_dialogs.plist", "play_dialogs.png"})
+        EXPECT_NE(std::find(b.written.begin(), b.written.end(), n), b.written.end()) << n;
+    // No name of this group collides with the board's sheet.
+    for (const SheetPicture& p : artBoard_pictures()) EXPECT_FALSE(b.has(p.name)) << p.name;
+}
+
+TEST(PlayArt, LayoutFitsTheBoardAndKeepsGroupsTogether) {
+    Built b;
+    b.build();
+    ASSERT_FALSE(HasFatalFailure());
+    const Box header = b.box("p5-02.png1");
+    EXPECT_FLOAT_EQ(header.top(), 720);  // flush with the top; its height places the top line
+    EXPECT_FLOAT_EQ(header.bottom(), ARTBOARD_TOPLINE_Y + ARTBOARD_TOPLINE_H / 2.0f);
+    EXPECT_FLOAT_EQ(header.cx, 640);
+    for (const char* pair : {"p5-03", "p5-04", "p5-05"}) {
+        const Box holder = b.box(std::string(pair) + ".png1"), mark = b.box(std::string(pair) + "-p.png1");
+        EXPECT_TRUE(inside(mark, holder)) << pair;
+        // On 4:3 everything maps alike; on 16:9 the mark moves 4/3 as far from the centre while
+        // the holder keeps its canvas offset. The label must stay near the holder's middle on both.
+        const float off43 = mark.cx - holder.cx, off169 = (mark.cx - 640) * 4 / 3 - (holder.cx - 640);
+        EXPECT_LE(std::abs(off43), 30) << pair;
+        EXPECT_LE(std::abs(off169), 30) << pair;
+        EXPECT_GT(holder.bottom(), header.bottom() - 1);
+    }
+    const Box s1 = b.box("p7-06.png1"), s2 = b.box("p7-04.png1"), s3 = b.box("p7-01.png1");
+    EXPECT_FLOAT_EQ(s1.cy, s2.cy);
+    EXPECT_FLOAT_EQ(s2.cy, s3.cy);
+    EXPECT_NEAR(s2.cx - s1.cx, s3.cx - s2.cx, 0.5f);
+    EXPECT_GT(s2.cx - s1.cx, s1.w);  // neighbours do not touch
+    // Bar buttons: below the bottom line, or outside the board's columns on 4:3 (on 16:9 they only move outward).
+    const float boardL = 640 - ARTBOARD_CELL_W * 5.75f, boardR = 640 + ARTBOARD_CELL_W * 5.75f;
+    for (const char* n : {"p5-09.png1", "p5-10.png1", "p5-11.png1", "p5-12.png1", "p7-06.png1", "p7-04.png1", "p7-01.png1"}) {
+        const Box k = b.box(n);
+        EXPECT_TRUE(k.top() < ARTBOARD_BOTTOMLINE_Y - ARTBOARD_BOTTOMLINE_H / 2.0f || k.right() < boardL || k.left() > boardR) << n;
+        EXPECT_TRUE(k.left() >= 160 && k.right() <= 1120 && k.top() < header.bottom()) << n;
+        EXPECT_GT(std::abs(k.cx - ARTBOARD_LAUNCHER_X), 80) << n << " crowds the launcher";
+    }
+    // Alternatives share their place: time bar and its flash, prop panels, offer panels and add pictures.
+    for (auto [a, c] : {std::pair{"p6-02.png1", "p6-02-01.png1"}, {"p7-11.png1", "p7-12.png1"}, {"p7-11.png1", "p7-13.png1"},
+                        {"p8-01.png1", "p8-05.png1"}, {"p8-03.png1", "p8-06.png1"}}) {
+        const Box x = b.box(a), y = b.box(c);
+        EXPECT_FLOAT_EQ(x.cx, y.cx) << a << " " << c;
+        EXPECT_FLOAT_EQ(x.cy, y.cy) << a << " " << c;
+        EXPECT_FLOAT_EQ(x.w, y.w) << a << " " << c;
+        EXPECT_FLOAT_EQ(x.h, y.h) << a << " " << c;
+    }
+    EXPECT_TRUE(inside(b.box("p8-02-p.png1"), b.box("p8-02.png1")));
+    EXPECT_TRUE(inside(b.box("p7-11-p.png1"), b.box("p7-10.png1")));
+    EXPECT_TRUE(inside(b.box("p6-03.png1"), b.box("p6-02.png1")));
+    const Box bar = b.box("p5-16.png1"), stars = b.box("p5-17.png1");  // star marks reach 100 % of the bar
+    EXPECT_NEAR(stars.right() - 13, bar.right(), 1.5f);
+}
+
+TEST(PlayArt, SecondBuildGivesTheSameBytes) {
+    Built a, b;
+    a.build();
+    b.build();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(a.written, b.written);
+    for (const std::string& n : a.written) EXPECT_EQ(readAll(a.res + n), readAll(b.res + n)) << n;
+    for (const std::string& c : kComposites)
+        EXPECT_EQ(readAll(a.dir.path() + "composites/" + c + ".png"), readAll(b.dir.path() + "composites/" + c + ".png")) << c;
+}
+
+}  // namespace
