@@ -10,6 +10,7 @@
 
 #include "art_board.h"     // Required for: artBoard_pictures, artBoard_composite
 #include "art_panels.h"    // Required for: art_buildPanels
+#include "art_menus.h"     // Required for: art_buildMenus
 #include "art_play.h"      // Required for: art_buildPlay
 #include "assets_build.h"  // Required for: AssetsContext, assets_buildArt
 #include "sheet_packer.h"  // Required for: sheet_pack, sheet_write, sheet_savePng
@@ -44,5 +45,6 @@ bool assets_buildArt(const AssetsContext& ctx, std::string& error) {
         return false;
     }
     // One sheet per group of screens, each with its composites for people.
-    return buildBoardSheet(ctx, error) && art_buildPlay(ctx, error) && art_buildPanels(ctx, error);
+    return buildBoardSheet(ctx, error) && art_buildPlay(ctx, error) && art_buildMenus(ctx, error) &&
+           art_buildPanels(ctx, error);
 }
