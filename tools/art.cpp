@@ -9,6 +9,7 @@
 #include <system_error>  // Required for: std::error_code
 
 #include "art_board.h"     // Required for: artBoard_pictures, artBoard_composite
+#include "art_dialogs.h"   // Required for: art_buildDialogs
 #include "art_panels.h"    // Required for: art_buildPanels
 #include "art_menus.h"     // Required for: art_buildMenus
 #include "art_play.h"      // Required for: art_buildPlay
@@ -46,5 +47,5 @@ bool assets_buildArt(const AssetsContext& ctx, std::string& error) {
     }
     // One sheet per group of screens, each with its composites for people.
     return buildBoardSheet(ctx, error) && art_buildPlay(ctx, error) && art_buildMenus(ctx, error) &&
-           art_buildPanels(ctx, error);
+           art_buildPanels(ctx, error) && art_buildDialogs(ctx, error);
 }
