@@ -1,0 +1,71 @@
+// play/bub_ray.h - BubRay: the aiming ray. While the finger is down above the
+// launcher it simulates the shot in a small Box2D world (zero gravity, the
+// two side walls reflect, the top edge stops) and finds the landing cell;
+// the same run gives the dotted line and the path the fired ball flies.
+//
+// The world uses 32 screen points per metre and is stepped synchronously
+// inside touch(point); nothing runs between touches. The ball speed does not
+// depend on how far from the launcher the finger is.
+//
+//   BubRay* ray = BubRay::create(run);     // run: the level's board view
+//   ray->lastAim = touchPoint;
+//   ray->setVisible(ray->touch(touchPoint));
+//   if (ray->isVisible()) ray->touch();    // show the dots
+//
+// Dependencies: Box2D, play/bub2d, qvwidgets (QVSprite), GameData (aimNode).
+// Main thread only.
+#pragma once
+
+#include <memory>
+
+#include "engine/scene.h"
+#include "engine/types.h"
+
+class Bub2d;
+class b2World;
+class b2Body;
+
+class BubRay : public hx::Layer {
+public:
+    static constexpr int kDots = 256;
+    static constexpr int kPathMax = 256;
+    static constexpr float kPointsPerMetre = 32;
+
+    static BubRay* create(Bub2d* view);   // autoreleased; null when init fails
+    bool init(Bub2d* view, bool unused);  // dots, ball sprite, world
+
+    bool touch(hx::Vec2 point);  // aims at a screen point: path, dots, sendCell; true when a landing cell was found
+    void touch();                // dots 0..dotNum visible in the colour of lines[0], the others hidden
+    void open();                 // aims again at lastAim, fades the dots in one after the other, touch()
+    bool aimAgain();             // touch(lastAim); shows the dots and the layer when it aims, hides the layer otherwise
+    static hx::Color3B color(int v);              // colour of byte v for dots, particles and score labels
+    static float getDis(hx::Vec2 a, hx::Vec2 b);  // sqrtf of the squared distance
+    void rayAct(hx::Sprite* dot, int i);          // the pulsing of dot i
+    void setDebugDraw(bool on);  // draws the world's edges and ball over the ray (the designer's switch)
+    void destroyWorld();         // frees the physics world (the play scene does it when it goes)
+
+    int dotNum = 0;              // dots 1..dotNum shown by the last aim
+    int pathNum = 0;             // points of the aimed path (bubble-layer space); point 0 is the launcher
+    hx::Vec2 path[kPathMax];
+    int sendCell = -1;           // landing cell of the last aim, -1 none
+    uint8_t guideLong = 0;       // the dotted line goes on after the first wall contact
+    hx::Vec2 lastAim;            // last aim point (screen space), written by the play scene's touch handler
+    float left = 0, right = 0;   // x of the side walls (screen space)
+    Bub2d* view = nullptr;       // not retained: the controller outlives the ray's use
+
+    b2World* world() const { return world_.get(); }
+    b2Body* ballBody() const { return ball_; }
+
+protected:
+    BubRay();
+    ~BubRay() override;
+
+private:
+    struct WorldDeleter {
+        void operator()(b2World* w) const;
+    };
+    std::unique_ptr<b2World, WorldDeleter> world_;
+    b2Body* ball_ = nullptr;
+    hx::Sprite* ballSprite_ = nullptr;
+    hx::Node* debugLayer_ = nullptr;
+};

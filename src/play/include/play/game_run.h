@@ -1,0 +1,54 @@
+// play/game_run.h - GameRun: the scene in which a level is played. It copies
+// the chosen level (lvPick) into runLv, hands out the boosters bought before
+// the level, chooses the installation's seed offset once, creates the turn
+// controller and the aiming ray, picks the theme, stacks the play-field
+// layers, starts "run.mp3" and the countdown, and forwards the finger to the
+// aiming (one touch at a time).
+//
+//   GameData::getInstance()->lvPick = 4;
+//   qv_scenePush(GameRun::createScene());
+//
+// Dependencies: play (everything), qvwidgets, My, GameData, qvframework.
+// Main thread only.
+#pragma once
+
+#include "engine/scene.h"
+#include "qvframework/scene_stack.h"
+
+namespace hx {
+class Touch;
+class Event;
+}  // namespace hx
+
+class BubRun;
+class BubRay;
+class BubMenu;
+class Bub321;
+
+class GameRun : public hx::Layer {
+public:
+    QV_CREATE_SCENE(GameRun)
+    bool init() override;
+    virtual QVScene* getQVScene();
+    void onExit() override;
+
+    bool onTouchBegan(hx::Touch* touch, hx::Event* event);
+    void onTouchMoved(hx::Touch* touch, hx::Event* event);
+    void onTouchEnded(hx::Touch* touch, hx::Event* event);
+
+    static int chooseSeedAdd(long seconds, long micros);  // the seed offset from the time of day
+
+    BubRun* run = nullptr;
+    BubRay* ray = nullptr;
+    BubMenu* bar = nullptr;
+    Bub321* countdown = nullptr;
+    hx::Layer* rayLayer = nullptr;  // holds the ray, under the bubbles
+    bool theme = true;              // ball-count theme (true) or time theme
+
+protected:
+    GameRun() = default;
+    ~GameRun() override;
+
+private:
+    void aim(hx::Vec2 at);
+};
