@@ -61,6 +61,8 @@ void Harness::step(int n) {
     }
 }
 
+void Harness::setDrawing(bool on) { Director::instance().setRenderer(on ? &host_.renderer() : nullptr); }
+
 Vec2 Harness::toPixel(Vec2 design) const { return Director::instance().getView().designToPixel(design); }
 void Harness::touchDown(Vec2 p, int id) { EventDispatcher::instance().touchBegan(id, toPixel(p)); }
 void Harness::touchMove(Vec2 p, int id) { EventDispatcher::instance().touchMoved(id, toPixel(p)); }

@@ -83,3 +83,33 @@ TEST(Harness, QueriesAndScripts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene whose draws are counted.
+struct CountingNode : hx::Node {
+    int draws = 0;
+    void draw(hx::Renderer&, const hx::AffineTransform&) override { ++draws; }
+};
+
+TEST(Harness, FastForwardRunsTimeButDrawsNothing) {
+    hx::Harness h;
+    hx::Scene* s = named("Main");
+    auto* counted = new CountingNode();
+    counted->autorelease();
+    s->addChild(counted);
+    int ticks = 0;
+    s->schedule([&](float) { ++ticks; }, "tick");
+    hx::Director::instance().runWithScene(s);
+    h.step();
+    const int drawn = counted->draws;
+    h.setDrawing(false);
+    h.step(10);
+    EXPECT_EQ(counted->draws, drawn);
+    h.setDrawing(true);
+    h.step();
+    EXPECT_EQ(counted->draws, drawn + 1);
+    EXPECT_GE(ticks, 11) << "the timers ran in every frame";
+}
+
+}  // namespace
