@@ -43,3 +43,7 @@ void play_pushProp() { push(play_routes().propScene, "prop dialog"); }
 void play_pushShop() { push(play_routes().shopScene, "shop"); }
 void play_showMoreApps() { call(play_routes().moreApps, "more-apps page"); }
 void play_share() { call(play_routes().share, "share"); }
+
+void play_requestAd() {
+    if (play_routes().adRequest) play_routes().adRequest();
+}

@@ -24,6 +24,7 @@ struct PlayRoutes {
     std::function<QVScene*()> shopScene;    // the coin and gem shop on the page `coinLack` asks for
     std::function<void()> moreApps;         // the more-apps page
     std::function<void()> share;            // shares a snapshot of the screen
+    std::function<void()> adRequest;        // the ad policy's turn: the bar entered the stage (silent when not installed)
 };
 
 PlayRoutes& play_routes();  // the one table, empty until the application fills it
@@ -35,3 +36,4 @@ void play_pushProp();
 void play_pushShop();
 void play_showMoreApps();
 void play_share();
+void play_requestAd();
