@@ -4,12 +4,17 @@
 
 #include "engine/director.h"          // Required for: scene bookkeeping
 #include "engine/event_dispatcher.h"  // Required for: listeners of a node
+#include "engine/texture_cache.h"     // Required for: the loaded textures
 #include "engine/touch.h"             // Required for: touch points
 #include "engine/transition.h"        // Required for: the incoming scene
 
 hx::Scene* QVClassDataGetter::getSceneRunning() { return hx::Director::instance().getRunningScene(); }
 hx::Scene*& QVClassDataGetter::getSceneNext() { return hx::Director::instance().nextScene(); }
 const std::vector<hx::Scene*>& QVClassDataGetter::getSceneStack() { return hx::Director::instance().getSceneStack(); }
+
+const std::unordered_map<std::string, hx::RefPtr<hx::Texture2D>>& QVClassDataGetter::getTextures() {
+    return hx::TextureCache::instance().textures();
+}
 bool& QVClassDataGetter::getSceneSendCleanupFlag() { return hx::Director::instance().sendCleanupToScene(); }
 
 hx::Scene* QVClassDataGetter::getTransitionInScene(const hx::TransitionScene* transition) {

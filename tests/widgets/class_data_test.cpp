@@ -3,6 +3,8 @@
 
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
+#include "engine/image.h"
+#include "engine/texture_cache.h"
 #include "engine/node.h"
 #include "engine/scene.h"
 #include "engine/touch.h"
@@ -85,4 +87,16 @@ TEST_F(ClassDataTest, TouchPointsAndClaimedTouches) {
     EXPECT_TRUE(listener->hasClaimed(t));
     QVClassDataGetter::getClaimedTouches(listener).clear();
     EXPECT_FALSE(listener->hasClaimed(t));
+}
+
+TEST_F(ClassDataTest, TexturesAreTheCachesOwn) {
+    hx::Image image;
+    const uint8_t rgba[4] = {255, 0, 0, 255};
+    ASSERT_TRUE(image.loadFromRGBA(rgba, 1, 1));
+    hx::Texture2D* t = hx::TextureCache::instance().addImage(image, "class-data-red");
+    const auto& textures = QVClassDataGetter::getTextures();
+    ASSERT_EQ(textures.count("class-data-red"), 1u);
+    EXPECT_EQ(textures.at("class-data-red").get(), t);
+    hx::TextureCache::instance().removeTextureForKey("class-data-red");
+    EXPECT_EQ(QVClassDataGetter::getTextures().count("class-data-red"), 0u) << "the same map, not a copy";
 }

@@ -1,14 +1,13 @@
 // qvwidgets/class_data.h - QVClassDataGetter: static accessors into engine
 // state that the framework must read or change: the director's scene
-// bookkeeping, touches, touch listeners and transitions.
+// bookkeeping, touches, touch listeners, transitions and the loaded textures.
 //
 // Where the engine hands out its own field by reference (the next scene, the
 // cleanup flag, a listener's claimed touches) the accessor returns that
 // reference, and writing through it changes the engine. Where the engine only
 // offers a getter, the accessor returns the value, read only.
 // Not offered, because hxengine keeps no such field or keeps it private with
-// no accessor: getTextures (the texture cache's map is private),
-// getConfigFileList and getRelateData (the armature data manager keeps
+// no accessor: getConfigFileList and getRelateData (the armature data manager keeps
 // neither a list of loaded configuration files nor a relative-data map).
 // Pointers passed in must not be null unless stated.
 // Dependencies: hxengine (director, event_dispatcher, touch, transition).
@@ -19,8 +18,11 @@
 //   if (l) QVClassDataGetter::getClaimedTouches(l).clear();  // hand the touch over
 #pragma once
 
-#include <vector>  // Required for: std::vector (scene stack, claimed touches)
+#include <string>         // Required for: texture keys
+#include <unordered_map>  // Required for: the texture cache's map
+#include <vector>         // Required for: std::vector (scene stack, claimed touches)
 
+#include "engine/ref.h"    // Required for: hx::RefPtr (cached textures)
 #include "engine/types.h"  // Required for: hx::Vec2 (touch points)
 
 namespace hx {
@@ -28,6 +30,7 @@ class EventListener;
 class EventListenerTouchOneByOne;
 class Node;
 class Scene;
+class Texture2D;
 class Touch;
 class TransitionScene;
 }  // namespace hx
@@ -40,6 +43,9 @@ public:
     static const std::vector<hx::Scene*>& getSceneStack();    // bottom first (read only)
     static bool& getSceneSendCleanupFlag();                   // whether the outgoing scene is cleaned up; writable
     static hx::Scene* getTransitionInScene(const hx::TransitionScene* transition);  // the scene it brings in; null for a null transition
+
+    // Textures (hx::TextureCache)
+    static const std::unordered_map<std::string, hx::RefPtr<hx::Texture2D>>& getTextures();  // the cache's textures by key (read only)
 
     // Touches (design points, read only)
     static hx::Vec2 getTouchStartPoint(const hx::Touch* touch);    // where the finger went down
