@@ -440,6 +440,12 @@ SheetImage drawWall(const WallLook& look) {
     cairo_rectangle(cr, ARTBOARD_WALL_W - 5, 0, 3, ARTBOARD_WALL_H);
     paintWith(cr, look.edgeLight);
     cairo_fill(cr);
+    // The header band along the top belongs to the background, so that the
+    // time bar drawn under the header stays in view over the walls.
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_rectangle(cr, 0, 0, ARTBOARD_WALL_W, ARTBOARD_HEADER_H);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     return d.image();
 }
 

@@ -27,6 +27,7 @@ inline constexpr int ARTBOARD_CANVAS_H = 720;
 inline constexpr int ARTBOARD_GLOW_SIDE = 126;      // launcher glows: 2.25 cells square
 inline constexpr int ARTBOARD_WALL_W = 320;         // side walls: reach the screen edge on 16:9 ((1280 - 644) / 2 = 318)
 inline constexpr int ARTBOARD_WALL_H = 720;
+inline constexpr int ARTBOARD_HEADER_H = 80;        // the play header's band along the top: the walls leave it to the background
 inline constexpr int ARTBOARD_LAUNCHER_X = 640;     // launcher ball centre (p5-08-00, and the tube's pivot), y up
 inline constexpr int ARTBOARD_LAUNCHER_Y = 118;     // 36 below the bottom line's upper edge
 inline constexpr int ARTBOARD_NEXT_X = 530;         // next-ball slot centre (p5-06), y up

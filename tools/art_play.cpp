@@ -202,6 +202,8 @@ void dither4(SheetImage& img) {
         }
 }
 
+void paintHeaderBand(cairo_t* cr);  // the play header's band, below
+
 SheetImage drawBackground(const BackLook& look) {
     Drawing d;
     cairo_t* cr = d.cr();
@@ -226,6 +228,7 @@ SheetImage drawBackground(const BackLook& look) {
                 cairo_fill(cr);
             }
         }
+    paintHeaderBand(cr);
     SheetImage img = d.image();
     dither4(img);
     return img;
@@ -270,9 +273,9 @@ constexpr double kProgX0 = 186, kProgX1 = 376, kProgY = 676;  // the fill bar p5
 // label 6/7 of the way out splits the 16:9 drift evenly between 4:3 and 16:9.
 int markerX(double holderX) { return static_cast<int>(std::lround(640 + (holderX - 640) * 6 / 7)); }
 
-SheetImage drawHeader() {
-    Drawing d;
-    cairo_t* cr = d.cr();
+// The header band: painted into the play backgrounds, under everything, so
+// that the walls, the time bar and the header's pieces all show over it.
+void paintHeaderBand(cairo_t* cr) {
     cairo_rectangle(cr, 0, 0, kW, ARTPLAY_HEADER_H);
     paintWith(cr, kNavy);
     cairo_fill(cr);
@@ -281,6 +284,16 @@ SheetImage drawHeader() {
         paintWith(cr, kWhite, 0.08);
         cairo_fill(cr);
     }
+}
+
+// The header picture itself is the band's lower trim; an almost clear top row
+// keeps its frame the band's full height, which places the top line under it.
+SheetImage drawHeader() {
+    Drawing d;
+    cairo_t* cr = d.cr();
+    cairo_rectangle(cr, 0, 0, kW, 1);
+    paintWith(cr, kInk, 2 / 255.0);
+    cairo_fill(cr);
     cairo_rectangle(cr, 0, ARTPLAY_HEADER_H - 10, kW, 6);
     paintWith(cr, {64, 82, 146});
     cairo_fill(cr);

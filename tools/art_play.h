@@ -23,10 +23,11 @@
 #include <string>  // Required for: std::string
 #include <vector>  // Required for: std::vector
 
+#include "art_board.h"     // Required for: ARTBOARD_HEADER_H
 #include "assets_build.h"  // Required for: AssetsContext
 #include "sheet_packer.h"  // Required for: SheetPicture
 
-inline constexpr int ARTPLAY_HEADER_H = 80;       // header height: its lower edge (y 640) touches the top line
+inline constexpr int ARTPLAY_HEADER_H = ARTBOARD_HEADER_H;  // header height: its lower edge (y 640) touches the top line
 inline constexpr int ARTPLAY_BAR_BUTTON = 64;     // side and booster buttons: square, points
 inline constexpr int ARTPLAY_SLOT1_X = 782;       // guide-line booster (slot 1); slots step ARTPLAY_SLOT_STEP to the right
 inline constexpr int ARTPLAY_SLOT_STEP = 70;

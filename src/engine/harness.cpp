@@ -157,6 +157,11 @@ int runScript(Harness& h, std::istream& script, const std::string& shotsDir, std
             h.drag({x1, y1}, {x2, y2}, frames);
         } else if (cmd == "hold" && in >> x1 >> y1 >> frames && frames >= 0) {
             h.hold({x1, y1}, frames);
+        } else if ((cmd == "down" || cmd == "move" || cmd == "up") && in >> x1 >> y1) {
+            if (cmd == "down") h.touchDown({x1, y1});
+            else if (cmd == "move") h.touchMove({x1, y1});
+            else h.touchUp({x1, y1});
+            h.step();
         } else if (cmd == "wait" && in >> frames && frames >= 0) {
             h.step(frames);
         } else if (cmd == "shot" && in >> name) {

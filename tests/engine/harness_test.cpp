@@ -72,6 +72,8 @@ TEST(Harness, QueriesAndScripts) {
         {"shot ../escape\n", 1, "shot name"},
         {"jump 3\n", 1, "cannot read"},
         {"drag 1 2 3\n", 1, "cannot read"},
+        {"down 10 20\nmove 30 40\nshot held\nup 30 40\n", 0, ""},
+        {"down 10\n", 1, "cannot read"},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.script);
@@ -80,6 +82,7 @@ TEST(Harness, QueriesAndScripts) {
         EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
     }
     EXPECT_TRUE(std::filesystem::exists(dir + "/first.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/held.png")) << "a shot while the finger is down";
 }
 
 }  // namespace

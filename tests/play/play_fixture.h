@@ -12,9 +12,12 @@
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/harness.h"
+#include "engine/scene.h"
+#include "play/game_run.h"
 #include "qvcore/files.h"
 #include "qvcore/log.h"
 #include "qvframework/resource_files.h"
+#include "qvframework/scene_stack.h"
 #include "qvframework/sprite_sheet.h"
 #include "screens/game_data.h"
 
@@ -46,7 +49,26 @@ protected:
     void frames(int n) { harness_->step(n); }
     void seconds(float s) { harness_->step(static_cast<int>(std::ceil(s * 60 - 1e-3f))); }
     GameData& data() { return *GameData::getInstance(); }
-    int messageBoxes() const { return boxes_; }  // message boxes shown since SetUp (a missing picture or key shows one)
+    int messageBoxes() const { return boxes_; }
+
+    // Makes `scene` the running scene (the first one, or in place of the
+    // running one) and steps a frame, so that it has entered.
+    void show(hx::Scene* scene) {
+        if (hx::Director::instance().getRunningScene())
+            qv_sceneReplace(scene, false);
+        else
+            hx::Director::instance().runWithScene(scene);
+        frames(1);
+    }
+    // The play scene of `level` (0-based), entered: its countdown runs from here.
+    GameRun* startGame(int level) {
+        data().lvPick = level;
+        QVScene* scene = GameRun::createScene();
+        show(scene);
+        for (hx::Node* child : scene->getChildren())
+            if (auto* game = dynamic_cast<GameRun*>(child)) return game;
+        return nullptr;
+    }  // message boxes shown since SetUp (a missing picture or key shows one)
 
 private:
     std::unique_ptr<hx::Harness> harness_;

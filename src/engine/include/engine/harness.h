@@ -13,6 +13,7 @@
 //
 // Scripts (runScript): one step per line, '#' starts a comment:
 //   tap X Y | drag X1 Y1 X2 Y2 FRAMES | hold X Y FRAMES | wait FRAMES |
+//   down X Y | move X Y | up X Y (one touch event, then a frame) |
 //   shot NAME | expect-scene NAME
 // `shot NAME` writes DIR/NAME.png (NAME: letters, digits, '-', '_', '.').
 //

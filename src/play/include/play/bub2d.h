@@ -109,21 +109,36 @@ public:
     // --- geometry -----------------------------------------------------------------------
     hx::Vec2 position(int cell) const;        // centre of a cell in the bubble layer
     int position(hx::Vec2 point) const;       // nearest empty cell to a bubble-layer point (the snap rule), -1 none
-    int sendRay(hx::Vec2 point) const;        // exposed bubble (rayMark, with a sprite) touched by a ball there, cells 703..0; -1 none
+    int sendRay(hx::Vec2 point) const;        // exposed bubble (rayMark, with a sprite) touched by a ball at a bubble-layer point, cells 703..0; -1 none
     float setSy(int rows) const;              // yRow0 that keeps `rows` rows in view
     float layerMove(bool slow);               // scrolls the bubble layer to yRow0; returns delay + duration
 
     // --- animations (each returns its length in seconds where it has one) ---------------------
     float jumpAct(int cell, int rows, float delay);  // one falling bubble (3 draws: drop rows, x offset, extra delay)
-    float cancel(int& score);                 // view side of undo(score); recreated bubbles fly back from below
-    void cancelUnknow();                      // cells revealed by the undone shot become question marks again
+    float cancel(int& score);                 // view side of undo(score); recreated bubbles fly back from below (one draw each); 0 without history
+    void cancelUnknow();                      // cells revealed by the shot on top of the history become question marks again (call before undoPop; no draws)
     void picLineAct();                        // launcher ball + glow of lines[0] at sendXY, next ball of lines[1] at nextXY
     float picTransAct();                      // swap
     float picLineFreshAct();                  // queue advance after a shot
     float picLineColorAct();                  // launcher ball became a rainbow ball; 0.2
     float picLineUndoAct();                   // queue after an undo; 0.2
     float sendAct(hx::Sprite* ball, const hx::Vec2* path, int pathNum);  // flies along the path (point 0 = launcher); flight time + 0.02
-    float sendCollisionBegin(int cell);       // settles flyBall into the cell, shakes the neighbours; 0.15
+    float sendCollisionBegin(int cell);       // settles flyBall into the cell (it becomes cellSprite[cell], flyBall is cleared), shakes the neighbours; 0.15
     void removeSound();                       // "remove%d.wav" with qv_randInt(1, 5) (one draw)
     int scoreAdd(hx::Sprite* sprite, int cell);  // score of a removed bubble; for a bonus ball `cell` is its colour (one draw)
+
+    static constexpr int kScrollActionTag = 0x5363;  // layerMove's action on the bubble layer (a new scroll replaces it)
+
+private:
+    float rowY(int row) const { return yTop - static_cast<float>(row) * rowH; }  // bubble-layer y of a row
+    void layoutLines();             // top and bottom line: topLineY, boardTop, bottomLineY
+    void layoutLauncher();          // launcher base, tube, ball slot: sendXY, tube (aimNode)
+    void layoutNext();              // next-ball slot: nextXY
+    void layoutGeometry();          // cellW, rowH, ballR, visibleRows, x0, yTop, yRow0
+    void fillBubbles();             // one sprite per bubble of rows 0..rowNum-1
+    void putCellSprite(int cell, hx::Sprite* sprite);  // into the slot (the old one removed) and the bubble layer
+    void shake(int cell, int other);  // one neighbour's push away from a landing cell
+    void wallEffect(hx::Vec2 at, float arrival);   // the bounce effect of sendAct at a path point
+    float bottomLineTop_ = 0;       // upper edge of the bottom line
+    int fullRows_ = 0;              // visibleRows before the moving-mode halving
 };

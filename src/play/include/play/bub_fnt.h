@@ -1,7 +1,8 @@
 // play/bub_fnt.h - BubFnt: the ball counter next to the launcher (ball-count
 // mode only): balls left, the extra balls "(n)" of GameData::addBall, a red
 // flashing warning when few balls are left, and the count-down of the balls
-// left while a win's bonus balls fly.
+// left while a win's bonus balls fly. Both labels stand at the layout spot
+// of the launcher base "p5-07.png1" plus their font's offset.
 //
 //   BubFnt* fnt = BubFnt::create(run->sendNum, run->mode == 1);
 //   fnt->fntMinus(); fnt->fntBub(); fnt->setTick();   // one ball fired
@@ -11,7 +12,8 @@
 // Main thread only.
 #pragma once
 
-#include "engine/scene.h"
+#include "engine/scene.h"  // Required for: hx::Layer (the base)
+#include "engine/types.h"  // Required for: hx::Color3B (the fonts' colours)
 
 class QVLabel;
 
@@ -37,6 +39,13 @@ public:
 
     QVLabel* ballsLabel = nullptr;
     QVLabel* extraLabel = nullptr;
+    hx::Color3B ballsColor{255, 255, 255};   // font colour of "BubFnt候选fnt"
+    hx::Color3B extraColor{255, 255, 255};   // font colour of "BubFnt候选fnt2"
+
+private:
+    void flash();      // one step of the warning (every 0.5 s while blinking)
+    void fontColors(); // both labels in their font colours; the balls label red when none is left
+    void winStep();    // the win count-down takes one ball
 
 protected:
     BubFnt() = default;

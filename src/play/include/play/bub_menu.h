@@ -22,6 +22,8 @@ class QVMenu;
 class BubMenu : public hx::Layer {
 public:
     static constexpr int kSwapTag = 5, kMoreTag = 6, kShareTag = 7, kPauseTag = 8;
+    static constexpr int kBoosters = 3;
+    enum Booster { kGuide = 0, kRainbow = 1, kUndo = 2 };  // slot order of the booster buttons
 
     static BubMenu* create(BubRun* run);  // autoreleased; null when init fails
     bool init(BubRun* run);
@@ -34,6 +36,9 @@ public:
     void setOffs();                       // badges and the rainbow count
     void setTutorial();                   // marks the tutorial reached as done
     QVMenu* button(int tag) const;        // the bar's button with that tag, or null
+    bool offers(Booster b) const { return shown_[b]; }  // the level put this booster on the bar
+    static int tutorialCount();           // completed tutorials: the leading set entries of tutorialDone
+                                          // (the same count as the level pages' GameLv2::tutorialCount)
 
     int undoTag = 0, colorTag = 0, guideTag = 0;
     hx::Vec2 slots[3];
@@ -47,5 +52,16 @@ protected:
     BubMenu() = default;
 
 private:
+    void addFixedButtons();               // swap, more apps, share, pause
+    void readTags();                      // undoTag, colorTag, guideTag (0, 1, 2 when the tuning is broken)
+    void addBoosterButtons();             // hidden booster buttons and badges
+    void offerBoosters();                 // what the level offers; shown buttons fill the slots in order
+    void placeBooster(int i, hx::Vec2 at);  // button, badge (and rainbow count) to a point
+    void askProp(int tag);                // propAsk = tag, the prop dialog
+    void endBudget();                     // share countdown switch: no balls left, or 0.9 s on the clock
+
     BubRun* run_ = nullptr;  // not retained: a sibling on the play scene
+    QVMenu* boosters_[kBoosters] = {};    // in slot order
+    hx::Node* badges_[kBoosters] = {};
+    bool shown_[kBoosters] = {};          // the level offers the booster (its button may have left since)
 };

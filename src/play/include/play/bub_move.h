@@ -44,6 +44,7 @@ public:
     void moveUndo(float y);      // stops, yRow0 = y, layerMove(false), then moves on at 1 / speed
     void setPicDown(hx::Node* layer);  // moves the bottom-line armature into `layer`
     void setPicRed(hx::Node* layer);   // moves the red overlay into `layer`
+    void setRay(BubRay* ray) { ray_ = ray; }  // the play scene's ray, made after the controller (not retained)
     float lowY() const;          // yRow0 - moveRows * rowH + cellW * 0.5: the board's lowest edge
     void tick(float dt);         // one step of the descent (the scheduled callback)
 

@@ -5,7 +5,10 @@
 //
 // The world uses 32 screen points per metre and is stepped synchronously
 // inside touch(point); nothing runs between touches. The ball speed does not
-// depend on how far from the launcher the finger is.
+// depend on how far from the launcher the finger is. The path holds 256
+// points (one per step spent next to a wall): once full, a slide along one
+// wall moves its last point on, and any other wall contact ends the aim with
+// no landing cell.
 //
 //   BubRay* ray = BubRay::create(run);     // run: the level's board view
 //   ray->lastAim = touchPoint;
@@ -16,10 +19,16 @@
 // Main thread only.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 #include "engine/scene.h"
 #include "engine/types.h"
+
+namespace hx {
+class Sprite;
+}  // namespace hx
 
 class Bub2d;
 class b2World;
@@ -34,7 +43,9 @@ public:
     static BubRay* create(Bub2d* view);   // autoreleased; null when init fails
     bool init(Bub2d* view, bool unused);  // dots, ball sprite, world
 
-    bool touch(hx::Vec2 point);  // aims at a screen point: path, dots, sendCell; true when a landing cell was found
+    bool touch(hx::Vec2 point);  // aims at a screen point: path, dots, sendCell; true when a landing cell was found.
+                                 // Ignored (false, nothing changed) above topLineY or below bottomLineY; a level or
+                                 // downward aim finds nothing (false, sendCell -1)
     void touch();                // dots 0..dotNum visible in the colour of lines[0], the others hidden
     void open();                 // aims again at lastAim, fades the dots in one after the other, touch()
     bool aimAgain();             // touch(lastAim); shows the dots and the layer when it aims, hides the layer otherwise
@@ -68,4 +79,13 @@ private:
     b2Body* ball_ = nullptr;
     hx::Sprite* ballSprite_ = nullptr;
     hx::Node* debugLayer_ = nullptr;
+    std::array<hx::Sprite*, kDots> dots_{};  // children with tags 0..255
+
+    static constexpr int kMaxSteps = 1 << 15;  // a flight that has not ended by then finds no cell
+    void buildWorld();                        // walls and ball, from the view's geometry
+    void resetBall(int dx, int dy);           // a fresh ball body at the launcher, moving along (dx, dy)
+    bool fly(float lift, int dx, int dy);     // steps until the ball hits or reaches row 0; the rest of touch(point)
+    bool addWallPoint(hx::Vec2 p, bool sameRun);  // false when the path is full (a run along one wall just extends)
+    bool land(hx::Vec2 p, int dx, int dy);    // snap, last path point, tube; true when a cell was found
+    void turnTube(int dx, int dy) const;      // GameData::aimNode along dot 0 -> dot 1
 };

@@ -18,8 +18,11 @@
 // Main thread only; every delay is an engine action on this layer or a sprite.
 #pragma once
 
-#include "engine/scene.h"
-#include "play/bub2d.h"
+#include <functional>  // Required for: the delayed callbacks
+#include <vector>      // Required for: the nodes kept alive
+
+#include "engine/scene.h"  // Required for: hx::Layer (the base)
+#include "play/bub2d.h"    // Required for: Bub2d (the base)
 
 class BubMenu;
 class BubRay;
@@ -35,7 +38,7 @@ public:
     bool init(int level);              // the whole level: board, view, score, timer, counter, moving layer
 
     void setRay(BubRay* ray);          // the play scene's aiming ray (kept, not retained: a sibling)
-    bool eventSend();                  // fires at ray->sendCell when ready (and not failed in moving mode)
+    bool eventSend();                  // fires at ray->sendCell when ready (and not failed in moving mode); false, nothing used, when no ray or the cell cannot take a ball
     bool eventUndo();                  // undoes the last shot when ready and there is one
     bool eventColor();                 // the launcher ball becomes a rainbow ball when ready
     bool eventTrans();                 // swaps the launcher and next ball (also while not ready)
@@ -68,17 +71,36 @@ public:
     hx::Layer* labelLayer = nullptr;     // floating scores, inside the clip
     hx::RefPtr<hx::Layer> overlayLayer;  // moving-mode warning; added by the play scene
 
+    // Counters of the level's sounds (read by tests and the level lab).
+    int popSounds = 0;                 // "remove%d.wav" played for popped and fallen bubbles and bonus balls
+    int boomSounds = 0;                // "boom.wav" played (once per bomb shot)
+
 protected:
     BubRun() = default;
     ~BubRun() override;
 
 private:
+    void after(float t, std::function<void()> fn);  // DelayTime + CallFunc on this layer
+    void buildClip();                  // the clipping scroll view, particle and label layers
+    void buildPieces();                // score, timer, moving layer, counter
     void landing();                    // after the flight
     void popsAndFalls();
-    void removeBubble(hx::Sprite* sprite);  // the end of a pop, a fall or a bonus ball
+    float schedulePops();              // pop delays, tags, silence; returns the longest delay
+    float scheduleFalls(float half);   // falls; returns the longest fall
+    void queueRemoval(int cell, float delay, bool silent);  // the cell's sprite leaves its slot, tagged with score and cell, removed after delay
+    void removeBubble(hx::Sprite* sprite, bool silent);  // the end of a pop, a fall or a bonus ball
+    void burstAt(hx::Node* parent, hx::Vec2 at, int colour, bool big);   // "particle/remove.plist"
+    void floatScore(hx::Vec2 at, int s, int colour);  // the rising score label (label layer, screen space)
     void endOfShot();
+    void winEnd();                     // end of the shot that cleared the board
+    void outOfBalls();                 // ball-count mode: the continue offer
+    void scrollAfterShot();            // moving layer's score, or the board's scroll; the low-board restart
     float winBonus(int n);             // throws n bonus balls; returns when the last lands
-    bool bombShot_ = false;
-    bool rainbowShot_ = false;
+    float throwBonus(int i, int colour, hx::Vec2 at, bool hidden);  // one bonus ball; returns its landing time
+
+    bool bombShot_ = false;            // the ball in the air is a bomb
+    bool rainbowShot_ = false;         // ... a rainbow ball
     int landingRow_ = 0;
+    int gainSum_ = 0;                  // score of the removals being scheduled: a shot's pops and falls, or a win's bonus balls
+    std::vector<hx::RefPtr<hx::Node>> kept_;  // score, counter, timer, moving layer: alive as long as this
 };

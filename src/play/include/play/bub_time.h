@@ -9,6 +9,13 @@
 //   t->timeBegin();                        // at the end of the countdown
 //   t->stopSec = bonus; t->timeStopped = 1; // a win: the bar runs out in stopSec
 //
+// The bar is a progress action on `bar` (percent 100 = full, 0 = empty); the
+// per-frame check (scheduled callback, key kTickKey) only reads it. Between
+// create() and timeBegin() the tuning fields may be changed; timeBegin()
+// works out totalSec from timeUnits x unitSec again. While a scene covers the
+// play scene (the offer, the pause dialog) the bar and the check are paused
+// with it.
+//
 // Dependencies: qvwidgets, My, GameData, play/bub_score (scoreShown),
 // play/game_bubble_time. Main thread only.
 #pragma once
@@ -23,8 +30,13 @@ class BubScore;
 
 class BubTime : public hx::Layer {
 public:
+    static constexpr int kBarActionTag = 7301;                  // the running progress action on `bar`
+    static constexpr const char* kTickKey = "BubTime.tick";     // the per-frame check
+    static constexpr const char* kFlashKey = "BubTime.flash";   // the 0.5 s warning flash
+    static constexpr float kFlashSec = 0.5f;
+
     static BubTime* create(int units, BubScore* score);  // autoreleased; null when init fails
-    bool init(int units, BubScore* score);
+    bool init(int units, BubScore* score);               // score may be null (the offer then hands on score 0)
     void onEnter() override;         // after an accepted offer: refill by addUnits
     void timeBegin();                // the bar runs from 100 % to 0 over totalSec; the check starts
     void timeTick(float dt);         // the per-frame check
@@ -42,7 +54,7 @@ public:
     float stopSec = 0;
     uint8_t redOn = 0;
     uint8_t timeWon = 0;
-    int redCount = 0;
+    int redCount = 0;                // flashes since the warning started: even shows the red sprite
 
     hx::ProgressTimer* bar = nullptr;
     hx::Sprite* redSprite = nullptr;
@@ -51,6 +63,10 @@ protected:
     BubTime() = default;
 
 private:
+    void runBar(float seconds, float from);  // replaces the bar's action: from `from` percent to 0
+    void openOffer();                        // the empty bar: hand the score over and push the offer
+    void flash();                            // one warning step
+
     BubScore* score_ = nullptr;  // not retained: a sibling on the play scene
     bool started_ = false;
 };

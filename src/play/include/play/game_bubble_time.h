@@ -6,6 +6,13 @@
 //
 //   qv_scenePush(GameBubbleTime::createScene());   // GameData::outOfBalls says which
 //
+// The screen shows a half-size snapshot of the scene below under a dark veil
+// (built in init, so create it while the play scene is still on screen). The
+// countdown label starts at `count` and loses one every second (a scheduled
+// callback, key kTimerKey, paused while the shop covers the offer); below 0
+// the offer ends as declined. Once the offer is decided, further taps and
+// ticks are ignored.
+//
 // Tuning: "加球加秒消耗钻石数", "失败加球数", "失败加秒数", "倒计时秒数",
 // "计时字体动画持续", "计时字体缩放倍数", "消耗字体", "添加字体", "计时字体".
 // Dependencies: qvframework (scene stack, snapshot), qvwidgets, My,
@@ -20,6 +27,10 @@ class QVMenu;
 
 class GameBubbleTime : public hx::Layer {
 public:
+    static constexpr int kDeclineTag = 0;                        // button tags (children of the layer)
+    static constexpr int kAcceptTag = 1;
+    static constexpr const char* kTimerKey = "GameBubbleTime.timer";
+
     QV_CREATE_SCENE(GameBubbleTime)
     bool init() override;
     virtual QVScene* getQVScene();
@@ -37,4 +48,13 @@ public:
 
 protected:
     GameBubbleTime() = default;
+
+private:
+    void readTuning();
+    void buildPictures(bool balls);  // background, panel, the add picture and its number
+    void buildButtons();             // decline, accept with the gem cost
+    void decline();                  // win = 0, the result screen takes this scene's place
+    void accept();
+
+    bool decided_ = false;        // declined, timed out or paid: the offer is on its way out
 };

@@ -30,18 +30,18 @@ public:
     QV_CREATE_SCENE(GameRun)
     bool init() override;
     virtual QVScene* getQVScene();
-    void onExit() override;
+    void onExit() override;          // frees the aiming world once the scene has left the stack (not when a dialog covers it)
 
     bool onTouchBegan(hx::Touch* touch, hx::Event* event);
     void onTouchMoved(hx::Touch* touch, hx::Event* event);
     void onTouchEnded(hx::Touch* touch, hx::Event* event);
 
-    static int chooseSeedAdd(long seconds, long micros);  // the seed offset from the time of day
+    static int chooseSeedAdd(long seconds, long micros);  // the seed offset from the time of day (seconds, microseconds); never 0
 
     BubRun* run = nullptr;
     BubRay* ray = nullptr;
     BubMenu* bar = nullptr;
-    Bub321* countdown = nullptr;
+    Bub321* countdown = nullptr;    // null once the countdown has ended (it removes itself)
     hx::Layer* rayLayer = nullptr;  // holds the ray, under the bubbles
     bool theme = true;              // ball-count theme (true) or time theme
 
@@ -50,5 +50,8 @@ protected:
     ~GameRun() override;
 
 private:
-    void aim(hx::Vec2 at);
+    void aim(hx::Vec2 at);        // lastAim = at; the ray aims; visible exactly when it found a cell
+    bool aiming() const;          // the controller takes touches: ready and not won
+    void stackLayers();           // background, ray, board, overlays, header, counter, bar, countdown
+    void listenToTouches();       // one-by-one listener on this layer
 };

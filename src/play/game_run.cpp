@@ -1,0 +1,188 @@
+// GameRun: the play scene. init() builds the whole level at once (saved
+// state, boosters, seed offset, controller, ray, theme, layers, music,
+// countdown); afterwards the scene only forwards the finger to the aiming.
+//
+// Touch table (only while the controller is ready and the level not won):
+//   began / moved  lastAim = location; the ray aims there; the ray layer is
+//                  visible exactly when the aim found a landing cell, and
+//                  then shows its dots
+//   ended          lastAim below the launcher: nothing; otherwise, when the
+//                  ray layer is visible, "send.wav" and the shot is fired
+//   cancelled      nothing (the aim stays, nothing fires)
+// Every button of the bar, the countdown and the lessons lies above this
+// layer and swallows its own touches, so the scene sees only the rest.
+#include "play/game_run.h"
+
+#include <sys/time.h>  // Required for: gettimeofday (the seed offset)
+
+#include <cstdint>  // Required for: int32_t, uint32_t (the wrapping product)
+#include <cstdlib>  // Required for: std::abs
+
+#include "board/qv_rand.h"              // Required for: qv_rand (the theme draw)
+#include "engine/event_dispatcher.h"    // Required for: the one-by-one touch listener
+#include "play/bub_321.h"               // Required for: Bub321 (the countdown)
+#include "play/bub_fnt.h"               // Required for: BubFnt (added to the scene)
+#include "play/bub_menu.h"              // Required for: BubMenu (the booster bar)
+#include "play/bub_move.h"              // Required for: BubMove (added to the scene)
+#include "play/bub_ray.h"               // Required for: BubRay (aiming)
+#include "play/bub_run.h"               // Required for: BubRun (the level)
+#include "play/bub_score.h"             // Required for: BubScore (added to the scene)
+#include "play/bub_time.h"              // Required for: BubTime (time mode)
+#include "qvcore/log.h"                 // Required for: __QVLOG
+#include "qvwidgets/qv_sprite.h"        // Required for: QVSprite (the background)
+#include "qvwidgets/sound_player.h"     // Required for: QVPlayer (stopping the running music)
+#include "screens/game_data.h"          // Required for: GameData
+#include "screens/my.h"                 // Required for: My::mp3, My::mp4
+
+namespace {
+
+enum BoosterKind { kAddBallKind = 0, kGuideKind = 1, kRainbowKind = 2, kDoubleKind = 3 };
+
+// The booster slot of a kind; a broken slot table (outside 0..3) falls back to
+// the kind itself so that nothing reads outside the per-slot arrays.
+int slotOf(int kind) {
+    const int slot = GameData::getInstance()->propSlot[kind];
+    if (slot >= 0 && slot < 4) return slot;
+    __QVLOG(__FILE__, __LINE__)("GameRun: booster slot %d of kind %d is outside 0..3, using %d", slot, kind, kind);
+    return kind;
+}
+
+// Adds a node to the scene unless it already hangs somewhere (a piece that
+// placed itself keeps its place).
+void addOnce(hx::Node* parent, hx::Node* child) {
+    if (child && !child->getParent()) parent->addChild(child);
+}
+
+}  // namespace
+
+int GameRun::chooseSeedAdd(long seconds, long micros) {
+    // The millisecond clock as a 32-bit product that wraps, as the device's
+    // 32-bit time arithmetic did; then single precision, then a division in
+    // double precision.
+    const int32_t ms = static_cast<int32_t>(static_cast<uint32_t>(seconds) * 1000u);
+    const float f = static_cast<float>(static_cast<double>(static_cast<float>(ms)) + static_cast<double>(micros) / 1000.0);
+    const int seed = std::abs(static_cast<int>(static_cast<double>(f) / 1000.0));
+    // 0 means "not chosen yet" in the saved state: a clock that yields 0 would
+    // make every level start choose again, so it counts as 1.
+    return seed == 0 ? 1 : seed;
+}
+
+bool GameRun::init() {
+    if (!hx::Layer::init()) return false;
+    GameData* gd = GameData::getInstance();
+    gd->runLv = gd->lvPick;
+    GameData::save();
+    gd->colorNum = gd->propNum[slotOf(kRainbowKind)];
+    const int addSlot = slotOf(kAddBallKind);
+    gd->addBall = gd->propOn[addSlot] >= 1 ? gd->propNum[addSlot] : 0;
+    if (gd->seedAdd == 0) {
+        timeval tv{};
+        gettimeofday(&tv, nullptr);
+        gd->seedAdd = chooseSeedAdd(static_cast<long>(tv.tv_sec), static_cast<long>(tv.tv_usec));
+        GameData::save();
+    }
+    gd->aimNode = nullptr;
+
+    run = BubRun::create(gd->runLv);
+    if (!run) {
+        __QVLOG(__FILE__, __LINE__)("GameRun: level %d could not be built", gd->runLv);
+        return false;
+    }
+    ray = BubRay::create(run);
+    if (!ray) {
+        __QVLOG(__FILE__, __LINE__)("GameRun: the aiming ray of level %d could not be built", gd->runLv);
+        return false;
+    }
+    run->setRay(ray);
+
+    const unsigned r = qv_rand();  // drawn in every mode: the draws after it stay the same
+    theme = run->mode == 1 || (run->mode == 2 && r % 100 <= 49);
+    run->setLR(theme);
+    stackLayers();
+
+    QVPlayer::getInstance()->stopBackgroundMusic();
+    My::mp4("run.mp3", true);
+    listenToTouches();
+    return true;
+}
+
+void GameRun::stackLayers() {
+    addChild(QVSprite::create(theme ? "p5-01.png" : "p6-01.png"));
+    rayLayer = hx::Layer::create();
+    rayLayer->addChild(ray);
+    addChild(rayLayer);  // under the bubbles
+    addChild(run);
+    addOnce(this, run->move);
+    addOnce(this, run->viewLayer.get());
+    addOnce(this, run->overlayLayer.get());
+    if (run->timer && run->timerLayer) addOnce(run->timerLayer, run->timer);
+    addOnce(this, run->score);
+    addOnce(this, run->fnt);
+    bar = BubMenu::create(run);
+    if (bar) {
+        run->bar = bar;
+        addChild(bar);
+    } else {
+        __QVLOG(__FILE__, __LINE__)("GameRun: the booster bar could not be built");
+    }
+    countdown = Bub321::create([this] {
+        countdown = nullptr;  // the countdown removes itself right after this
+        run->afterCountdown();
+    });
+    if (countdown) addChild(countdown);
+}
+
+void GameRun::listenToTouches() {
+    auto* listener = hx::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](hx::Touch* t, hx::Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](hx::Touch* t, hx::Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](hx::Touch* t, hx::Event* e) { onTouchEnded(t, e); };
+    hx::EventDispatcher::instance().addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+QVScene* GameRun::getQVScene() { return dynamic_cast<QVScene*>(getScene()); }
+
+bool GameRun::aiming() const { return run && ray && run->ready && !run->won; }
+
+void GameRun::aim(hx::Vec2 at) {
+    ray->lastAim = at;
+    ray->setVisible(ray->touch(at));
+    if (ray->isVisible()) ray->touch();
+}
+
+bool GameRun::onTouchBegan(hx::Touch* touch, hx::Event* event) {
+    (void)event;
+    // Claimed even while not ready: a finger that is already down when the
+    // controller opens takes over the aiming with its next move.
+    if (aiming()) aim(touch->getLocation());
+    return true;
+}
+
+void GameRun::onTouchMoved(hx::Touch* touch, hx::Event* event) {
+    (void)event;
+    if (aiming()) aim(touch->getLocation());
+}
+
+void GameRun::onTouchEnded(hx::Touch* touch, hx::Event* event) {
+    (void)touch;
+    (void)event;
+    if (!aiming()) return;
+    if (ray->lastAim.y < run->sendXY.y) return;  // released below the launcher: no shot
+    if (!ray->isVisible()) return;
+    My::mp3("send.wav", false);
+    run->eventSend();
+}
+
+void GameRun::onExit() {
+    hx::Layer::onExit();
+    // A dialog pushed over the play scene makes it exit too; the world goes
+    // only when the scene has left the stack for good.
+    hx::Scene* scene = getScene();
+    for (hx::Scene* s : qv_sceneGetSceneStack())
+        if (s == scene) return;
+    if (ray) ray->destroyWorld();
+}
+
+GameRun::~GameRun() {
+    if (ray) ray->destroyWorld();
+}
