@@ -225,3 +225,8 @@ void BubBase::linesFresh() {
 }
 
 void BubBase::linesTrans() { std::swap(lines[0], lines[1]); }
+
+const std::vector<int>& BubBase::lastReveals() const {
+    static const std::vector<int> none;
+    return history_.empty() ? none : history_.back().reveals;
+}

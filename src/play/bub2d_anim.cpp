@@ -95,22 +95,12 @@ float Bub2d::cancel(int& score) {
     return longest + 0.35f;
 }
 
-// The reveals of the shot on top of the history: undoShot() on a copy of
-// the model marks them 9 (its two candidate draws are taken back), a copy
-// that only undid shows what was there without them. Last to first.
+// The question marks the undone shot revealed turn back, last to first.
 void Bub2d::cancelUnknow() {
-    if (!canUndo()) return;
-    const std::vector<uint8_t> status = qv_randGetStatus();
-    int s = 0, h = 0;
-    BubBase undone = *this;
-    undone.undo(s);
-    BubBase marked = *this;
-    marked.undoShot(s, h);
-    qv_randSetStatus(status);
-    for (int q = kCells - 1; q >= 0; --q) {
-        if (marked.board[q] != kUnknow || undone.board[q] == kUnknow) continue;
-        board[q] = kUnknow;
-        unBall(q, kUnknow, 0);
+    const std::vector<int>& reveals = lastReveals();
+    for (auto it = reveals.rbegin(); it != reveals.rend(); ++it) {
+        board[*it] = kUnknow;
+        unBall(*it, kUnknow, 0);
     }
 }
 

@@ -92,6 +92,7 @@ TEST_F(Shot, RevealedBubbleJoinsTheGroupAndUndoHidesItAgain) {
     // and the 2 at 12; revealed as 2, the '?' joins 11 and 12.
     EXPECT_EQ(fire(24), 4);
     EXPECT_EQ(b->board[13], E);
+    EXPECT_EQ(b->lastReveals(), std::vector<int>{13}) << "the view turns these back on undo";
     int score = -1, height = -1;
     ASSERT_TRUE(b->undoShot(score, height));
     EXPECT_EQ(b->board[13], BubBase::kUnknow) << "a popped question mark comes back as one";

@@ -133,6 +133,7 @@ public:
     void undoPop();
     bool undoShot(int& score, int& height); // the whole undo of one shot (draws 2); false without history
     bool canUndo() const { return !history_.empty(); }
+    const std::vector<int>& lastReveals() const; // question marks the shot on top of the history revealed, in cell order; empty without history
     void runLine(int row, int& bombsLeft, int shotsLeft);
     void linesBoom(int& bombsLeft, int shotsLeft);
     void linesFresh();
