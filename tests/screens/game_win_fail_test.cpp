@@ -4,44 +4,22 @@
 // the source tuning (with the economy keys pinned per test).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/director.h"
-#include "engine/file_utils.h"
-#include "engine/harness.h"
 #include "engine/particle_system.h"
 #include "engine/progress_timer.h"
-#include "qvcore/files.h"
 #include "qvcore/ini.h"
-#include "qvcore/log.h"
-#include "qvcore/text.h"
 #include "qvframework/scene_stack.h"
-#include "qvframework/sprite_sheet.h"
 #include "qvwidgets/qv_label.h"
 #include "qvwidgets/qv_menu.h"
 #include "screens/game_data.h"
 #include "screens/game_win_fail.h"
 #include "screens/screen_nav.h"
+#include "screens_fixture.h"
 
 namespace {
-
-std::string sourceTuning() {
-    std::ifstream in(std::string(HEXPOP_SOURCE_DIR) + "/assets/tuning/qv.ini");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-QVScene* namedScene(const char* name) {
-    QVScene* s = QVScene::create();
-    s->setSceneName(name);
-    return s;
-}
 
 // A game as the play scene leaves it.
 struct Game {
@@ -52,68 +30,15 @@ struct Game {
     int star;
 };
 
-class ResultScreenTest : public ::testing::Test {
+class ResultScreenTest : public screenstest::ScreensFixture {
 protected:
     void SetUp() override {
-        harness_ = std::make_unique<hx::Harness>(hx::HostConfig{.width = 1280, .height = 720});
-        ASSERT_TRUE(harness_->ok());
-        hx::FileUtils::instance().setSearchPaths({HEXPOP_RES_DIR});
-        tuningText_ = sourceTuning();
-        ASSERT_FALSE(tuningText_.empty()) << "assets/tuning/qv.ini not found";
-        installFiles();
+        ScreensFixture::SetUp();
         tune({{"成功加金币", "0,10,20,40"}, {"失败扣金币", "5"}, {"失败扣心", "1"}});
-        qv_gateInstallSheetLoader();
-        qv_gateRegisterResourceSheets();
-        previousSink_ = qv_osSetMsgBoxSink([this](const std::wstring&, const std::wstring&) { ++boxes_; });
-        GameData::purgeInstance();
-        GameData::getInstance();
-        hx::Director::instance().runWithScene(namedScene("Root"));
-        frames(1);
+        show(namedScene("Root"));
         screens_routes().levelPages = [] { return namedScene("LevelPages"); };
         screens_routes().worldMap = [] { return namedScene("WorldMap"); };
     }
-    void TearDown() override {
-        screens_routes() = {};
-        GameData::purgeInstance();
-        qv_osSetMsgBoxSink(previousSink_);
-        harness_.reset();
-        qv_fileSetBackend({});
-        qv_iniClearCache();
-    }
-
-    // Resources from the built directory, except "qv.ini": the source tuning
-    // with the keys of `overrides_` replaced (UTF-8 keys here, GBK on the way out).
-    void installFiles() {
-        qv_fileSetBackend({.readResource = [this](const std::string& name) -> std::string {
-                               if (name == QV_INI_DEFAULT_FILE) return qv_utf8ToGbk(patchedTuning());
-                               return hx::FileUtils::instance().getStringFromFile(qv_gbkToUtf8(name));
-                           },
-                           .writeFile = {},
-                           .resourceDir = [] { return hx::FileUtils::instance().searchPaths()[0]; },
-                           .saveDir = [] { return hx::FileUtils::instance().writablePath(); }});
-        qv_fileSetResourceDir("");
-        qv_fileSetSaveDir("");
-    }
-    std::string patchedTuning() const {
-        std::istringstream in(tuningText_);
-        std::string out, line;
-        while (std::getline(in, line)) {
-            for (const auto& [key, value] : overrides_)
-                if (line.rfind(key + "=", 0) == 0) line = key + "=" + value;
-            out += line + "\n";
-        }
-        return out;
-    }
-    void tune(const std::map<std::string, std::string>& values) {
-        for (const auto& [key, value] : values) overrides_[key] = value;
-        qv_iniClearCache();
-        qv_iniReload(QV_INI_DEFAULT_FILE);
-    }
-
-    void frames(int n) { harness_->step(n); }
-    hx::Harness& harness() { return *harness_; }
-    GameData& data() { return *GameData::getInstance(); }
-    int messageBoxes() const { return boxes_; }
 
     void setGame(const Game& g) {
         GameData& d = data();
@@ -147,12 +72,6 @@ protected:
     static QVMenu* button(GameWinFail* layer, int tag) { return dynamic_cast<QVMenu*>(layer->getChildByTag(tag)); }
     static std::string text(const QVLabel* label) { return label ? label->getString() : "<no label>"; }
 
-private:
-    std::unique_ptr<hx::Harness> harness_;
-    std::string tuningText_;
-    std::map<std::string, std::string> overrides_;
-    QVMsgBoxSink previousSink_;
-    int boxes_ = 0;
 };
 
 TEST(ResultPayment, ByStarsAndByScoreInsideTheStarBand) {

@@ -1,0 +1,111 @@
+// The screens tests' world: the play tests' world (headless harness, built
+// resources, fresh GameData) plus the screens' routes, tuning overrides on
+// top of the source tuning, and small helpers to find and tap buttons and to
+// read the stored record.
+//
+//   class MyScreenTest : public screenstest::ScreensFixture {};
+//   tune({{"失败扣心", "2"}});          // UTF-8 keys; read as GBK by the game
+//   show(namedScene("Root"));
+//   qv_scenePush(GameLife::createScene()); frames(1);
+//   tapButton(1);
+#pragma once
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "play/play_routes.h"
+#include "play_fixture.h"
+#include "qvcore/files.h"
+#include "qvcore/ini.h"
+#include "qvcore/text.h"
+#include "qvframework/persist.h"
+#include "qvframework/scene_stack.h"
+#include "qvwidgets/qv_menu.h"
+#include "screens/game_data.h"
+#include "screens/screen_nav.h"
+
+namespace screenstest {
+
+class ScreensFixture : public playtest::PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        std::ifstream in(std::string(HEXPOP_SOURCE_DIR) + "/assets/tuning/qv.ini");
+        std::stringstream text;
+        text << in.rdbuf();
+        tuningText_ = text.str();
+        ASSERT_FALSE(tuningText_.empty()) << "assets/tuning/qv.ini not found";
+        installTuning();
+        screens_installPlayRoutes();
+    }
+    void TearDown() override {
+        screens_routes() = {};
+        play_routes() = PlayRoutes{};
+        PlayFixture::TearDown();
+        qv_iniClearCache();
+    }
+
+    // Replaces tuning values for this test (keys in UTF-8, as in the source).
+    void tune(const std::map<std::string, std::string>& values) {
+        for (const auto& [key, value] : values) overrides_[key] = value;
+        qv_iniClearCache();
+        qv_iniReload(QV_INI_DEFAULT_FILE);
+    }
+    static QVScene* namedScene(const char* name) {
+        QVScene* s = QVScene::create();
+        s->setSceneName(name);
+        return s;
+    }
+    // The button with `tag` on the running screen, or null.
+    QVMenu* button(int tag) { return dynamic_cast<QVMenu*>(harness().findByTag(tag)); }
+    // Taps the centre of a button's picture; false when the running screen has no such button.
+    bool tapButton(int tag) {
+        QVMenu* menu = button(tag);
+        if (!menu || menu->getChildren().empty()) return false;
+        const hx::Rect box = menu->getChildren().front()->getBoundingBox();
+        harness().tap(menu->convertToWorldSpace({box.midX(), box.midY()}));
+        return true;
+    }
+    // The record as the key-value store holds it (after the pending save's frame).
+    GameRecord stored() {
+        frames(1);
+        GameRecord r{};
+        EXPECT_EQ(qv_dataLoad(GameData::kStoreName, &r, sizeof r), GAME_RECORD_SIZE);
+        return r;
+    }
+
+private:
+    // Resources from the built directory, except "qv.ini": the source tuning
+    // with the overridden keys replaced, handed to the game in GBK.
+    void installTuning() {
+        qv_fileSetBackend({.readResource = [this](const std::string& name) -> std::string {
+                               if (name == QV_INI_DEFAULT_FILE) return qv_utf8ToGbk(patchedTuning());
+                               return hx::FileUtils::instance().getStringFromFile(qv_gbkToUtf8(name));
+                           },
+                           .writeFile = {},
+                           .resourceDir = [] { return hx::FileUtils::instance().searchPaths()[0]; },
+                           .saveDir = [] { return hx::FileUtils::instance().writablePath(); }});
+        qv_fileSetResourceDir("");
+        qv_fileSetSaveDir("");
+        qv_iniClearCache();
+    }
+    std::string patchedTuning() const {
+        std::istringstream in(tuningText_);
+        std::string out, line;
+        while (std::getline(in, line)) {
+            for (const auto& [key, value] : overrides_)
+                if (line.rfind(key + "=", 0) == 0) line = key + "=" + value;
+            out += line + "\n";
+        }
+        return out;
+    }
+
+    std::string tuningText_;
+    std::map<std::string, std::string> overrides_;
+};
+
+}  // namespace screenstest
