@@ -7,6 +7,7 @@
 #include "engine/event_dispatcher.h"
 #include "engine/harness.h"
 #include "engine/scene.h"
+#include "engine/user_default.h"
 
 namespace {
 
@@ -113,6 +114,20 @@ TEST(Harness, FastForwardRunsTimeButDrawsNothing) {
     h.step();
     EXPECT_EQ(counted->draws, drawn + 1);
     EXPECT_GE(ticks, 11) << "the timers ran in every frame";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Harness, EachHarnessHasItsOwnStore) {
+    {
+        hx::Harness first;
+        hx::UserDefault::instance().setStringForKey("harness-store", "first");
+        EXPECT_EQ(hx::UserDefault::instance().getStringForKey("harness-store", ""), "first");
+    }
+    hx::Harness second;
+    EXPECT_EQ(hx::UserDefault::instance().getStringForKey("harness-store", ""), "") << "a fresh save directory";
 }
 
 }  // namespace

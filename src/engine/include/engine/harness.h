@@ -17,7 +17,7 @@
 //   shot NAME | expect-scene NAME
 // `shot NAME` writes DIR/NAME.png (NAME: letters, digits, '-', '_', '.').
 //
-// Dependencies: host, director, event_dispatcher, file_utils. Main thread only.
+// Dependencies: host, director, event_dispatcher, file_utils, user_default. Main thread only.
 #pragma once
 
 #include <iosfwd>
