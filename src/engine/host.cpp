@@ -10,6 +10,7 @@
 #include "engine/image.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
+#include "engine/texture_cache.h"  // Required for: the caches purged with the renderer
 
 namespace hx {
 
@@ -47,6 +48,9 @@ Host::Host(const HostConfig& config) : config_(config) {
 }
 
 Host::~Host() {
+    // The cached textures live in this renderer and go with it.
+    SpriteFrameCache::instance().removeSpriteFrames();
+    TextureCache::instance().removeAllTextures();
     Director& d = Director::instance();
     if (d.getRenderer() == renderer_) d.setRenderer(nullptr);
     if (Renderer::current() == renderer_) Renderer::setCurrent(nullptr);

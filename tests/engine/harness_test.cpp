@@ -6,7 +6,9 @@
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
 #include "engine/harness.h"
+#include "engine/image.h"
 #include "engine/scene.h"
+#include "engine/texture_cache.h"
 #include "engine/user_default.h"
 
 namespace {
@@ -128,6 +130,22 @@ TEST(Harness, EachHarnessHasItsOwnStore) {
     }
     hx::Harness second;
     EXPECT_EQ(hx::UserDefault::instance().getStringForKey("harness-store", ""), "") << "a fresh save directory";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Harness, CachedTexturesGoWithItsRenderer) {
+    {
+        hx::Harness h;
+        hx::Image image;
+        const uint8_t rgba[4] = {0, 0, 255, 255};
+        ASSERT_TRUE(image.loadFromRGBA(rgba, 1, 1));
+        ASSERT_NE(hx::TextureCache::instance().addImage(image, "harness-blue"), nullptr);
+    }
+    EXPECT_EQ(hx::TextureCache::instance().getTextureForKey("harness-blue"), nullptr)
+        << "a texture of a destroyed renderer is never drawn by the next one";
 }
 
 }  // namespace
