@@ -1,22 +1,25 @@
-// hexpop: the desktop program. It starts the player's game on the newest
-// open level (the highest level with lvStar >= 0; there is no main menu
-// yet), or the level given with --level, or one of the engine demos.
+// hexpop: the desktop program. Without arguments it is the player's game:
+// the application object starts the framework and runs the main menu. It can
+// also open a level directly (--level) or one of the engine demos.
 //
 //   hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR]
 //   hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH]
 //
 // --level N opens level N (as the player counts, 1..225) directly, without
-// the level pages. --headless draws with the software renderer off-screen at
+// the menus. --headless draws with the software renderer off-screen at
 // fixed 1/60 s steps in a private save directory; a script's steps are
 // documented in engine/harness.h. Resources: --res DIR, else HEXPOP_RES,
 // else res/ next to the program, else the directory this build made them in.
 // The exit status is non-zero when the script fails or the game finds no
 // resources, and 2 for a bad command line.
 //
-// Start-up, before any scene: the framework's files on the engine, the
-// sprite-sheet loader and every sheet of the resource list, the log and
-// message-box sinks, the play field's routes into the screens, the saved
-// state, and the sound player's switches (the saved `sound` and `music`).
+// Start-up, before any scene: the log and message-box sinks (they need the
+// save directory), the sound device (window only), then the application
+// object's launch (framework start-up, routes, sound switches, frame
+// interval, heart clock) with the main menu, or the same start-up with the
+// level or demo as the first scene. Escape is the platform's Back key (the
+// host maps it); minimising and restoring the window are the background and
+// the foreground.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +29,9 @@
 
 #include "demo_scene.h"
 #include "widgets_demo.h"
+#include "engine/audio_engine.h"
 #include "engine/director.h"
+#include "engine/event_dispatcher.h"
 #include "engine/file_utils.h"
 #include "engine/harness.h"
 #include "engine/host.h"
@@ -34,13 +39,14 @@
 #include "platform/message_box.h"
 #include "platform/message_box_overlay.h"
 #include "play/game_run.h"
-#include "qvframework/resource_files.h"
-#include "qvframework/sprite_sheet.h"
-#include "qvwidgets/sound_player.h"
+#include "qvframework/startup.h"
+#include "screens/app_delegate.h"
 #include "screens/game_data.h"
 #include "screens/screen_nav.h"
 
 namespace {
+
+constexpr const char* kTitle = "Hexpop";  // the window's title
 
 struct Args {
     bool headless = false;
@@ -48,34 +54,45 @@ struct Args {
     int width = 1280, height = 720;
     int frames = -1;
     std::string demo;  // "" the game, else "engine" or "widgets"
-    int level = 0;     // 0: the newest open level; else the level as the player counts (1..225)
+    int level = 0;     // 0: the main menu; else the level as the player counts (1..225)
 };
 
-// The highest level that is open (lvStar >= 0), 0-based; 0 when none is.
-int newestOpenLevel(const GameData& gd) {
-    for (int lv = GAME_LEVELS - 1; lv > 0; --lv)
-        if (gd.lvStar[lv] >= 0) return lv;
-    return 0;
-}
+// A launch that skips the main menu: the application's start-up with the
+// level or the demo as the first scene.
+class DirectLaunch : public AppDelegate {
+public:
+    explicit DirectLaunch(const Args& a) : args_(a) {}
+    bool applicationDidFinishLaunching() override {
+        if (args_.demo.empty() && args_.level == 0) return AppDelegate::applicationDidFinishLaunching();
+        qv_init();
+        screens_installPlayRoutes();
+        installSoundSwitches();
+        hx::Director::instance().setAnimationInterval(1.0 / 60);
+        hx::Director::instance().runWithScene(startScene());
+        return true;
+    }
 
-hx::Scene* firstScene(const Args& a) {
-    if (a.demo == "widgets") return demo::createWidgetsScene();
-    if (a.demo == "engine") return demo::createMainScene();
-    GameData* gd = GameData::getInstance();
-    gd->lvPick = a.level > 0 ? a.level - 1 : newestOpenLevel(*gd);
-    return GameRun::createScene();  // copies lvPick into runLv
-}
+private:
+    hx::Scene* startScene() const {
+        if (args_.demo == "widgets") return demo::createWidgetsScene();
+        if (args_.demo == "engine") return demo::createMainScene();
+        GameData::getInstance()->lvPick = args_.level - 1;
+        return GameRun::createScene();  // copies lvPick into runLv
+    }
+    Args args_;
+};
 
-// The framework's start-up steps, once the resource directory, the save
-// directory and the sinks are in place.
-void startGame() {
-    qv_fileInstallEngineBackend();
-    qv_gateInstallSheetLoader();
-    qv_gateRegisterResourceSheets();
-    screens_installPlayRoutes();
-    GameData::getInstance();
-    QVPlayer::getInstance()->setSoundEnableFunc([] { return GameData::getInstance()->sound != 0; });
-    QVPlayer::getInstance()->setMusicEnableFunc([] { return GameData::getInstance()->music != 0; });
+// The application's background and foreground handlers, ahead of the
+// framework's own listeners of the same events.
+void listenToLifecycle(AppDelegate& app) {
+    constexpr int kBeforeFramework = -1;
+    auto& events = hx::EventDispatcher::instance();
+    events.addEventListenerWithFixedPriority(
+        hx::EventListenerCustom::create(hx::kEventComeToBackground, [&app](hx::EventCustom*) { app.applicationDidEnterBackground(); }),
+        kBeforeFramework);
+    events.addEventListenerWithFixedPriority(
+        hx::EventListenerCustom::create(hx::kEventComeToForeground, [&app](hx::EventCustom*) { app.applicationWillEnterForeground(); }),
+        kBeforeFramework);
 }
 
 bool parseSize(const std::string& s, int& w, int& h) {
@@ -94,7 +111,7 @@ int usage(const char* why) {
                  "hexpop: %s\n"
                  "usage: hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR]\n"
                  "       hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH]\n"
-                 "  --level N  opens level N (1..%d); without it the game starts on the newest open level\n",
+                 "  --level N  opens level N (1..%d); without it the game starts at the main menu\n",
                  why, GAME_LEVELS);
     return 2;
 }
@@ -154,11 +171,11 @@ int main(int argc, char** argv) {
 
     if (a.headless) {
         if (a.script.empty() == (a.frames < 0)) return usage("--headless wants --script FILE or --frames N");
-        hx::Harness h({.width = a.width, .height = a.height});
+        hx::Harness h({.width = a.width, .height = a.height, .title = kTitle});
         if (!h.ok()) return 1;
         platform_installDesktopSinks(true);  // after the harness chose its save directory
-        startGame();
-        hx::Director::instance().runWithScene(firstScene(a));
+        DirectLaunch app(a);
+        app.applicationDidFinishLaunching();
         h.step();
         if (a.frames >= 0) {
             h.step(a.frames);
@@ -173,10 +190,12 @@ int main(int argc, char** argv) {
 
     if (!a.saveDir.empty()) hx::FileUtils::instance().setWritablePath(a.saveDir);
     platform_installDesktopSinks(false);
-    hx::Host host({.width = a.width, .height = a.height});
+    hx::Host host({.width = a.width, .height = a.height, .title = kTitle});
     if (!host.ok()) return 1;
     platform_msgBoxOverlayInstall();
-    startGame();
-    hx::Director::instance().runWithScene(firstScene(a));
+    hx::AudioEngine::instance().init();  // silent, with a message, when there is no sound device
+    DirectLaunch app(a);
+    listenToLifecycle(app);
+    app.applicationDidFinishLaunching();
     return host.run();
 }

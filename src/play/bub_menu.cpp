@@ -59,13 +59,6 @@ int32_t& rainbowOn() { return GameData::getInstance()->propOn[slotOf(kRainbowSlo
 
 }  // namespace
 
-int BubMenu::tutorialCount() {
-    const GameData* gd = GameData::getInstance();
-    int n = 0;
-    while (n < GAME_TUTORIALS && gd->tutorialDone[n]) ++n;
-    return n;
-}
-
 BubMenu* BubMenu::create(BubRun* run) {
     auto* bar = new BubMenu();
     return hx::autoreleased(bar, bar->init(run));
@@ -174,7 +167,7 @@ void BubMenu::placeBooster(int i, hx::Vec2 at) {
 }
 
 void BubMenu::setTutorial() {
-    const int n = tutorialCount();
+    const int n = GameData::getInstance()->tutorialCount();
     if (n > 4) return;
     GameData::getInstance()->tutorialDone[n] = 1;
     GameData::save();

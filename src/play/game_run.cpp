@@ -28,6 +28,7 @@
 #include "play/bub_run.h"               // Required for: BubRun (the level)
 #include "play/bub_score.h"             // Required for: BubScore (added to the scene)
 #include "play/bub_time.h"              // Required for: BubTime (time mode)
+#include "play/play_routes.h"           // Required for: play_pushPause (Back)
 #include "qvcore/log.h"                 // Required for: __QVLOG
 #include "qvwidgets/qv_sprite.h"        // Required for: QVSprite (the background)
 #include "qvwidgets/sound_player.h"     // Required for: QVPlayer (stopping the running music)
@@ -171,6 +172,13 @@ void GameRun::onTouchEnded(hx::Touch* touch, hx::Event* event) {
     if (!ray->isVisible()) return;
     My::mp3("send.wav", false);
     run->eventSend();
+}
+
+bool GameRun::onBackQV() {
+    // As the pause button: ignored while a shot, the countdown or the
+    // scroll-in is under way. Handled either way, so nothing below reacts.
+    if (run && run->ready) play_pushPause();
+    return true;
 }
 
 void GameRun::onExit() {

@@ -120,3 +120,9 @@ void GameData::writeNow() {
     hx::UserDefault::instance().flush();
     saving = 0;
 }
+
+int GameData::tutorialCount() const {
+    int n = 0;
+    for (uint8_t done : tutorialDone) n += done ? 1 : 0;
+    return n;
+}

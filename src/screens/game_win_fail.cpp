@@ -11,7 +11,6 @@
 #include "engine/particle_system.h"      // Required for: hx::ParticleSystemQuad (the burst's particle limit)
 #include "engine/progress_timer.h"       // Required for: hx::ProgressTimer (the water-filled stars)
 #include "engine/sprite.h"               // Required for: hx::Sprite (the snapshot background)
-#include "engine/texture.h"              // Required for: hx::Texture2D (its width)
 #include "qvcore/ini.h"                  // Required for: qv_iniInt, qv_iniFloat
 #include "qvcore/log.h"                  // Required for: __QVLOG, qv_format
 #include "qvframework/geometry.h"        // Required for: qv_gatePositionRelateTo, qv_vsAt, qv_vsWidth
@@ -109,16 +108,7 @@ bool GameWinFail::init() {
 }
 
 void GameWinFail::addBackground() {
-    hx::Texture2D* below = qv_snapShootTexture(true, false);
-    if (below && below->getContentSize().width > 0) {
-        hx::Sprite* shot = hx::Sprite::createWithTexture(below);
-        shot->setPosition(qv_vsAt(0.5f, 0.5f));
-        shot->setScale(qv_vsWidth() / below->getContentSize().width);
-        addChild(shot, -1);
-    } else {
-        __QVLOG(__FILE__, __LINE__)("GameWinFail: no snapshot of the play field; the veil alone is the background");
-    }
-    addChild(hx::LayerColor::create({0, 0, 0, 100}), -1);
+    My::snapBackdrop(this, -1, 100);
 }
 
 void GameWinFail::addTitle(bool win) {

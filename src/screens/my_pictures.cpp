@@ -5,7 +5,9 @@
 #include "engine/render_texture.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
+#include "engine/scene.h"
 #include "qvframework/geometry.h"
+#include "qvframework/snapshot.h"
 #include "qvwidgets/composite_actions.h"
 #include "qvwidgets/qv_particle.h"
 #include "qvwidgets/qv_sprite.h"
@@ -101,3 +103,15 @@ hx::Node* QV_A_2_B::spriteAt(const std::string& name) {
 }
 
 }  // namespace QQ
+
+void My::snapBackdrop(hx::Node* dialog, int z, uint8_t veil) {
+    if (!dialog) return;
+    hx::Texture2D* below = qv_snapShootTexture(true, false);
+    if (below && below->getContentSize().width > 0) {
+        hx::Sprite* shot = hx::Sprite::createWithTexture(below);
+        shot->setPosition(qv_vsAt(0.5f, 0.5f));
+        shot->setScale(qv_vsWidth() / below->getContentSize().width);
+        dialog->addChild(shot, z);
+    }
+    dialog->addChild(hx::LayerColor::create({0, 0, 0, veil}), z);
+}

@@ -16,6 +16,7 @@
 #include "qvframework/scene_stack.h"
 #include "qvwidgets/qv_menu.h"
 #include "screens/game_data.h"
+#include "screens/game_lv3.h"
 #include "screens/screen_nav.h"
 
 namespace {
@@ -46,6 +47,21 @@ protected:
         for (hx::Node* child : hx::Director::instance().getRunningScene()->getChildren())
             if (auto* g = dynamic_cast<GameRun*>(child)) return g;
         return nullptr;
+    }
+    // Waits for the level-start panel and taps its start button until the play scene runs.
+    bool startFromPanel() {
+        for (int frame = 0; frame < 60 * 10; ++frame) {
+            if (h().runningSceneName() == "GameRun") return true;
+            GameLv3* panel = nullptr;
+            for (hx::Node* n : hx::Director::instance().getRunningScene()->getChildren())
+                if (auto* p = dynamic_cast<GameLv3*>(n)) panel = p;
+            if (panel && panel->startButton && frame % 30 == 29) {
+                const hx::Rect box = panel->startButton->getChildren().front()->getBoundingBox();
+                h().tap(panel->startButton->convertToWorldSpace({box.midX(), box.midY()}));
+            }
+            h().step();
+        }
+        return false;
     }
     // Taps the button with `tag` on the running screen.
     void tapButton(int tag) {
@@ -78,8 +94,8 @@ TEST_F(AutoPlay, WinsTheFirstTenLevelsOneAfterTheOther) {
         EXPECT_GE(saved.lvStar[level], 1) << "level " << level + 1;
         EXPECT_GE(saved.lvScore[level], 1) << "level " << level + 1;
         EXPECT_EQ(saved.lvStar[level + 1], 0) << "the next level opened";
-        tapButton(2);  // next
-        h().step(60);
+        tapButton(2);  // next: the level pages, which open the next level's panel by themselves
+        ASSERT_TRUE(startFromPanel()) << "level " << level + 2 << " does not start: " << h().runningSceneName();
     }
 }
 

@@ -286,15 +286,15 @@ TEST_F(ResultScreenTest, ATapOnBackReachesTheHandler) {
 }
 
 // The stand-in for the level pages: the play scene of lvPick.
-TEST_F(ResultScreenTest, WithoutLevelPagesNextOpensThePlaySceneOfTheNextLevel) {
+TEST_F(ResultScreenTest, NextOpensTheLevelPagesOnTheNextLevelsPanel) {
     screens_routes() = {};
     setGame({true, 7, 500, 1000, 1});
     GameWinFail* screen = open();
     ASSERT_NE(screen, nullptr);
     screen->callFunc(button(screen, 2));
     frames(2);
-    EXPECT_EQ(harness().sceneStack(), std::vector<std::string>{"GameRun"});
-    EXPECT_EQ(data().runLv, 8) << "the play scene took lvPick";
+    EXPECT_EQ(harness().sceneStack(), std::vector<std::string>{"GameLv2"});
+    EXPECT_EQ(data().lvPick, 8) << "the pages open this level's panel by themselves";
 }
 
 }  // namespace

@@ -37,8 +37,6 @@ public:
     void setTutorial();                   // marks the tutorial reached as done
     QVMenu* button(int tag) const;        // the bar's button with that tag, or null
     bool offers(Booster b) const { return shown_[b]; }  // the level put this booster on the bar
-    static int tutorialCount();           // completed tutorials: the leading set entries of tutorialDone
-                                          // (the same count as the level pages' GameLv2::tutorialCount)
 
     int undoTag = 0, colorTag = 0, guideTag = 0;
     hx::Vec2 slots[3];

@@ -3,7 +3,8 @@
 // the level, chooses the installation's seed offset once, creates the turn
 // controller and the aiming ray, picks the theme, stacks the play-field
 // layers, starts "run.mp3" and the countdown, and forwards the finger to the
-// aiming (one touch at a time).
+// aiming (one touch at a time). The Back key pauses the level as the bar's
+// pause button does: only while the controller is ready (never mid-shot).
 //
 //   GameData::getInstance()->lvPick = 4;
 //   qv_scenePush(GameRun::createScene());
@@ -13,6 +14,7 @@
 #pragma once
 
 #include "engine/scene.h"
+#include "qvframework/back_key.h"     // Required for: QVBackHandler (Back pauses)
 #include "qvframework/scene_stack.h"
 
 namespace hx {
@@ -25,12 +27,13 @@ class BubRay;
 class BubMenu;
 class Bub321;
 
-class GameRun : public hx::Layer {
+class GameRun : public hx::Layer, public QVBackHandler {
 public:
     QV_CREATE_SCENE(GameRun)
     bool init() override;
     virtual QVScene* getQVScene();
     void onExit() override;          // frees the aiming world once the scene has left the stack (not when a dialog covers it)
+    bool onBackQV() override;        // Back: pushes the pause dialog when the controller is ready; always true (handled)
 
     bool onTouchBegan(hx::Touch* touch, hx::Event* event);
     void onTouchMoved(hx::Touch* touch, hx::Event* event);

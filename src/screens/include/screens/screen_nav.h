@@ -6,21 +6,14 @@
 // (qv_sceneReplace(scene, true)); like every stack change it shows from the
 // next frame on.
 //
-// STAND-IN: the level pages and the world map are not built yet. Until they
-// are, both go-functions open the play scene of GameData::lvPick directly,
-// which is what the level pages end up doing when they open with autoLv3 set
-// (the level-start panel is skipped, no heart is asked for). The one-shot
-// hand-over fields (autoLv3, backToLv, newLv, heartLost) are left as they are
-// for the real pages to consume.
-//
 // Tests and tools may put their own scene makers into screens_routes(); an
 // empty entry takes the default above.
 //
 //   screens_installPlayRoutes();   // at start-up, before the first level
 //   screens_goLevelPages();        // from a button handler
 //
-// Dependencies: qvframework (scene stack), play (GameRun, play_routes),
-// GameWinFail. Main thread only.
+// Dependencies: qvframework (scene stack, bridge, ad policy), play
+// (play_routes), the screens it opens. Main thread only.
 #pragma once
 
 #include <functional>  // Required for: std::function (the scene makers)
@@ -28,11 +21,11 @@
 class QVScene;
 
 struct ScreenRoutes {
-    std::function<QVScene*()> levelPages;  // the level pages' scene; empty: the stand-in
-    std::function<QVScene*()> worldMap;    // the world map's scene; empty: the stand-in
+    std::function<QVScene*()> levelPages;  // the level pages' scene; empty: GameLv2
+    std::function<QVScene*()> worldMap;    // the world map's scene; empty: GameLv
 };
 
 ScreenRoutes& screens_routes();    // the one table, empty until a test or tool fills it
-void screens_goLevelPages();       // the level pages (for now: the play scene of lvPick)
-void screens_goWorldMap();         // the world map (for now: the play scene of lvPick)
-void screens_installPlayRoutes();  // fills play_routes() with the screens that exist: the result screen
+void screens_goLevelPages();       // the level pages (GameLv2), which open lvPick's panel by themselves when autoLv3 is set
+void screens_goWorldMap();         // the world map (GameLv)
+void screens_installPlayRoutes();  // fills play_routes(): result screen, pause and prop dialogs, lack dialog, more apps, share, ad request

@@ -1,0 +1,122 @@
+// The run-time settings file: parsed line by line, every problem logged
+// without its value, defaults wherever the file says nothing usable.
+
+#include "platform/settings.h"
+
+#include <sys/stat.h>  // Required for: stat (size check before reading)
+
+#include <fstream>   // Required for: std::ifstream
+#include <iterator>  // Required for: std::istreambuf_iterator
+#include <optional>  // Required for: std::optional (switch values)
+
+#include "engine/file_utils.h"  // Required for: hx::FileUtils (the save directory)
+#include "qvcore/log.h"         // Required for: __QVUTF8LOG2
+#include "qvcore/text.h"        // Required for: qv_stringTrim, qv_stringToLower, qv_stringSplit
+
+namespace {
+
+struct SettingsState {
+    bool loaded = false;
+    PlatformSettings values;
+};
+
+SettingsState& state() {
+    static SettingsState s;
+    return s;
+}
+
+std::optional<bool> parseSwitch(const std::string& value) {
+    const std::string v = qv_stringToLower(value);
+    if (v == "1" || v == "true" || v == "yes" || v == "on") return true;
+    if (v == "0" || v == "false" || v == "no" || v == "off") return false;
+    return std::nullopt;
+}
+
+// Applies one key; false when the key is unknown or its value does not fit.
+bool applyKey(PlatformSettings& s, const std::string& key, const std::string& value) {
+    if (key == "heartbeat_url") {
+        if (!value.empty() && !platform_settingsIsHttpUrl(value)) return false;
+        s.heartbeatUrl = value;
+        return true;
+    }
+    if (key == "house_interstitial" || key == "open_browser") {
+        std::optional<bool> on = parseSwitch(value);
+        if (!on) return false;
+        (key == "open_browser" ? s.openBrowser : s.houseInterstitial) = *on;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool platform_settingsIsHttpUrl(const std::string& url) {
+    const std::string lower = qv_stringToLower(url);
+    size_t hostAt = 0;
+    if (lower.rfind("http://", 0) == 0) hostAt = 7;
+    else if (lower.rfind("https://", 0) == 0) hostAt = 8;
+    else return false;
+    if (url.size() <= hostAt || url[hostAt] == '/') return false;  // no host
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c == 0x7f) return false;  // blanks and control bytes
+    }
+    return true;
+}
+
+PlatformSettings platform_settingsParse(const std::string& text, const std::string& origin) {
+    PlatformSettings s;
+    if (text.find('\0') != std::string::npos) {
+        __QVUTF8LOG2("settings: %s is not a text file; using the defaults\n", origin.c_str());
+        return PlatformSettings{};
+    }
+    const std::vector<std::string> lines = qv_stringSplit(text, "\n");
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string line = qv_stringTrim(lines[i]);
+        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            __QVUTF8LOG2("settings: %s line %zu has no '='; the file is ignored, using the defaults\n", origin.c_str(), i + 1);
+            return PlatformSettings{};
+        }
+        const std::string key = qv_stringTrim(line.substr(0, eq));
+        if (!applyKey(s, key, qv_stringTrim(line.substr(eq + 1)))) {
+            __QVUTF8LOG2("settings: %s line %zu: unknown key or unusable value for \"%s\"; its default is kept\n",
+                         origin.c_str(), i + 1, key.c_str());
+        }
+    }
+    return s;
+}
+
+PlatformSettings platform_settingsLoad(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return PlatformSettings{};  // no file: the defaults, silently
+    if (!S_ISREG(st.st_mode) || st.st_size > PLATFORM_SETTINGS_MAX_BYTES) {
+        __QVUTF8LOG2("settings: %s is not a regular file of at most %lld bytes; using the defaults\n", path.c_str(),
+                     PLATFORM_SETTINGS_MAX_BYTES);
+        return PlatformSettings{};
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        __QVUTF8LOG2("settings: %s cannot be read; using the defaults\n", path.c_str());
+        return PlatformSettings{};
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return platform_settingsParse(text, path);
+}
+
+std::string platform_settingsPath() { return hx::FileUtils::instance().writablePath() + PLATFORM_SETTINGS_FILE_NAME; }
+
+const PlatformSettings& platform_settings() {
+    if (!state().loaded) platform_settingsReload();
+    return state().values;
+}
+
+void platform_settingsReload() {
+    state().values = platform_settingsLoad(platform_settingsPath());
+    state().loaded = true;
+}
+
+void platform_settingsOverride(const PlatformSettings& values) {
+    state().values = values;
+    state().loaded = true;
+}

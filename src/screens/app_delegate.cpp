@@ -1,0 +1,68 @@
+// The application object and the game's configuration for the framework.
+//
+// The heartbeat and the foreground ad request are the network module's; the
+// application ties them into start-up before qv_init, which sends the first
+// heartbeat as its last step and asks for an ad on every return to the
+// foreground.
+#include "screens/app_delegate.h"
+
+#include "engine/director.h"           // Required for: hx::Director (frame interval, first scene)
+#include "qvframework/ad_policy.h"     // Required for: qv_adShowAdEx (the foreground ad)
+#include "qvframework/heartbeat.h"     // Required for: qv_httpSendHeartBeat
+#include "qvframework/scene_stack.h"   // Required for: qv_setNewestSceneForMenu
+#include "qvframework/startup.h"       // Required for: qv_init, the seams, MyScheduler, qv_set_*
+#include "qvwidgets/sound_player.h"    // Required for: QVPlayer (the two switches)
+#include "screens/game_buy.h"          // Required for: GameBuy::stampClock (the heart clock)
+#include "screens/game_data.h"         // Required for: GameData (sound, music)
+#include "screens/game_main.h"         // Required for: GameMain (the first scene)
+#include "screens/screen_nav.h"        // Required for: screens_installPlayRoutes
+
+namespace {
+
+constexpr double kFrameInterval = 1.0 / 60;  // seconds
+
+// The game's title and store page, as shared texts name them.
+constexpr const char* kAppName = "Hexpop";
+constexpr const char* kAppUrl = "https://play.google.com/store/apps/details?id=org.hexpop.game";
+// The first ad service's application identifier and signature (32 and 56
+// characters). The desktop game shows no real ads: these are stand-ins of the
+// right length, and no account's credentials live in the program.
+constexpr const char* kAdKey = "hexpop-desktop-standin-app-id-00";
+constexpr const char* kAdSign = "hexpop-desktop-standin-app-signature-0000000000000000000";
+
+}  // namespace
+
+void qv_callback() {
+    qv_set_share_url_android(kAppName, kAppUrl);
+    qv_set_android_admob(kAdKey, kAdSign);
+}
+
+void AppDelegate::installSoundSwitches() {
+    QVPlayer::getInstance()->setSoundEnableFunc([] { return GameData::getInstance()->sound != 0; });
+    QVPlayer::getInstance()->setMusicEnableFunc([] { return GameData::getInstance()->music != 0; });
+}
+
+QVScene* AppDelegate::firstScene() { return GameMain::createScene(); }
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    qv_startupSetHeartbeat([] { qv_httpSendHeartBeat(); });
+    qv_startupSetForegroundAd([] { qv_adShowAdEx(false, true, true, true); });
+    qv_init();
+    screens_installPlayRoutes();
+    installSoundSwitches();
+    hx::Director& d = hx::Director::instance();  // always has its view; it shows no frame statistics
+    d.setAnimationInterval(kFrameInterval);
+    QVScene* menu = firstScene();
+    GameBuy::stampClock();
+    d.runWithScene(menu);
+    qv_setNewestSceneForMenu(menu);  // the first scene comes without a scene-stack call
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    if (MyScheduler* s = qv_myScheduler()) s->setLoopPaused(true);
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    if (MyScheduler* s = qv_myScheduler()) s->setLoopPaused(false);
+}

@@ -1,0 +1,182 @@
+// A player's first session, end to end through the real screens: the first
+// launch opens the main menu; play opens the level-start panel of level 1;
+// start (a heart is there, none is taken) opens the play scene; the
+// automatic player wins; the result screen settles and stores the win; next
+// goes on to level 2. Then a long session: more levels won one after the
+// other through the same screens, with no growth of live objects between
+// levels.
+#include <gtest/gtest.h>
+
+#include <cstdio>  // Required for: std::printf, std::fopen (progress, /proc/self/statm)
+#include <string>  // Required for: scene names
+
+#include "auto_player.h"
+#include "engine/director.h"
+#include "engine/texture.h"
+#include "play/play_routes.h"
+#include "play_fixture.h"
+#include "qvframework/back_key.h"
+#include "qvframework/persist.h"
+#include "qvframework/scene_stack.h"
+#include "qvframework/startup.h"
+#include "qvwidgets/qv_menu.h"
+#include "screens/app_delegate.h"
+#include "screens/game_data.h"
+#include "screens/game_lv3.h"
+#include "screens/game_main.h"
+#include "screens/game_win_fail.h"
+#include "screens/screen_nav.h"
+
+namespace {
+
+// Resident memory of this process, KiB (Linux); 0 when unknown.
+long long residentKiB() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    long long pages = 0, resident = 0;
+    const int n = std::fscanf(f, "%lld %lld", &pages, &resident);
+    std::fclose(f);
+    return n == 2 ? resident * 4 : 0;
+}
+
+class GameWalk : public playtest::PlayFixture {
+protected:
+    static constexpr int kSeedAdd = 20261224;  // one installation: the same boards in every run
+
+    void SetUp() override {
+        PlayFixture::SetUp();
+        qv_startupResetForTests();
+        data().reset();  // a first launch
+        data().seedAdd = kSeedAdd;
+    }
+    void TearDown() override {
+        play_routes() = PlayRoutes{};
+        qv_backKeyUninstall();
+        qv_startupResetForTests();
+        PlayFixture::TearDown();
+        hx::Texture2D::setDefaultPixelFormat(hx::PixelFormat::RGBA8888);
+    }
+    hx::Harness& h() { return harness(); }
+    std::string running() { return h().runningSceneName(); }
+
+    // Steps frames until the running scene is `name`; false after `maxSeconds`.
+    bool waitFor(const std::string& name, float maxSeconds) {
+        for (int i = 0; i < static_cast<int>(maxSeconds * 60); ++i) {
+            if (running() == name && !hx::Director::instance().nextScene()) return true;
+            h().step();
+        }
+        return running() == name;
+    }
+    // Taps the button with `tag` on the running screen (the first match, depth first).
+    bool tap(int tag) {
+        auto* menu = dynamic_cast<QVMenu*>(h().findByTag(tag));
+        if (!menu || menu->getChildren().empty()) return false;
+        const hx::Rect box = menu->getChildren().front()->getBoundingBox();
+        h().tap(menu->convertToWorldSpace({box.midX(), box.midY()}));
+        return true;
+    }
+    // The level-start panel's start button.
+    bool tapStart() {
+        for (hx::Node* n : hx::Director::instance().getRunningScene()->getChildren())
+            if (auto* panel = dynamic_cast<GameLv3*>(n)) {
+                if (!panel->startButton) return false;
+                const hx::Rect box = panel->startButton->getChildren().front()->getBoundingBox();
+                h().tap(panel->startButton->convertToWorldSpace({box.midX(), box.midY()}));
+                return true;
+            }
+        return false;
+    }
+    GameRecord stored() {
+        h().step();
+        GameRecord r{};
+        EXPECT_EQ(qv_dataLoad(GameData::kStoreName, &r, sizeof r), GAME_RECORD_SIZE);
+        return r;
+    }
+    // Taps start until the play scene comes (a banner over the panel may hold
+    // the touches for a while); false after `tries` seconds.
+    bool startLevel(int tries) {
+        for (int i = 0; i < tries; ++i) {
+            if (!tapStart()) return false;
+            if (waitFor("GameRun", 1)) return true;
+        }
+        return false;
+    }
+    // From the level-start panel of lvPick: start, win, settle. Returns false with a failure when a step fails.
+    bool playFromPanel(int level) {
+        EXPECT_EQ(data().lvPick, level);
+        if (!startLevel(8)) return ADD_FAILURE() << "level " << level + 1 << " does not start: " << running(), false;
+        EXPECT_EQ(data().runLv, level);
+        AutoPlayer player(h());
+        const AutoPlayer::Outcome outcome = player.playLevel();
+        if (outcome != AutoPlayer::Outcome::Won)
+            return ADD_FAILURE() << "level " << level + 1 << ": " << toString(outcome), false;
+        if (!waitFor("GameWinFail", 5)) return ADD_FAILURE() << "no result screen: " << running(), false;
+        h().step(240);  // the counters run
+        return true;
+    }
+};
+
+TEST_F(GameWalk, FirstLaunchToTheSecondLevelThroughEveryScreen) {
+    AppDelegate app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    ASSERT_TRUE(waitFor("GameMain", 1));
+    h().step(150);  // the buttons pop in
+    h().shot("/tmp/walk-1-main.png");
+    EXPECT_EQ(data().lvPick, 0);
+    EXPECT_EQ(data().runLv, 0);
+
+    ASSERT_TRUE(tap(GameMain::kPlayTag));
+    ASSERT_TRUE(waitFor("GameLv3", 2)) << running();
+    h().step(90);  // the panel pops in
+    h().shot("/tmp/walk-2-panel.png");
+    const int hearts = data().heart;
+    ASSERT_GT(hearts, 0);
+
+    h().setDrawing(false);
+    ASSERT_TRUE(playFromPanel(0));
+    h().setDrawing(true);
+    h().step();
+    h().shot("/tmp/walk-3-result.png");
+    const GameRecord won = stored();
+    EXPECT_GE(won.lvStar[0], 1);
+    EXPECT_EQ(won.lvStar[1], 0) << "level 2 opened";
+    EXPECT_EQ(won.heart, hearts) << "starting and winning take no heart";
+
+    ASSERT_TRUE(tap(2));  // next
+    h().step(2);
+    EXPECT_EQ(data().lvPick, 1);
+    const std::string next = running();
+    EXPECT_TRUE(next == "GameLv2" || next == "GameLv3" || next == "GameRun") << next;
+}
+
+// Several levels in one process, each through the panel; the resident memory
+// must not keep growing from one level to the next (the first levels load
+// the sheets and sounds; after that it stays).
+TEST_F(GameWalk, ALongSessionKeepsItsMemoryFlat) {
+    AppDelegate app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    ASSERT_TRUE(waitFor("GameMain", 1));
+    h().setDrawing(false);
+    h().step(150);
+    ASSERT_TRUE(tap(GameMain::kPlayTag));
+    ASSERT_TRUE(waitFor("GameLv3", 2));
+    h().step(90);
+    long long kib[6] = {};
+    for (int level = 0; level < 6; ++level) {
+        ASSERT_TRUE(playFromPanel(level));
+        ASSERT_TRUE(tap(2));  // next
+        if (!waitFor("GameLv3", 8)) {
+            // Until the level pages exist, next opens the play scene directly.
+            ASSERT_EQ(running(), "GameRun") << "level " << level + 2;
+            qv_scenePopToRoot();
+            qv_sceneReplace(GameLv3::createScene(), true);
+            ASSERT_TRUE(waitFor("GameLv3", 2));
+        }
+        h().step(90);
+        kib[level] = residentKiB();
+        std::printf("after level %d: %lld KiB resident\n", level + 1, kib[level]);
+    }
+    EXPECT_LE(kib[5], kib[2] + 8 * 1024) << "memory grows from level to level";
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// The level-start panel (screens/game_lv3.h): boosters bought and refunded
+// for coins, the free gift at a booster's unlock level, the lock hint, and
+// the ways out (close, start with or without a heart, the Back key). The
+// random parts of amounts and prices are tuned to a single value, so every
+// draw is known: add balls 2 for 40 coins, guide line 1 for 60, rainbow 1
+// for 50, double 1 for 100; unlocked with 1, 8, 10 and 14 open levels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/director.h"
+#include "qvframework/back_key.h"
+#include "qvframework/scene_stack.h"
+#include "qvwidgets/qv_label.h"
+#include "qvwidgets/qv_menu.h"
+#include "screens/game_buy.h"
+#include "screens/game_data.h"
+#include "screens/game_lv3.h"
+#include "screens_fixture.h"
+
+namespace {
+
+constexpr int kAdd = 0, kGuide = 1, kRainbow = 2, kDouble = 3;
+
+class LevelStartPanelTest : public screenstest::ScreensFixture {
+protected:
+    void SetUp() override {
+        ScreensFixture::SetUp();
+        tune({{"加球_折线_彩球_双倍_数量", "2,1,1,1"},
+              {"加球_折线_彩球_双倍_数量随机值", "1,1,1,1"},
+              {"加球_折线_彩球_双倍_消耗金币单价", "20,60,50,100"},
+              {"加球_折线_彩球_双倍_消耗金币单价随机值", "1,1,1,1"},
+              {"加球_折线_彩球_双倍_消耗金币单价随机基础值", "10"},
+              {"加球_折线_彩球_双倍_解锁需要关卡数", "1,8,10,14"},
+              {"加球_折线_彩球_双倍_索引", "0,1,2,3"},
+              {"马上出现解锁动画", "0"}});
+        // The heart clock stands still: hearts stay as each test sets them.
+        GameBuy::setClock([] { return 1700000000LL; });
+        GameBuy::stampClock();
+        harness().setDrawing(false);
+        show(namedScene("Root"));
+    }
+    void TearDown() override {
+        GameBuy::setClock({});
+        ScreensFixture::TearDown();
+    }
+    // Levels 0..n-1 open, the panel of `level` replacing the running scene and popped in.
+    GameLv3* open(int openLevels, int level) {
+        for (int lv = 0; lv < GAME_LEVELS; ++lv) data().lvStar[lv] = lv < openLevels ? std::max(0, data().lvStar[lv]) : -1;
+        data().lvPick = level;
+        QVScene* scene = GameLv3::createScene();
+        GameLv3* panel = nullptr;
+        for (hx::Node* n : scene->getChildren())
+            if (auto* p = dynamic_cast<GameLv3*>(n)) panel = p;
+        qv_sceneReplace(scene, false);
+        seconds(0.6f);
+        return panel;
+    }
+    void tap(hx::Node* node) {
+        auto* menu = dynamic_cast<QVMenu*>(node);
+        ASSERT_NE(menu, nullptr);
+        const hx::Rect box = menu->getChildren().front()->getBoundingBox();
+        harness().tap(menu->convertToWorldSpace({box.midX(), box.midY()}));
+    }
+    static std::string text(const QVLabel* label) { return label ? label->getString() : "<no label>"; }
+    std::string scene() const { return const_cast<LevelStartPanelTest*>(this)->harness().runningSceneName(); }
+};
+
+// First in the program: pictures loaded by an earlier test's harness draw
+// nothing in a later one.
+TEST_F(LevelStartPanelTest, Pictures) {
+    harness().setDrawing(true);
+
+    data().coin = 300;
+    data().lvStar[6] = 2;
+    GameLv3* p = open(9, 6);
+    ASSERT_NE(p, nullptr);
+    tap(p->boosterButtons[kAdd]);
+    seconds(1.0f);
+    EXPECT_TRUE(harness().shot("/tmp/lv3_panel.png"));
+    tap(p->boosterButtons[kDouble]);
+    seconds(0.2f);
+    EXPECT_TRUE(harness().shot("/tmp/lv3_hint.png"));
+    seconds(2.0f);
+    tap(p->startButton);
+    seconds(0.5f);
+    EXPECT_TRUE(harness().shot("/tmp/lv3_flight.png"));
+    seconds(1.0f);
+    ASSERT_EQ(scene(), "GameRun");
+
+    data().propFree[kAdd] = 1;
+    tune({{"加球_折线_彩球_双倍_解锁需要关卡数", "9,8,10,14"}});
+    open(9, 6);
+    seconds(1.0f);
+    EXPECT_TRUE(harness().shot("/tmp/lv3_banner.png"));
+}
+
+TEST_F(LevelStartPanelTest, DrawsLocksAndSlotsFromTheTuning) {
+    GameLv3* p = open(9, 2);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->openLevels, 9);
+    const int prices[] = {40, 60, 50, 100};
+    const char* states[] = {"B", "B", "A", "A"};
+    const int on[] = {0, 0, -1, -1};
+    for (int k = 0; k < GameLv3::kKinds; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(p->propPrice[k], prices[k]);
+        EXPECT_EQ(p->getState(k), states[k]);
+        EXPECT_EQ(data().propSlot[k], k);
+        EXPECT_EQ(data().propOn[k], on[k]);
+        EXPECT_EQ(text(p->priceLabels[k]), std::to_string(prices[k]));
+        EXPECT_EQ(p->priceLabels[k]->isVisible(), k < 2) << "a locked kind shows no price";
+    }
+    EXPECT_EQ(data().propNum[kAdd], 2);
+    EXPECT_TRUE(p->amountLabels[kAdd]->isVisible());
+    EXPECT_EQ(text(p->amountLabels[kAdd]), "+2");
+    EXPECT_FALSE(p->amountLabels[kGuide]->isVisible()) << "an amount of 1 shows no +1";
+    EXPECT_EQ(text(p->levelLabel), "3");
+    EXPECT_FALSE(p->freeHere[kGuide]) << "9 open levels are past the guide line's unlock at 8";
+
+    p->setState(kDouble, "x");
+    EXPECT_EQ(p->getState(kDouble), "A") << "an unknown state shows the locked look";
+    EXPECT_EQ(messageBoxes(), 0) << "every picture, font and key of the panel is there";
+}
+
+TEST_F(LevelStartPanelTest, BoughtForCoinsRefundedBySecondTapAndByClose) {
+    data().coin = 300;
+    GameLv3* p = open(3, 2);
+    ASSERT_NE(p, nullptr);
+    tap(p->boosterButtons[kAdd]);
+    EXPECT_EQ(p->getState(kAdd), "C");
+    EXPECT_EQ(data().coin, 260);
+    EXPECT_EQ(text(p->heartBar->coinLabel), "260");
+    EXPECT_EQ(stored().coin, 260) << "paid coins are stored at once";
+    tap(p->boosterButtons[kAdd]);
+    EXPECT_EQ(p->getState(kAdd), "B");
+    EXPECT_EQ(data().coin, 300);
+    EXPECT_EQ(text(p->heartBar->coinLabel), "300");
+
+    tap(p->boosterButtons[kAdd]);
+    EXPECT_EQ(data().coin, 260);
+    data().backToLv = 0;
+    tap(p->closeButton);
+    EXPECT_EQ(data().coin, 300) << "close refunds the paid booster";
+    tap(p->boosterButtons[kAdd]);
+    EXPECT_EQ(data().coin, 300) << "nothing is bought while the panel leaves";
+    EXPECT_EQ(data().backToLv, 1);
+    seconds(0.4f);
+    EXPECT_EQ(scene(), "GameLv2");
+    EXPECT_EQ(stored().coin, 300);
+}
+
+TEST_F(LevelStartPanelTest, TooFewCoinsOpenTheLackDialogOnTheCoinPage) {
+    data().coin = 39;
+    data().coinLack = 0;
+    GameLv3* p = open(3, 2);
+    ASSERT_NE(p, nullptr);
+    tap(p->boosterButtons[kAdd]);
+    frames(1);
+    EXPECT_EQ(scene(), "GameCoinGem");
+    EXPECT_EQ(data().coinLack, 1);
+    EXPECT_EQ(data().coin, 39);
+    EXPECT_EQ(p->getState(kAdd), "B");
+}
+
+TEST_F(LevelStartPanelTest, FreeOnceAtTheUnlockLevelFromTheSixthLevelOn) {
+    const struct {
+        int level;
+        bool free;
+        const char* why;
+    } cases[] = {
+        {4, false, "the fifth level never gives the gift"},
+        {7, true, "8 open levels and the guide line needs 8: free, with its banner"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        data().propFree[kGuide] = 1;
+        data().coin = 300;
+        GameLv3* p = open(8, c.level);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->freeHere[kGuide], c.free);
+        EXPECT_EQ(p->getState(kGuide), c.free ? "C" : "B");
+        EXPECT_EQ(text(p->priceLabels[kGuide]), c.free ? "free" : "60");
+        EXPECT_EQ(data().propFree[kGuide], c.free ? 0 : 1);
+        EXPECT_EQ(p->bannerKind, c.free ? kGuide : -1);
+        EXPECT_EQ(p->startButton->isEnabled(), !c.free) << "the banner holds the buttons";
+    }
+    // The free one above: deselect and select again for nothing, then close.
+    GameLv3* p = open(8, 7);
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->freeHere[kGuide]) << "the second opening in the run is an ordinary booster";
+    EXPECT_EQ(p->getState(kGuide), "B");
+
+    data().propFree[kGuide] = 1;
+    p = open(8, 7);
+    seconds(3.0f);  // the banner has slid through
+    EXPECT_TRUE(p->startButton->isEnabled());
+    tap(p->boosterButtons[kGuide]);
+    EXPECT_EQ(p->getState(kGuide), "B");
+    tap(p->boosterButtons[kGuide]);
+    EXPECT_EQ(p->getState(kGuide), "C");
+    tap(p->closeButton);
+    EXPECT_EQ(data().coin, 300) << "a free booster costs nothing and refunds nothing";
+}
+
+TEST_F(LevelStartPanelTest, LockedBoosterShowsTheFadingHintOnceAtATime) {
+    GameLv3* p = open(1, 0);
+    ASSERT_NE(p, nullptr);
+    tap(p->boosterButtons[kDouble]);
+    ASSERT_NE(p->hintButton, nullptr);
+    EXPECT_EQ(p->hintButton->getParent(), p->panelLayer);
+    EXPECT_FALSE(p->hintArmed);
+    p->callFunc(p->boosterButtons[kRainbow]);  // the hint covers the boosters: called, not tapped
+    EXPECT_EQ(p->getState(kRainbow), "A");
+    seconds(p->hintDelay + p->hintFade + 0.1f);
+    EXPECT_EQ(p->hintButton, nullptr) << "faded and removed";
+    EXPECT_TRUE(p->hintArmed);
+    for (hx::Node* n : p->panelLayer->getChildren()) {
+        auto* m = dynamic_cast<QVMenu*>(n);
+        EXPECT_TRUE(!m || m == p->startButton || m->getOpacity() == 1) << "only the start button and the hit areas stay";
+    }
+
+    tap(p->boosterButtons[kDouble]);
+    ASSERT_NE(p->hintButton, nullptr);
+    tap(p->hintButton);
+    EXPECT_EQ(p->hintButton, nullptr) << "a tap on the hint removes it at once";
+    p->callFunc(p->boosterButtons[kDouble]);
+    EXPECT_EQ(p->hintButton, nullptr) << "and it is not armed again in this panel";
+}
+
+TEST_F(LevelStartPanelTest, StartWithoutAHeartOpensTheHeartsDialog) {
+    data().heart = 0;
+    data().lifeLack = 0;
+    GameLv3* p = open(3, 2);
+    ASSERT_NE(p, nullptr);
+    tap(p->startButton);
+    frames(1);
+    EXPECT_EQ(scene(), "GameLife");
+    EXPECT_EQ(data().lifeLack, 1);
+    EXPECT_FALSE(p->flyingHeart->isVisible());
+}
+
+TEST_F(LevelStartPanelTest, StartFliesTheHeartThenPlaysWithTheBoostersOn) {
+    data().heart = 1;
+    data().coin = 300;
+    GameLv3* p = open(9, 3);
+    ASSERT_NE(p, nullptr);
+    tap(p->boosterButtons[kAdd]);
+    tap(p->startButton);
+    EXPECT_TRUE(p->flyingHeart->isVisible());
+    EXPECT_FALSE(p->startButton->isEnabled());
+    tap(p->closeButton);
+    EXPECT_EQ(data().coin, 260) << "close is ignored once the level starts";
+    seconds(1.0f);
+    EXPECT_EQ(scene(), "GameRun");
+    EXPECT_EQ(data().heart, 1) << "starting a level costs no heart";
+    EXPECT_EQ(data().runLv, 3);
+    EXPECT_EQ(data().propOn[0], 1);
+    EXPECT_EQ(data().propOn[1], 0);
+    EXPECT_EQ(data().propOn[2], -1);
+    EXPECT_EQ(data().addBall, 2) << "the play scene hands out the bought balls";
+}
+
+TEST_F(LevelStartPanelTest, BackKeyClosesLikeTheCloseButton) {
+    data().coin = 300;
+    GameLv3* p = open(3, 2);
+    ASSERT_NE(p, nullptr);
+    tap(p->boosterButtons[kAdd]);
+    EXPECT_TRUE(qv_backKeyDispatch(hx::Director::instance().getRunningScene()));
+    EXPECT_EQ(data().coin, 300);
+    seconds(0.4f);
+    EXPECT_EQ(scene(), "GameLv2");
+}
+
+}  // namespace
