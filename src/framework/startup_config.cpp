@@ -19,9 +19,10 @@ constexpr const char* kStorePageMark = "details?id=";
 // 需要创建有内容的qv_callback()函数
 #define QV_TXT_NEED_CALLBACK "\xd0\xe8\xd2\xaa\xb4\xb4\xbd\xa8\xd3\xd0\xc4\xda\xc8\xdd\xb5\xc4qv_callback()\xba\xaf\xca\xfd"
 
-// The second ad service's unit, fixed in the library. A stand-in of the
-// identifier's length (52): no real account is built into the program.
-constexpr const char* kAdmobUnit = "hexpop-desktop-standin-ad-unit-000000000000000000000";
+// The second ad service's unit, fixed in the library, in its encoded text
+// form (qv_base64EncodeString, 52 characters) of a stand-in, "hexpop-desktop-standin-ad-unit-00000000":
+// no real account is built into the program.
+constexpr const char* kAdmobUnit = "b3mZnqq4gsbU7/QKEiDqPUtFX2J0hlKTo3nO1Nz0usrX5PH+Cxgl";
 
 struct Config {
   std::string name, url, cbKey, cbSign;

@@ -24,11 +24,12 @@ constexpr double kFrameInterval = 1.0 / 60;  // seconds
 // The game's title and store page, as shared texts name them.
 constexpr const char* kAppName = "Hexpop";
 constexpr const char* kAppUrl = "https://play.google.com/store/apps/details?id=org.hexpop.game";
-// The first ad service's application identifier and signature (32 and 56
-// characters). The desktop game shows no real ads: these are stand-ins of the
-// right length, and no account's credentials live in the program.
-constexpr const char* kAdKey = "hexpop-desktop-standin-app-id-00";
-constexpr const char* kAdSign = "hexpop-desktop-standin-app-signature-0000000000000000000";
+// The first ad service's application identifier and signature, in their
+// encoded text form (qv_base64EncodeString of the text: 32 and 56 characters). The desktop
+// game shows no real ads: these encode stand-ins ("hexpop-desktop-app-id-00",
+// "hexpop-desktop-standin-app-signature-00000"); no account lives in the program.
+constexpr const char* kAdKey = "b3mZnqq4gsbU7/QKEiDqK0dUHmdvRVVi";
+constexpr const char* kAdSign = "b3mZnqq4gsbU7/QKEiDqPUtFX2J0hlKTr7yG2dzn+/sbKTMzCBglMj9M";
 
 }  // namespace
 

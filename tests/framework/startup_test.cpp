@@ -18,6 +18,7 @@
 #include "engine/harness.h"           // Required for: hx::Harness
 #include "engine/texture_cache.h"     // Required for: hx::SpriteFrameCache (the sheet loader)
 #include "engine/texture.h"           // Required for: the default pixel format
+#include "qvcore/encoding.h"
 #include "qvcore/ini.h"               // Required for: qv_iniClearCache
 #include "qvcore/log.h"               // Required for: message-box and log sinks
 #include "qvcore/text.h"              // Required for: qv_wcharToUtf8
@@ -295,6 +296,8 @@ TEST_F(Startup, TheConfigurationRunsOnceAndEachMissingIdentifierHasItsBox) {
   EXPECT_EQ(boxes[1].first, u8s(u8"需要创建有内容的qv_callback()函数 5"));
   EXPECT_EQ(boxes[1].second, u8s(u8"需要创建有内容的qv_callback()函数"));
   EXPECT_EQ(std::string(qv_get_admob_key()).size(), 52u);
+  EXPECT_EQ(qv_base64DecodeString(qv_get_admob_key()), "hexpop-desktop-standin-ad-unit-00000000")
+      << "the fixed unit is held encoded, as the bridge hands it on decoded";
 }
 
 //------------------------------------------------------------------------------
