@@ -8,6 +8,7 @@
 #include <cstdio>         // Required for: std::fprintf (messages)
 #include <cstring>        // Required for: std::memcpy
 #include <set>            // Required for: names already reported
+#include <filesystem>     // Required for: which fallback fonts are installed
 #include <unordered_map>  // Required for: the open fonts
 #include <vector>         // Required for: the pixels handed to the texture
 
@@ -76,6 +77,45 @@ TTF_Font* fontFor(const std::string& fontFile, int size) {
     if (!f && firstTime("no default font")) {
         std::fprintf(stderr, "hxengine: the default font %s is missing (fonts-dejavu-core), system-font labels "
                              "draw nothing\n", LabelTTF::kDefaultFontFile);
+    }
+    return f;
+}
+
+// Fonts tried in this order for a text the label's font has no glyphs for
+// (Chinese messages: the default font is Latin, Greek and Cyrillic only).
+constexpr const char* kFallbackFontFiles[] = {
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+    "/usr/share/fonts/truetype/arphic/uming.ttc",
+    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+};
+
+// Whether the font has a glyph for every non-ASCII character of the UTF-8 text
+// (line ends and ASCII are taken as given; a broken sequence counts as covered).
+bool covers(TTF_Font* font, const std::string& utf8) {
+    for (size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const int n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        if (n > 1 && i + static_cast<size_t>(n) <= utf8.size()) {
+            Uint32 cp = b & (0xFF >> (n + 1));
+            for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]) & 0x3F);
+            if (!TTF_GlyphIsProvided32(font, cp)) return false;
+        }
+        i += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The label's font, or the first fallback font that has the text's glyphs.
+TTF_Font* fontForText(const std::string& fontFile, int size, const std::string& text) {
+    TTF_Font* f = fontFor(fontFile, size);
+    if (!f || covers(f, text)) return f;
+    for (const char* path : kFallbackFontFiles) {
+        std::error_code ignored;
+        if (!std::filesystem::exists(path, ignored)) continue;  // not installed: no message
+        TTF_Font* g = Fonts::instance().open(path, size);
+        if (g && covers(g, text)) return g;
     }
     return f;
 }
@@ -170,7 +210,7 @@ void LabelTTF::render() {
     texture_ = nullptr;
     if (!text_.empty()) {
         const int points = static_cast<int>(std::max(1L, std::lround(std::min(fontSize_, 4096.0f))));
-        if (TTF_Font* f = fontFor(fontFile_, points)) {
+        if (TTF_Font* f = fontForText(fontFile_, points, text_)) {
             texture_ = renderText(f, text_, static_cast<int>(dimensions_.width), hAlign_);
         }
     }

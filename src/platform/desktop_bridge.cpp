@@ -71,28 +71,9 @@ std::pair<std::string, std::string> localeParts() {
 
 std::string twoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
-// A font with Chinese glyphs when the system has one (the default font has
-// none, so titles and promotion texts would show boxes); "" otherwise.
-const std::string& cjkFont() {
-    static const std::string font = [] {
-        const char* const candidates[] = {
-            "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-            "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-            "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
-            "/usr/share/fonts/truetype/arphic/uming.ttc",
-            "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
-        };
-        for (const char* path : candidates) {
-            if (access(path, R_OK) == 0) return std::string(path);
-        }
-        return std::string();
-    }();
-    return font;
-}
-
 hx::LabelTTF* makeLabel(const std::string& text, float size, float width, hx::Color3B color) {
-    const std::string font = qv_isAscii(text) ? std::string() : cjkFont();
-    hx::LabelTTF* label = hx::LabelTTF::create(text, font, size, {width, 0}, hx::TextAlignment::Center);
+    // The engine's label takes a font with Chinese glyphs for a text that needs one.
+    hx::LabelTTF* label = hx::LabelTTF::create(text, "", size, {width, 0}, hx::TextAlignment::Center);
     label->setAnchorPoint({0.5f, 0.5f});
     label->setColor(color);
     return label;

@@ -260,4 +260,13 @@ TEST_F(LabelTTFTest, MissingFontFallsBackToTheDefault) {
     EXPECT_EQ(label->getContentSize(), plain->getContentSize());
 }
 
+TEST_F(LabelTTFTest, ChineseTextTakesAFontWithItsGlyphs) {
+    if (!std::filesystem::exists("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"))
+        GTEST_SKIP() << "fonts-wqy-microhei is not installed";
+    // CJK glyphs are a full em wide; the default font's boxes for them are narrower.
+    const hx::Size size = hx::LabelTTF::create("\u4e2d\u6587\u4e2d\u6587", "", 40)->getContentSize();
+    EXPECT_GE(size.width, 4 * 40 * 0.9f);
+    EXPECT_GT(hx::LabelTTF::create("Hi \u4e2d", "", 40)->getContentSize().width, 40) << "mixed text in one font";
+}
+
 }  // namespace

@@ -15,6 +15,9 @@
 // Fonts: fontFile through FileUtils::fullPathForFilename; an empty name, a
 // missing or unreadable file falls back to kDefaultFontFile (DejaVu Sans,
 // Debian's fonts-dejavu-core), with a message for a name that was given.
+// A text with characters the font has no glyphs for (Chinese) is drawn with
+// the first installed CJK font that has them (Noto Sans CJK, WenQuanYi, ...;
+// Debian's fonts-wqy-microhei), else with boxes as the font gives them.
 // Without even that font the label draws nothing (one message). Opened fonts
 // stay open for the process. SDL_ttf is initialised on first use.
 //
