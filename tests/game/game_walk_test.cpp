@@ -142,11 +142,11 @@ TEST_F(GameWalk, FirstLaunchToTheSecondLevelThroughEveryScreen) {
     EXPECT_EQ(won.lvStar[1], 0) << "level 2 opened";
     EXPECT_EQ(won.heart, hearts) << "starting and winning take no heart";
 
-    ASSERT_TRUE(tap(2));  // next
+    ASSERT_TRUE(tap(2));  // next: the level pages, which open level 2's panel by themselves
     h().step(2);
     EXPECT_EQ(data().lvPick, 1);
-    const std::string next = running();
-    EXPECT_TRUE(next == "GameLv2" || next == "GameLv3" || next == "GameRun") << next;
+    EXPECT_EQ(running(), "GameLv2");
+    EXPECT_TRUE(waitFor("GameLv3", 8)) << running();
 }
 
 // Several levels in one process, each through the panel; the resident memory
@@ -164,14 +164,8 @@ TEST_F(GameWalk, ALongSessionKeepsItsMemoryFlat) {
     long long kib[6] = {};
     for (int level = 0; level < 6; ++level) {
         ASSERT_TRUE(playFromPanel(level));
-        ASSERT_TRUE(tap(2));  // next
-        if (!waitFor("GameLv3", 8)) {
-            // Until the level pages exist, next opens the play scene directly.
-            ASSERT_EQ(running(), "GameRun") << "level " << level + 2;
-            qv_scenePopToRoot();
-            qv_sceneReplace(GameLv3::createScene(), true);
-            ASSERT_TRUE(waitFor("GameLv3", 2));
-        }
+        ASSERT_TRUE(tap(2));  // next: the level pages open the next level's panel
+        ASSERT_TRUE(waitFor("GameLv3", 8)) << "level " << level + 2 << ": " << running();
         h().step(90);
         kib[level] = residentKiB();
         std::printf("after level %d: %lld KiB resident\n", level + 1, kib[level]);
