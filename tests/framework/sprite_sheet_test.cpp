@@ -43,6 +43,7 @@ class SpriteSheet : public ::testing::Test {
     qv_osSetMsgBoxSink({});
     qv_fileSetBackend({});
     hx::SpriteFrameCache::instance().setSheetLoader({});
+    qv_gatePurgeCachedData();  // the next test compiles its sheets afresh (their names repeat in a repeated run)
     hx::SpriteFrameCache::instance().removeSpriteFrames();
     hx::TextureCache::instance().removeAllTextures();
     hx::FileUtils::instance().setSearchPaths(savedPaths);

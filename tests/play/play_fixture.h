@@ -30,6 +30,7 @@ protected:
         ASSERT_TRUE(harness_->ok());
         hx::FileUtils::instance().setSearchPaths({HEXPOP_RES_DIR});
         qv_fileInstallEngineBackend();
+        qv_gatePurgeCachedData();  // an earlier harness took its sheets' frames and textures with it
         qv_gateInstallSheetLoader();
         qv_gateRegisterResourceSheets();
         boxes_ = 0;
@@ -39,6 +40,7 @@ protected:
         qv_randSeed(1);
     }
     void TearDown() override {
+        qv_setNewestSceneForMenu(nullptr);  // no pointer to this test's scenes outlives them
         GameData::purgeInstance();
         qv_osSetMsgBoxSink(previousSink_);
         harness_.reset();
@@ -54,10 +56,12 @@ protected:
     // Makes `scene` the running scene (the first one, or in place of the
     // running one) and steps a frame, so that it has entered.
     void show(hx::Scene* scene) {
-        if (hx::Director::instance().getRunningScene())
+        if (hx::Director::instance().getRunningScene()) {
             qv_sceneReplace(scene, false);
-        else
+        } else {
             hx::Director::instance().runWithScene(scene);
+            qv_setNewestSceneForMenu(scene);  // as the application does for its first scene
+        }
         frames(1);
     }
     // The play scene of `level` (0-based), entered: its countdown runs from here.
