@@ -14,7 +14,6 @@
 // level reseeds it for itself when it starts, so this never changes a board.
 #include "qvframework/ad_policy.h"
 
-#include <cctype>   // Required for: std::tolower (the URL scheme)
 #include <cstdint>  // Required for: uint32_t (block fields)
 #include <utility>  // Required for: std::move
 
@@ -149,14 +148,6 @@ bool QV_AD_INFO::fromBlock(const unsigned char* block, int length) {
 //------------------------------------------------------------------------------
 
 std::vector<QVManagerInfo>& qv_adPromotions() { return g_promotions; }
-
-bool qv_adIsOpenableUrl(const std::string& url) {
-  std::string scheme;
-  for (size_t i = 0; i < url.size() && i < 8; ++i) scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));
-  if (scheme.rfind("https://", 0) == 0) return url.size() > 8;
-  if (scheme.rfind("http://", 0) == 0) return url.size() > 7;
-  return false;
-}
 
 bool qv_osCanShowPromote() {
   bool result = false;

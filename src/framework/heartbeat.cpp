@@ -14,7 +14,7 @@
 #include "board/qv_rand.h"            // Required for: qv_randFloat (the delay before the application ends)
 #include "engine/director.h"          // Required for: hx::Director (end, the scheduler)
 #include "engine/http_client.h"       // Required for: hx::HttpClient (the transfer)
-#include "platform/settings.h"        // Required for: platform_settings (the server address)
+#include "platform/settings.h"        // Required for: platform_settings (the server address), platform_settingsIsHttpUrl
 #include "qvcore/encoding.h"          // Required for: qv_gbkToUrl, qv_base64EncodeString, qv_base64DecodeString
 #include "qvcore/log.h"               // Required for: __QVLOG2, qv_timeNowSec
 #include "qvcore/text.h"              // Required for: qv_wcharToGbk, qv_utf8ToGbk
@@ -74,7 +74,7 @@ void readPromotions(const QVHttpFields& answer, int count) {
     const bool complete = !info.appid.empty() && !info.yesbtn.empty() && !info.nobtn.empty() && !info.title.empty() &&
                           !info.text.empty() && !info.url.empty();
     if (!complete) continue;
-    if (!qv_adIsOpenableUrl(info.url)) {
+    if (!platform_settingsIsHttpUrl(info.url)) {  // the same rule the bridge opens addresses by
       __QVLOG2("heartbeat: promotion %d skipped: its address is not an http or https URL\n", i);
       continue;
     }

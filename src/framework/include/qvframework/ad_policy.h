@@ -72,7 +72,6 @@ struct QVManagerInfo {
 };
 
 std::vector<QVManagerInfo>& qv_adPromotions();           // the list itself (the heartbeat fills it)
-bool qv_adIsOpenableUrl(const std::string& url);         // true for "http://..." and "https://..." (scheme in any case) with something after it
 
 //------------------------------------------------------------------------------
 // Ad requests
