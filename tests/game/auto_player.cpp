@@ -15,6 +15,7 @@
 #include "play/game_run.h"
 #include "qvwidgets/qv_menu.h"
 #include "screens/game_data.h"
+#include "touch_support.h"
 
 namespace {
 
@@ -33,13 +34,6 @@ void collectMenus(hx::Node* node, std::vector<QVMenu*>& out) {
     if (!node || !node->isVisible()) return;
     if (auto* menu = dynamic_cast<QVMenu*>(node)) out.push_back(menu);
     for (hx::Node* child : node->getChildren()) collectMenus(child, out);
-}
-
-// Centre of a button in design (world) coordinates.
-hx::Vec2 centreOf(QVMenu* menu) {
-    if (menu->getChildren().empty()) return menu->convertToWorldSpace({0, 0});
-    const hx::Rect box = menu->getChildren().front()->getBoundingBox();
-    return menu->convertToWorldSpace({box.midX(), box.midY()});
 }
 
 int count(const BubBase::Plane& p) {
@@ -101,7 +95,7 @@ bool AutoPlayer::followLesson(GameRun* run) {
     if (!lesson) return false;
     auto* target = static_cast<QVMenu*>(lessonTarget(lesson));
     if (!target) return false;
-    h_.tap(centreOf(target));
+    h_.tap(playtest::buttonCentre(target));
     h_.step(30);
     return true;
 }

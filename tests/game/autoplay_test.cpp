@@ -55,20 +55,10 @@ protected:
             GameLv3* panel = nullptr;
             for (hx::Node* n : hx::Director::instance().getRunningScene()->getChildren())
                 if (auto* p = dynamic_cast<GameLv3*>(n)) panel = p;
-            if (panel && panel->startButton && frame % 30 == 29) {
-                const hx::Rect box = panel->startButton->getChildren().front()->getBoundingBox();
-                h().tap(panel->startButton->convertToWorldSpace({box.midX(), box.midY()}));
-            }
+            if (panel && frame % 30 == 29) tap(panel->startButton);
             h().step();
         }
         return false;
-    }
-    // Taps the button with `tag` on the running screen.
-    void tapButton(int tag) {
-        auto* menu = dynamic_cast<QVMenu*>(h().findByTag(tag));
-        ASSERT_NE(menu, nullptr) << "no button " << tag;
-        const hx::Rect box = menu->getChildren().front()->getBoundingBox();
-        h().tap(menu->convertToWorldSpace({box.midX(), box.midY()}));
     }
     // The record as stored (the write happens at the next frame).
     GameRecord stored() {
@@ -94,7 +84,7 @@ TEST_F(AutoPlay, WinsTheFirstTenLevelsOneAfterTheOther) {
         EXPECT_GE(saved.lvStar[level], 1) << "level " << level + 1;
         EXPECT_GE(saved.lvScore[level], 1) << "level " << level + 1;
         EXPECT_EQ(saved.lvStar[level + 1], 0) << "the next level opened";
-        tapButton(2);  // next: the level pages, which open the next level's panel by themselves
+        ASSERT_TRUE(tapButton(2));  // next: the level pages, which open the next level's panel by themselves
         ASSERT_TRUE(startFromPanel()) << "level " << level + 2 << " does not start: " << h().runningSceneName();
     }
 }

@@ -67,22 +67,11 @@ protected:
         }
         return running() == name;
     }
-    // Taps the button with `tag` on the running screen (the first match, depth first).
-    bool tap(int tag) {
-        auto* menu = dynamic_cast<QVMenu*>(h().findByTag(tag));
-        if (!menu || menu->getChildren().empty()) return false;
-        const hx::Rect box = menu->getChildren().front()->getBoundingBox();
-        h().tap(menu->convertToWorldSpace({box.midX(), box.midY()}));
-        return true;
-    }
     // The level-start panel's start button.
     bool tapStart() {
         for (hx::Node* n : hx::Director::instance().getRunningScene()->getChildren())
             if (auto* panel = dynamic_cast<GameLv3*>(n)) {
-                if (!panel->startButton) return false;
-                const hx::Rect box = panel->startButton->getChildren().front()->getBoundingBox();
-                h().tap(panel->startButton->convertToWorldSpace({box.midX(), box.midY()}));
-                return true;
+                return tap(panel->startButton);
             }
         return false;
     }
@@ -125,7 +114,7 @@ TEST_F(GameWalk, FirstLaunchToTheSecondLevelThroughEveryScreen) {
     EXPECT_EQ(data().lvPick, 0);
     EXPECT_EQ(data().runLv, 0);
 
-    ASSERT_TRUE(tap(GameMain::kPlayTag));
+    ASSERT_TRUE(tapButton(GameMain::kPlayTag));
     ASSERT_TRUE(waitFor("GameLv3", 2)) << running();
     h().step(90);  // the panel pops in
     h().shot("/tmp/walk-2-panel.png");
@@ -142,7 +131,7 @@ TEST_F(GameWalk, FirstLaunchToTheSecondLevelThroughEveryScreen) {
     EXPECT_EQ(won.lvStar[1], 0) << "level 2 opened";
     EXPECT_EQ(won.heart, hearts) << "starting and winning take no heart";
 
-    ASSERT_TRUE(tap(2));  // next: the level pages, which open level 2's panel by themselves
+    ASSERT_TRUE(tapButton(2));  // next: the level pages, which open level 2's panel by themselves
     h().step(2);
     EXPECT_EQ(data().lvPick, 1);
     EXPECT_EQ(running(), "GameLv2");
@@ -158,13 +147,13 @@ TEST_F(GameWalk, ALongSessionKeepsItsMemoryFlat) {
     ASSERT_TRUE(waitFor("GameMain", 1));
     h().setDrawing(false);
     h().step(150);
-    ASSERT_TRUE(tap(GameMain::kPlayTag));
+    ASSERT_TRUE(tapButton(GameMain::kPlayTag));
     ASSERT_TRUE(waitFor("GameLv3", 2));
     h().step(90);
     long long kib[6] = {};
     for (int level = 0; level < 6; ++level) {
         ASSERT_TRUE(playFromPanel(level));
-        ASSERT_TRUE(tap(2));  // next: the level pages open the next level's panel
+        ASSERT_TRUE(tapButton(2));  // next: the level pages open the next level's panel
         ASSERT_TRUE(waitFor("GameLv3", 8)) << "level " << level + 2 << ": " << running();
         h().step(90);
         kib[level] = residentKiB();

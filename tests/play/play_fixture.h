@@ -20,6 +20,7 @@
 #include "qvframework/scene_stack.h"
 #include "qvframework/sprite_sheet.h"
 #include "screens/game_data.h"
+#include "touch_support.h"
 
 namespace playtest {
 
@@ -64,6 +65,16 @@ protected:
         }
         frames(1);
     }
+    // The button with `tag` on the running screen (depth first), or null.
+    QVMenu* button(int tag) { return dynamic_cast<QVMenu*>(harness().findByTag(tag)); }
+    // Taps the centre of a button's picture; false for no button.
+    bool tap(const hx::Node* node) {
+        const auto* menu = dynamic_cast<const QVMenu*>(node);
+        if (!menu) return false;
+        harness().tap(buttonCentre(menu));
+        return true;
+    }
+    bool tapButton(int tag) { return tap(button(tag)); }  // false when the running screen has no such button
     // The play scene of `level` (0-based), entered: its countdown runs from here.
     GameRun* startGame(int level) {
         data().lvPick = level;

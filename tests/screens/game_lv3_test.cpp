@@ -57,12 +57,7 @@ protected:
         seconds(0.6f);
         return panel;
     }
-    void tap(hx::Node* node) {
-        auto* menu = dynamic_cast<QVMenu*>(node);
-        ASSERT_NE(menu, nullptr);
-        const hx::Rect box = menu->getChildren().front()->getBoundingBox();
-        harness().tap(menu->convertToWorldSpace({box.midX(), box.midY()}));
-    }
+    void tap(hx::Node* node) { ASSERT_TRUE(ScreensFixture::tap(node)) << "no button"; }
     static std::string text(const QVLabel* label) { return label ? label->getString() : "<no label>"; }
     std::string scene() const { return const_cast<LevelStartPanelTest*>(this)->harness().runningSceneName(); }
 };

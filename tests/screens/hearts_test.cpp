@@ -54,11 +54,7 @@ protected:
         seconds(0.5f);  // entered and popped in
         return life;
     }
-    void tap(QVMenu* menu) {
-        ASSERT_NE(menu, nullptr);
-        const hx::Rect box = menu->getChildren().front()->getBoundingBox();
-        harness().tap(menu->convertToWorldSpace({box.midX(), box.midY()}));
-    }
+    void tap(QVMenu* menu) { ASSERT_TRUE(ScreensFixture::tap(menu)) << "no button"; }
     static std::string text(const QVLabel* label) { return label ? label->getString() : "<no label>"; }
 
     long long clock_ = 0;

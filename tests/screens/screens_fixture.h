@@ -60,16 +60,6 @@ protected:
         s->setSceneName(name);
         return s;
     }
-    // The button with `tag` on the running screen, or null.
-    QVMenu* button(int tag) { return dynamic_cast<QVMenu*>(harness().findByTag(tag)); }
-    // Taps the centre of a button's picture; false when the running screen has no such button.
-    bool tapButton(int tag) {
-        QVMenu* menu = button(tag);
-        if (!menu || menu->getChildren().empty()) return false;
-        const hx::Rect box = menu->getChildren().front()->getBoundingBox();
-        harness().tap(menu->convertToWorldSpace({box.midX(), box.midY()}));
-        return true;
-    }
     // The record as the key-value store holds it (after the pending save's frame).
     GameRecord stored() {
         frames(1);
