@@ -3,7 +3,12 @@
 
 #include "platform/android_log.h"
 
-#include <cstdio>   // Required for: std::FILE, fopen, fwrite, rename, stderr
+#include <fcntl.h>     // Required for: open, fcntl, O_NOFOLLOW, O_NONBLOCK
+#include <sys/stat.h>  // Required for: fstat (only a regular file is a log)
+#include <unistd.h>    // Required for: close
+
+#include <cstdio>   // Required for: std::FILE, fdopen, fwrite, rename, stderr
+#include <cstring>  // Required for: std::strchr (the mode's letters)
 #include <mutex>    // Required for: std::mutex (the HTTP worker may log too)
 
 #include "qvcore/log.h"   // Required for: qv_osSetLogSink, qv_timeGetLocal, qv_format
@@ -34,12 +39,32 @@ std::string timeStamp() {
                      t.millisecond);
 }
 
+// The log's path is in the save directory, where anything may sit: a FIFO
+// would block the open (and every line after it) and a symbolic link would
+// put our lines into whatever file it names. So the file is opened without
+// following a link and without waiting, and kept only when it is a regular
+// file; blocking is switched back on for the writes.
+std::FILE* openRegular(const std::string& path, const char* mode) {
+    const int how = std::strchr(mode, 'a') != nullptr ? O_APPEND : O_TRUNC;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | how, 0644);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, mode);
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
 // Opens s.path (appending, or truncating) line-buffered; false and a message on failure.
 bool openFile(LogFile& s, const char* mode) {
-    s.file = std::fopen(s.path.c_str(), mode);
+    s.file = openRegular(s.path, mode);
     if (s.file == nullptr) {
-        std::fprintf(stderr, "E/%s: cannot open the log file %s; logging to stderr only\n", PLATFORM_LOG_TAG,
-                     s.path.c_str());
+        std::fprintf(stderr, "E/%s: cannot open the log file %s (not a regular file, or not writable); logging to stderr only\n",
+                     PLATFORM_LOG_TAG, s.path.c_str());
         s.path.clear();
         s.size = 0;
         return false;

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>  // Required for: file sizes
+#include <fcntl.h>     // Required for: open (a reader on the FIFO)
+#include <sys/stat.h>  // Required for: mkfifo
+#include <unistd.h>    // Required for: close
+
+#include <filesystem>  // Required for: file sizes, links
+#include <functional>  // Required for: the table of things in the log's place
 
 #include "engine_test_support.h"     // Required for: enginetest::TempDir
 #include "platform_test_support.h"
@@ -86,6 +91,50 @@ TEST_F(AndroidLogTest, AnUnopenableFileLeavesStderr) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("cannot open the log file"), std::string::npos) << err;
     EXPECT_NE(err.find("E/QVQV: still here\n"), std::string::npos) << err;
+}
+
+// Whatever sits where the log file goes, start-up neither blocks nor writes
+// through it: only a regular file is a log.
+TEST_F(AndroidLogTest, OnlyARegularFileIsOpenedAsTheLog) {
+    const std::string elsewhere = dir.path() + "elsewhere.txt";
+    int reader = -1;
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"FIFO without a reader", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"FIFO with a reader", [&reader](const std::string& p) {
+             ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+             reader = ::open(p.c_str(), O_RDONLY | O_NONBLOCK);
+         }},
+        {"link to a file", [&elsewhere](const std::string& p) { std::filesystem::create_symlink(elsewhere, p); }},
+        {"link to nothing", [&elsewhere](const std::string& p) {
+             std::filesystem::remove(elsewhere);
+             std::filesystem::create_symlink(elsewhere, p);
+         }},
+        {"directory", [](const std::string& p) { std::filesystem::create_directory(p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(hx::FileUtils::writeStringToFile("not the log\n", elsewhere));
+        c.make(logPath());
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(platform_logInstall(dir.path()));
+        __QVLOG2("still logged");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(platform_logFilePath(), "");
+        EXPECT_NE(err.find("cannot open the log file"), std::string::npos) << err;
+        EXPECT_NE(err.find("E/QVQV: still logged\n"), std::string::npos) << err;
+        if (std::filesystem::exists(elsewhere)) {
+            EXPECT_EQ(platformtest::readFile(elsewhere), "not the log\n");
+        } else {
+            EXPECT_STRNE(c.what, "link to a file") << "nothing is created through a link";
+        }
+        platform_logUninstall();
+        if (reader >= 0) ::close(reader);
+        reader = -1;
+        std::filesystem::remove(logPath());
+    }
 }
 
 TEST_F(AndroidLogTest, UninstallGivesTheCoreItsOwnSink) {
