@@ -28,6 +28,7 @@ constexpr char kSchema[] = "CREATE TABLE IF NOT EXISTS kv(k BLOB PRIMARY KEY NOT
 constexpr char kSelect[] = "SELECT v FROM kv WHERE k = ?1";
 constexpr char kUpsert[] = "INSERT INTO kv(k, v) VALUES(?1, ?2) ON CONFLICT(k) DO UPDATE SET v = excluded.v";
 constexpr char kDelete[] = "DELETE FROM kv WHERE k = ?1";
+constexpr char kLength[] = "SELECT length(v) FROM kv WHERE k = ?1";  // length() of a blob does not load its bytes
 constexpr int kBusyTimeoutMs = 2000;  // another instance of the game writing at the same moment
 
 bool isCorruption(int rc) {
@@ -156,6 +157,7 @@ int UserDefault::prepareStatements() {
     int rc = sqlite3_prepare_v2(db_, kSelect, -1, &select_, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, kDelete, -1, &delete_, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, kLength, -1, &length_, nullptr);
     return rc;
 }
 
@@ -170,7 +172,7 @@ void UserDefault::openMemory() {
 }
 
 void UserDefault::closeDb() {
-    for (sqlite3_stmt** st : {&select_, &upsert_, &delete_}) {
+    for (sqlite3_stmt** st : {&select_, &upsert_, &delete_, &length_}) {
         sqlite3_finalize(*st);
         *st = nullptr;
     }
@@ -219,6 +221,20 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
         if (!handleFailure(rc, "read", key)) break;
     }
     return defaultValue;
+}
+
+long long UserDefault::valueSize(const std::string& key) {
+    ensureOpen();
+    for (int attempt = 0; attempt < 2 && length_; ++attempt) {
+        bindBytes(length_, 1, key);
+        const int rc = sqlite3_step(length_);
+        const long long size = rc == SQLITE_ROW ? sqlite3_column_int64(length_, 0) : -1;
+        sqlite3_reset(length_);
+        sqlite3_clear_bindings(length_);
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) return size;
+        if (!handleFailure(rc, "measure", key)) break;
+    }
+    return -1;
 }
 
 void UserDefault::setStringForKey(const std::string& key, const std::string& value) {

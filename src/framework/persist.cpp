@@ -21,7 +21,12 @@ void qv_dataSave(const char* name, const void* data, int length) {
 int qv_dataLoad(const char* name, void* buffer, int capacity) {
     auto* out = static_cast<char*>(buffer);
     if (name == nullptr || out == nullptr) return 0;
-    const std::string text = hx::UserDefault::instance().getStringForKey(name);
+    hx::UserDefault& store = hx::UserDefault::instance();
+    // A text longer than the Base64 of capacity bytes can only decode to more
+    // than fits: refused by its size, before it is read or decoded.
+    const long long longest = capacity > 0 ? 4LL * ((capacity + 2LL) / 3) : 0;
+    if (store.valueSize(name) > longest) return 0;
+    const std::string text = store.getStringForKey(name);
     if (text.empty()) {
         if (capacity > 0) out[0] = '\0';  // no room to mark anything in an empty buffer
         return 0;

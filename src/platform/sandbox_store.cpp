@@ -13,6 +13,7 @@
 #include "engine/file_utils.h"  // Required for: hx::FileUtils (the save directory, the file)
 #include "engine/label_ttf.h"   // Required for: hx::LabelTTF (the dialog's texts)
 #include "engine/scene.h"       // Required for: hx::LayerColor, hx::Scene
+#include "qvcore/files.h"       // Required for: qv_fileReadCapped (the file, at most its cap)
 #include "qvcore/log.h"         // Required for: __QVUTF8LOG
 
 namespace {
@@ -146,7 +147,11 @@ void SandboxStore::loadConfig(const SandboxStoreConfig& config) {
     }
     Settings read;
     std::string fault;
-    if (parseConfig(hx::FileUtils().getStringFromFile(path_), read, fault)) {
+    std::string text;
+    const QVFileRead got = qv_fileReadCapped(path_, kMaxFileBytes, text);
+    if (got == QVFileRead::TooLarge) fault = "the file is larger than 64 KiB";
+    else if (got != QVFileRead::Ok) fault = std::string("the file is ") + qv_fileReadText(got);
+    else if (parseConfig(text, read, fault)) {
         settings_ = std::move(read);
         return;
     }

@@ -3,13 +3,10 @@
 
 #include "platform/settings.h"
 
-#include <sys/stat.h>  // Required for: stat (size check before reading)
-
-#include <fstream>   // Required for: std::ifstream
-#include <iterator>  // Required for: std::istreambuf_iterator
 #include <optional>  // Required for: std::optional (switch values)
 
 #include "engine/file_utils.h"  // Required for: hx::FileUtils (the save directory)
+#include "qvcore/files.h"       // Required for: qv_fileReadCapped (the file, at most its cap)
 #include "qvcore/log.h"         // Required for: __QVUTF8LOG2
 #include "qvcore/text.h"        // Required for: qv_stringTrim, qv_stringToLower, qv_stringSplit
 
@@ -88,19 +85,14 @@ PlatformSettings platform_settingsParse(const std::string& text, const std::stri
 }
 
 PlatformSettings platform_settingsLoad(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return PlatformSettings{};  // no file: the defaults, silently
-    if (!S_ISREG(st.st_mode) || st.st_size > PLATFORM_SETTINGS_MAX_BYTES) {
-        __QVUTF8LOG2("settings: %s is not a regular file of at most %lld bytes; using the defaults\n", path.c_str(),
-                     PLATFORM_SETTINGS_MAX_BYTES);
+    std::string text;
+    const QVFileRead got = qv_fileReadCapped(path, PLATFORM_SETTINGS_MAX_BYTES, text);
+    if (got == QVFileRead::Missing) return PlatformSettings{};  // no file: the defaults, silently
+    if (got != QVFileRead::Ok) {
+        __QVUTF8LOG2("settings: %s is %s (a regular file of at most %lld bytes is read); using the defaults\n",
+                     path.c_str(), qv_fileReadText(got), PLATFORM_SETTINGS_MAX_BYTES);
         return PlatformSettings{};
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        __QVUTF8LOG2("settings: %s cannot be read; using the defaults\n", path.c_str());
-        return PlatformSettings{};
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return platform_settingsParse(text, path);
 }
 

@@ -9,7 +9,6 @@
 #include "engine/director.h"      // Required for: hx::Director (the scheduler of the save)
 #include "engine/scheduler.h"     // Required for: hx::Scheduler
 #include "engine/user_default.h"  // Required for: hx::UserDefault (flush, the stored text)
-#include "qvcore/encoding.h"      // Required for: qv_netBase64Decode (length of a rejected record)
 #include "qvcore/ini.h"           // Required for: qv_iniInt
 #include "qvcore/log.h"           // Required for: __QVLOG, qv_format
 #include "qvframework/persist.h"  // Required for: qv_dataSave, qv_dataLoad
@@ -68,11 +67,10 @@ void GameData::load() {
     GameRecord& r = record();
     const int n = qv_dataLoad(kStoreName, &r, GAME_RECORD_SIZE);
     if (n == GAME_RECORD_SIZE) return;
-    const std::string stored = hx::UserDefault::instance().getStringForKey(kStoreName);
-    if (!stored.empty()) {
-        const size_t bytes = qv_netBase64Decode(stored.data(), static_cast<int>(stored.size())).size();
-        __QVLOG(__FILE__, __LINE__)("GameData: the stored record \"%s\" has %zu bytes, not %d; starting from the defaults",
-                                    kStoreName, bytes, GAME_RECORD_SIZE);
+    const long long stored = hx::UserDefault::instance().valueSize(kStoreName);  // measured, not read again
+    if (stored > 0) {
+        __QVLOG(__FILE__, __LINE__)("GameData: the stored record \"%s\" (%lld bytes of Base64) is not %d bytes; starting from the defaults",
+                                    kStoreName, stored, GAME_RECORD_SIZE);
     }
     reset();
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>  // Required for: a gzip-framed list (deflateInit2 with the gzip header)
 
-#include <fstream>  // Required for: reading back written files
+#include <sys/stat.h>  // Required for: mkfifo
+
+#include <filesystem>  // Required for: a folder where a file is looked for
+#include <fstream>     // Required for: reading back written files
 
 #include "core_test_support.h"
 #include "qvcore/files.h"
@@ -213,6 +216,32 @@ TEST_F(FilesTest, ResourceStringIsTheSameBytes) {
   files.resources["b.bin"] = std::string("a\0\xFF", 3);
   EXPECT_EQ(qv_fileGetResourceString("b.bin"), std::string("a\0\xFF", 3));
   EXPECT_EQ(qv_fileGetResourceString("none"), "");
+}
+
+// Outside files with a cap: what is refused is refused before it is read.
+TEST(FilesCappedRead, SizeIsCheckedBeforeReading) {
+  TempDir temp;
+  const std::string dir = temp.path();
+  std::filesystem::create_directory(dir + "folder");
+  ASSERT_EQ(::mkfifo((dir + "fifo").c_str(), 0600), 0);  // reading it would wait for a writer
+  std::ofstream(dir + "ten", std::ios::binary) << "0123456789";
+  std::ofstream(dir + "empty", std::ios::binary);
+  const struct {
+    const char* name;
+    size_t cap;
+    QVFileRead result;
+    std::string bytes;
+  } cases[] = {
+      {"none", 10, QVFileRead::Missing, ""},      {"folder", 10, QVFileRead::NotAFile, ""},
+      {"fifo", 10, QVFileRead::NotAFile, ""},     {"ten", 10, QVFileRead::Ok, "0123456789"},
+      {"ten", 9, QVFileRead::TooLarge, ""},       {"empty", 0, QVFileRead::Ok, ""},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = "old";
+    EXPECT_EQ(qv_fileReadCapped(dir + c.name, c.cap, bytes), c.result) << c.name << " cap " << c.cap;
+    EXPECT_EQ(bytes, c.bytes) << c.name << " cap " << c.cap;
+  }
+  EXPECT_STREQ(qv_fileReadText(QVFileRead::TooLarge), "too large");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/user_default.h"
 #include "engine_test_support.h"
+#include "memory_cap.h"
 #include "qvcore/encoding.h"
 #include "qvframework/persist.h"
 
@@ -59,6 +60,19 @@ TEST_F(Persist, NothingStoredGivesAnEmptyBlock) {
         EXPECT_EQ(qv_dataLoad(name, buffer.data(), 0), 0) << "no room: nothing is written";
         EXPECT_EQ(buffer[0], 0xAA);
     }
+}
+
+TEST_F(Persist, AHugeStoredValueIsRefusedByItsSizeWithoutBeingRead) {
+    if (!fixtures::memoryCapAvailable()) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+    // SQLite reads a key's whole cell once to find it (about 32 MB here); a
+    // copy of the text, let alone its decoding, would not fit in the budget.
+    hx::UserDefault::instance().setStringForKey("data", std::string(32u << 20, 'A'));
+    EXPECT_EQ(fixtures::runWithMemoryBudget(48u << 20, [] {
+                  std::array<unsigned char, 3444> record;
+                  record.fill(0xAA);
+                  return qv_dataLoad("data", record.data(), 3444) == 0 && record[0] == 0xAA;
+              }),
+              0);
 }
 
 TEST_F(Persist, TheBlockSurvivesReopeningTheStore) {

@@ -3,6 +3,7 @@
 // Each test runs in the headless harness with its own save directory.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/file_utils.h"
 #include "engine/harness.h"
 #include "engine/scene.h"
+#include "memory_cap.h"
 #include "platform/sandbox_store.h"
 #include "platform_test_support.h"
 #include "qvcore/log.h"
@@ -132,6 +134,15 @@ TEST_F(SandboxStoreTest, ABrokenFileIsLoggedLeftAloneAndTheDefaultsServe) {
     EXPECT_EQ(platformtest::readFile(dir_ + SandboxStore::kFileName), broken) << "the player's file is not overwritten";
     ASSERT_NE(store->find("0001_05"), nullptr);
     EXPECT_EQ(store->find("0001_05")->price, "$0.99");
+}
+
+TEST_F(SandboxStoreTest, AHugeFileIsRefusedByItsSizeWithoutBeingRead) {
+    if (!fixtures::memoryCapAvailable()) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+    const std::string path = dir_ + SandboxStore::kFileName;
+    writeConfig("0001_01=$1\n");
+    std::filesystem::resize_file(path, 500u << 20);  // sparse: 500 MB that take no disk
+    EXPECT_EQ(fixtures::runWithMemoryBudget(64u << 20, [this] { return makeStore()->usingDefaults(); }), 0);
+    EXPECT_EQ(std::filesystem::file_size(path), 500u << 20) << "the player's file is left alone";
 }
 
 TEST_F(SandboxStoreTest, TheDialogAsksAndTheAnswerFollowsTheTap) {

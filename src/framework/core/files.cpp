@@ -4,6 +4,7 @@
 
 #include <zlib.h>  // Required for: inflate (automatic zlib/gzip header), compress2 (the resource list)
 
+#include <algorithm>     // Required for: std::min (capped reads)
 #include <climits>       // Required for: UINT_MAX (zlib's input length type)
 #include <cstdio>        // Required for: std::fopen, std::fread, std::fwrite, std::rename, std::remove
 #include <filesystem>    // Required for: std::filesystem::absolute (the save directory)
@@ -49,6 +50,19 @@ bool writeDiskFile(const std::string& gbkPath, const std::string& bytes) {
   if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
     std::remove(temp.c_str());
     return false;
+  }
+  return true;
+}
+
+// Reads at most limit + 1 bytes, so that a file larger than the limit is
+// recognised without holding more than the limit.
+bool readAtMost(std::FILE* f, size_t limit, std::string& bytes) {
+  char chunk[65536];
+  while (bytes.size() <= limit) {
+    const size_t want = std::min(sizeof chunk, limit + 1 - bytes.size());
+    const size_t got = std::fread(chunk, 1, want, f);
+    bytes.append(chunk, got);
+    if (got < want) return std::ferror(f) == 0;
   }
   return true;
 }
@@ -135,6 +149,38 @@ bool qv_fileWrite(const std::string& path, const std::vector<unsigned char>& byt
 bool qv_fileWrite(const std::string& path, const void* bytes, int length) {
   if (length < 0 || (bytes == nullptr && length > 0)) return false;
   return qv_fileWrite(path, length == 0 ? std::string() : std::string(static_cast<const char*>(bytes), static_cast<size_t>(length)));
+}
+
+// The size is checked first (a FIFO or device is refused before it is opened,
+// so nothing blocks), then at most maxBytes + 1 bytes are read, which also
+// catches a file that grew after the check.
+QVFileRead qv_fileReadCapped(const std::string& path, size_t maxBytes, std::string& bytes) {
+  bytes.clear();
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) return QVFileRead::Missing;
+  if (!std::filesystem::is_regular_file(status)) return QVFileRead::NotAFile;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return QVFileRead::Unreadable;
+  if (size > maxBytes) return QVFileRead::TooLarge;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return QVFileRead::Unreadable;
+  const bool read = readAtMost(f, maxBytes, bytes);
+  std::fclose(f);
+  QVFileRead result = !read ? QVFileRead::Unreadable : bytes.size() > maxBytes ? QVFileRead::TooLarge : QVFileRead::Ok;
+  if (result != QVFileRead::Ok) bytes.clear();
+  return result;
+}
+
+const char* qv_fileReadText(QVFileRead result) {
+  switch (result) {
+    case QVFileRead::Ok: return "read";
+    case QVFileRead::Missing: return "missing";
+    case QVFileRead::NotAFile: return "not a regular file";
+    case QVFileRead::TooLarge: return "too large";
+    case QVFileRead::Unreadable: break;
+  }
+  return "unreadable";
 }
 
 //------------------------------------------------------------------------------

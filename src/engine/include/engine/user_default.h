@@ -48,6 +48,7 @@ public:
 
     // Values -----------------------------------------------------------------
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");  // the stored value, or defaultValue when the key is absent (an empty stored value is returned as "")
+    long long valueSize(const std::string& key);  // bytes of the stored value, without copying it out, so a caller with a cap refuses a huge one unread (SQLite still reads the key's entry once to find it); -1 when absent
     void setStringForKey(const std::string& key, const std::string& value);                     // stored and committed when it returns (a message on stderr if the disk refuses)
     bool getBoolForKey(const std::string& key, bool defaultValue = false);  // "true" -> true, "false" -> false; absent or any other text -> defaultValue
     void setBoolForKey(const std::string& key, bool value);                 // stores "true" or "false"
@@ -67,6 +68,7 @@ private:
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* length_ = nullptr;
     std::string path_;
     bool memoryOnly_ = false;
 };

@@ -68,6 +68,14 @@ bool qv_fileWrite(const std::string& path, const std::string& bytes);           
 bool qv_fileWrite(const std::string& path, const std::vector<unsigned char>& bytes);  // the same for a byte vector
 bool qv_fileWrite(const std::string& path, const void* bytes, int length);            // the same for a buffer; false for a null buffer with length > 0 or a negative length
 
+// Reading an outside file that has a size cap (settings, stand-in stores):
+// the size is checked before anything is read, and never more than the cap
+// is read, so a huge (or growing) file costs no more memory than the cap.
+// The path is given as the C library takes it (UTF-8), not in GBK.
+enum class QVFileRead { Ok, Missing, NotAFile, TooLarge, Unreadable };
+QVFileRead qv_fileReadCapped(const std::string& path, size_t maxBytes, std::string& bytes);  // bytes = the whole file when Ok, else empty; NotAFile: a directory, FIFO, device...; TooLarge: more than maxBytes
+const char* qv_fileReadText(QVFileRead result);  // "read", "missing", "not a regular file", "too large", "unreadable": for messages
+
 //------------------------------------------------------------------------------
 // Resource list
 //------------------------------------------------------------------------------
