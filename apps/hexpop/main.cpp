@@ -3,11 +3,13 @@
 // also open a level directly (--level) or one of the engine demos.
 //
 //   hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR]
-//   hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH]
+//   hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH] [--save-dir DIR]
 //
 // --level N opens level N (as the player counts, 1..225) directly, without
 // the menus. --headless draws with the software renderer off-screen at
-// fixed 1/60 s steps in a private save directory; a script's steps are
+// fixed 1/60 s steps, in --save-dir DIR (kept, so a scripted run can start
+// from a given save and leave one behind) or else in a private temporary
+// save directory; a script's steps are
 // documented in engine/harness.h. Resources: --res DIR, else HEXPOP_RES,
 // else res/ next to the program, else the directory this build made them in.
 // The exit status is non-zero when the script fails or the game finds no
@@ -120,7 +122,7 @@ int usage(const char* why) {
     std::fprintf(stderr,
                  "hexpop: %s\n"
                  "usage: hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR]\n"
-                 "       hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH]\n"
+                 "       hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH] [--save-dir DIR]\n"
                  "  --level N  opens level N (1..%d); without it the game starts at the main menu\n",
                  why, GAME_LEVELS);
     return 2;
@@ -187,7 +189,7 @@ int main(int argc, char** argv) {
 
     if (a.headless) {
         if (a.script.empty() == (a.frames < 0)) return usage("--headless wants --script FILE or --frames N");
-        hx::Harness h({.width = a.width, .height = a.height, .title = kTitle});
+        hx::Harness h({.width = a.width, .height = a.height, .title = kTitle}, a.saveDir);
         if (!h.ok()) return 1;
         platform_installDesktopSinks(true);  // after the harness chose its save directory
         DirectLaunch app(a);
@@ -206,7 +208,10 @@ int main(int argc, char** argv) {
         return hx::runScript(h, script, shots, std::cerr);
     }
 
-    if (!a.saveDir.empty()) hx::FileUtils::instance().setWritablePath(a.saveDir);
+    if (!a.saveDir.empty() && !hx::FileUtils::instance().setWritablePath(a.saveDir)) {
+        std::fprintf(stderr, "hexpop: cannot use the save directory %s\n", a.saveDir.c_str());
+        return 1;
+    }
     platform_installDesktopSinks(false);
     hx::Host host({.width = a.width, .height = a.height, .title = kTitle});
     if (!host.ok()) return 1;
