@@ -3,11 +3,13 @@
 // also open a level directly (--level) or one of the engine demos.
 //
 //   hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR]
-//   hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH]
+//   hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH] [--save-dir DIR]
 //
 // --level N opens level N (as the player counts, 1..225) directly, without
 // the menus. --headless draws with the software renderer off-screen at
-// fixed 1/60 s steps in a private save directory; a script's steps are
+// fixed 1/60 s steps, in --save-dir DIR (kept, so a scripted run can start
+// from a given save and leave one behind) or else in a private temporary
+// save directory; a script's steps are
 // documented in engine/harness.h. Resources: --res DIR, else HEXPOP_RES,
 // else res/ next to the program, else the directory this build made them in.
 // The exit status is non-zero when the script fails or the game finds no
@@ -20,12 +22,13 @@
 // level or demo as the first scene. Escape is the platform's Back key (the
 // host maps it); minimising and restoring the window are the background and
 // the foreground.
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "demo_scene.h"
 #include "widgets_demo.h"
@@ -47,6 +50,8 @@
 namespace {
 
 constexpr const char* kTitle = "Hexpop";  // the window's title
+constexpr int kMaxSide = 8192;            // --size: pixels per side
+constexpr int kMaxFrames = 1'000'000;     // --frames: about 4.6 hours of game time
 
 struct Args {
     bool headless = false;
@@ -95,22 +100,29 @@ void listenToLifecycle(AppDelegate& app) {
         kBeforeFramework);
 }
 
-bool parseSize(const std::string& s, int& w, int& h) {
-    return std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 8192 && h <= 8192;
+// A whole decimal number from lo to hi, the whole text consumed: no sign,
+// blank, trailing text or overflow.
+bool parseWhole(std::string_view s, int lo, int hi, int& out) {
+    int v = 0;
+    const char* end = s.data() + s.size();
+    const auto [stop, ec] = std::from_chars(s.data(), end, v);
+    if (s.empty() || s[0] == '-' || ec != std::errc() || stop != end || v < lo || v > hi) return false;
+    out = v;
+    return true;
 }
 
-// A whole decimal number 1..225; anything else (sign, trailing text, range) is refused.
-bool parseLevel(const std::string& s, int& level) {
-    if (s.empty() || s.size() > 3 || s.find_first_not_of("0123456789") != std::string::npos) return false;
-    level = std::atoi(s.c_str());
-    return level >= 1 && level <= GAME_LEVELS;
+// "WxH", each side 1..kMaxSide pixels.
+bool parseSize(const std::string& s, int& w, int& h) {
+    const size_t x = s.find('x');
+    return x != std::string::npos && parseWhole(std::string_view(s).substr(0, x), 1, kMaxSide, w) &&
+           parseWhole(std::string_view(s).substr(x + 1), 1, kMaxSide, h);
 }
 
 int usage(const char* why) {
     std::fprintf(stderr,
                  "hexpop: %s\n"
                  "usage: hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR]\n"
-                 "       hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH]\n"
+                 "       hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH] [--save-dir DIR]\n"
                  "  --level N  opens level N (1..%d); without it the game starts at the main menu\n",
                  why, GAME_LEVELS);
     return 2;
@@ -142,15 +154,21 @@ int parseArgs(int argc, char** argv, Args& a) {
         else if (arg == "--shots") a.shots = value();
         else if (arg == "--res") a.res = value();
         else if (arg == "--save-dir") a.saveDir = value();
-        else if (arg == "--frames") a.frames = std::atoi(value().c_str());
+        else if (arg == "--frames") {
+            const std::string n = value();
+            if (!parseWhole(n, 0, kMaxFrames, a.frames))
+                return usage(("--frames wants a whole number from 0 to " + std::to_string(kMaxFrames) + ", not '" + n + "'").c_str());
+        }
         else if (arg == "--demo") {
             a.demo = value();
             if (a.demo != "engine" && a.demo != "widgets") return usage("--demo wants engine or widgets");
         } else if (arg == "--level") {
             const std::string n = value();
-            if (!parseLevel(n, a.level)) return usage(("--level wants a level number from 1 to 225, not '" + n + "'").c_str());
+            if (!parseWhole(n, 1, GAME_LEVELS, a.level)) return usage(("--level wants a level number from 1 to 225, not '" + n + "'").c_str());
         } else if (arg == "--size") {
-            if (!parseSize(value(), a.width, a.height)) return usage("--size wants WxH, e.g. 1280x720");
+            const std::string size = value();
+            if (!parseSize(size, a.width, a.height))
+                return usage(("--size wants WxH with sides from 1 to 8192, e.g. 1280x720, not '" + size + "'").c_str());
         } else return usage(("unknown option " + arg).c_str());
     }
     if (a.level > 0 && !a.demo.empty()) return usage("--level and --demo exclude each other");
@@ -171,7 +189,7 @@ int main(int argc, char** argv) {
 
     if (a.headless) {
         if (a.script.empty() == (a.frames < 0)) return usage("--headless wants --script FILE or --frames N");
-        hx::Harness h({.width = a.width, .height = a.height, .title = kTitle});
+        hx::Harness h({.width = a.width, .height = a.height, .title = kTitle}, a.saveDir);
         if (!h.ok()) return 1;
         platform_installDesktopSinks(true);  // after the harness chose its save directory
         DirectLaunch app(a);
@@ -181,6 +199,8 @@ int main(int argc, char** argv) {
             h.step(a.frames);
             return 0;
         }
+        std::error_code ec;
+        if (std::filesystem::is_directory(a.script, ec)) return usage(("--script names a directory: " + a.script).c_str());
         std::ifstream script(a.script);
         if (!script) return usage(("cannot read " + a.script).c_str());
         const std::string shots = a.shots.empty() ? std::string(".") : a.shots;
@@ -188,7 +208,10 @@ int main(int argc, char** argv) {
         return hx::runScript(h, script, shots, std::cerr);
     }
 
-    if (!a.saveDir.empty()) hx::FileUtils::instance().setWritablePath(a.saveDir);
+    if (!a.saveDir.empty() && !hx::FileUtils::instance().setWritablePath(a.saveDir)) {
+        std::fprintf(stderr, "hexpop: cannot use the save directory %s\n", a.saveDir.c_str());
+        return 1;
+    }
     platform_installDesktopSinks(false);
     hx::Host host({.width = a.width, .height = a.height, .title = kTitle});
     if (!host.ok()) return 1;

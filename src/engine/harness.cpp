@@ -1,6 +1,7 @@
 #include "engine/harness.h"
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <istream>
 #include <ostream>
@@ -40,20 +41,24 @@ Scene* shownScene() {
 
 }  // namespace
 
-Harness::Harness(HostConfig config) : host_(headless(std::move(config))) {
-    saveDir_ = FileUtils::makeTempSaveDir();
-    if (!saveDir_.empty()) FileUtils::instance().setWritablePath(saveDir_);
+Harness::Harness(HostConfig config, const std::string& saveDir) : host_(headless(std::move(config))) {
+    FileUtils& files = FileUtils::instance();
+    ownsSaveDir_ = saveDir.empty();
+    const std::string dir = ownsSaveDir_ ? FileUtils::makeTempSaveDir() : saveDir;
+    if (!dir.empty() && files.setWritablePath(dir)) saveDir_ = files.writablePath();
+    else if (!ownsSaveDir_) std::fprintf(stderr, "hxengine: cannot use the save directory %s\n", saveDir.c_str());
 }
 
 Harness::~Harness() {
     Director::instance().reset();
     EventDispatcher::instance().reset();
     UserDefault::instance().close();  // its file goes with the save directory; the next harness opens its own
-    if (!saveDir_.empty()) {
+    if (saveDir_.empty()) return;
+    if (ownsSaveDir_) {
         std::error_code ec;
         std::filesystem::remove_all(saveDir_, ec);
-        FileUtils::instance().setWritablePath("");
     }
+    FileUtils::instance().setWritablePath("");
 }
 
 void Harness::step(int n) {

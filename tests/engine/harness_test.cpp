@@ -5,6 +5,7 @@
 
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
+#include "engine/file_utils.h"
 #include "engine/harness.h"
 #include "engine/image.h"
 #include "engine/scene.h"
@@ -130,6 +131,25 @@ TEST(Harness, EachHarnessHasItsOwnStore) {
     }
     hx::Harness second;
     EXPECT_EQ(hx::UserDefault::instance().getStringForKey("harness-store", ""), "") << "a fresh save directory";
+}
+
+// A named save directory is the one the game saves in, and it stays: a later
+// run starts from what the earlier one left.
+TEST(Harness, ANamedSaveDirectoryIsUsedAndKept) {
+    const std::string dir = hx::FileUtils::makeTempSaveDir() + "given";
+    {
+        hx::Harness first({}, dir);
+        ASSERT_TRUE(first.ok());
+        EXPECT_EQ(first.saveDir(), dir + "/");
+        hx::UserDefault::instance().setStringForKey("harness-store", "kept");
+        hx::UserDefault::instance().flush();
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir));
+    {
+        hx::Harness second({}, dir);
+        EXPECT_EQ(hx::UserDefault::instance().getStringForKey("harness-store", ""), "kept");
+    }
+    std::filesystem::remove_all(std::filesystem::path(dir).parent_path());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // engine/harness.h - the whole program driven headless, for tests and tools.
 //
 // A Harness owns a headless Host (software rendering into an off-screen
-// frame), a private temporary save directory, and steps frames of exactly
+// frame), a save directory (a private temporary one, removed at the end, or
+// one the caller names, made when missing and kept), and steps frames of exactly
 // 1/60 s. Touches are scripted at design coordinates (the canvas points the
 // game lays out in); queries read the scene stack and the nodes on screen.
 //
@@ -34,12 +35,12 @@ class Harness {
 public:
     static constexpr float kStep = 1.0f / 60;
 
-    explicit Harness(HostConfig config = {});   // headless whatever config.headless says
-    ~Harness();                                  // ends the director, removes the save directory
+    explicit Harness(HostConfig config = {}, const std::string& saveDir = "");  // headless whatever config.headless says; saveDir "": a fresh temporary one
+    ~Harness();                                  // ends the director; removes the save directory only when it was the temporary one
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
-    bool ok() const { return host_.ok(); }
+    bool ok() const { return host_.ok() && !saveDir_.empty(); }  // false: no renderer, or no save directory (never the player's)
     void step(int frames = 1);
     void setDrawing(bool on);                    // off: frames run their timers, actions and touches but draw nothing (fast forward); snapshots then read an empty frame
     void touchDown(Vec2 design, int id = 0);     // the touch's events go out between frames
@@ -62,7 +63,8 @@ public:
 private:
     Vec2 toPixel(Vec2 design) const;
     Host host_;
-    std::string saveDir_;
+    std::string saveDir_;                        // ends in '/'; "" when none could be had
+    bool ownsSaveDir_ = false;                   // the temporary one, removed at the end
     unsigned frames_ = 0;
 };
 
