@@ -4,7 +4,7 @@
 
 namespace hx {
 
-Ref::~Ref() = default;
+Ref::~Ref() { --live_; }
 
 void Ref::release() {
     if (--refs_ == 0) delete this;

@@ -149,12 +149,18 @@ void GameLv::sunLock(int c) {
         placed(b, sunName);
         return b;
     };
+    // The sun breathes only once it is shown: an endless action would keep an
+    // unshown sun (and its action) alive for good.
     QVMenu* sun = makeSun();
-    My::even(sun, qv_randFloat(sunDelay[0], sunDelay[1]), sunScale, 10);
+    const float breathDelay = qv_randFloat(sunDelay[0], sunDelay[1]);
+    auto show = [this, sun, breathDelay, c] {
+        My::even(sun, breathDelay, sunScale, 10);
+        scrollView->addChild(sun, 0, c);
+    };
     const bool open = reachable(c, openRun);
     if (open) scrollToSun(sun);
     if (c == 0 || gd->sunOpen[c]) {
-        scrollView->addChild(sun, 0, c);
+        show();
         return;
     }
     QVMenu* overlay = makeSun();
@@ -179,7 +185,7 @@ void GameLv::sunLock(int c) {
     gd->sunOpen[c] = 1;
     GameData::save();
     unlocking(lock, puffs);
-    scrollView->addChild(sun, 0, c);
+    show();
 }
 
 void GameLv::unlocking(hx::Node* lock, hx::Node* const puffs[]) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/ref.h"
 #include "engine/user_default.h"
 #include "qvframework/back_key.h"
 #include "qvframework/geometry.h"
@@ -175,6 +176,19 @@ TEST_F(WorldMapTest, TheMapOpensOnTheLastReachableSunWithinItsEdges) {
     const hx::Vec2 world = sun->getParent()->convertToWorldSpace(sun->getPosition());
     EXPECT_GT(world.y, 0);
     EXPECT_LT(world.y, qv_vsHeight());
+}
+
+TEST_F(WorldMapTest, VisitingTheMapAgainAndAgainLeavesNoObjectBehind) {
+    // Chapters 1..4 locked and unreachable: their suns are built but never shown.
+    openLevels(1);
+    auto visit = [this](int times) {
+        for (int i = 0; i < times; ++i) open();
+        show(namedScene("Between"));
+        frames(1);  // the last map's scene is released
+        return hx::Ref::liveCount();
+    };
+    const size_t settled = visit(3);  // sheets, fonts and caches loaded
+    EXPECT_EQ(visit(100), settled);
 }
 
 TEST_F(WorldMapTest, BackButtonAndBackKeyGoToTheMainMenu) {

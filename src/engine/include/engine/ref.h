@@ -10,7 +10,9 @@
 //   parent->addChild(s);                     // the parent keeps it alive
 //
 // RefPtr<T> holds one reference for as long as it lives (for members and
-// containers). Dependencies: C++ standard library. Threads: main thread only.
+// containers). Ref::liveCount() counts the objects alive in the process, so
+// tests can show that a screen visited again and again leaves nothing behind.
+// Dependencies: C++ standard library. Threads: main thread only.
 #pragma once
 
 #include <cstddef>
@@ -26,15 +28,17 @@ public:
     void release();                    // deletes the object when the count reaches 0
     Ref* autorelease();                // one release at the next drain of the pool; returns this
     uint32_t referenceCount() const { return refs_; }
+    static size_t liveCount() { return live_; }  // objects constructed and not yet deleted
 
 protected:
-    Ref() = default;
+    Ref() { ++live_; }
     virtual ~Ref();
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
 private:
     uint32_t refs_ = 1;
+    static inline size_t live_ = 0;
 };
 
 class AutoreleasePool {
