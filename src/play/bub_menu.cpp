@@ -291,10 +291,7 @@ void BubMenu::callShare() {
 
 void BubMenu::endBudget() {
     if (run_->mode == 0) {
-        if (run_->timer) {
-            run_->timer->stopSec = kShareTimeLeft;
-            run_->timer->timeStopped = 1;
-        }
+        if (run_->timer) run_->timer->runOut(kShareTimeLeft);
         return;
     }
     GameData::getInstance()->addBall = 0;

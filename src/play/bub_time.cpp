@@ -3,7 +3,8 @@
 // continue offer.
 #include "play/bub_time.h"
 
-#include <cmath>  // Required for: std::trunc
+#include <algorithm>  // Required for: std::min
+#include <cmath>      // Required for: std::trunc
 
 #include "engine/actions.h"             // Required for: ProgressFromTo, ProgressTo
 #include "engine/progress_timer.h"      // Required for: hx::ProgressTimer
@@ -83,6 +84,12 @@ void BubTime::onEnter() {
     offerShown = 0;
     const float seconds = static_cast<float>(addUnits) * unitSec;
     runBar(seconds, totalSec > 0 ? seconds * 100 / totalSec : 100);
+}
+
+void BubTime::runOut(float secondsLeft) {
+    if (!started_ || timeStopped || totalSec <= 0) return;
+    const float left = std::min(secondsLeft, percent() * totalSec / 100);
+    runBar(left, left * 100 / totalSec);
 }
 
 void BubTime::timeTick(float dt) {

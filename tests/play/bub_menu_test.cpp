@@ -1,15 +1,20 @@
 // BubMenu: the booster bar on a real play scene. What each level offers,
 // the badges, the guide line given for free in level 3, the prop dialog when
 // a booster has run out, pause during a shot, and re-entering the stage.
+#include <string>
 #include <vector>
 
 #include "engine/director.h"
+#include "engine/file_utils.h"
 #include "play/bub_menu.h"
 #include "play/bub_ray.h"
 #include "play/bub_run.h"
+#include "play/bub_time.h"
 #include "play/game_run.h"
 #include "play/play_routes.h"
 #include "play_fixture.h"
+#include "qvcore/cipher.h"
+#include "qvcore/ini.h"
 #include "qvframework/scene_stack.h"
 #include "qvwidgets/qv_label.h"
 #include "qvwidgets/qv_menu.h"
@@ -17,6 +22,18 @@
 namespace {
 
 using playtest::PlayFixture;
+
+// The built tuning with the value of `key` replaced (key and value in GBK,
+// as the game reads them).
+void tuneBuilt(const std::string& key, const std::string& value) {
+    playtest::serveTuning([key, value] {
+        std::string text = qv_cipherDecryptD(hx::FileUtils::instance().getStringFromFile(QV_INI_DEFAULT_FILE));
+        const size_t at = text.find("\n" + key + "=");
+        if (at == std::string::npos) return text;
+        const size_t from = at + key.size() + 2;
+        return text.replace(from, text.find_first_of("\r\n", from) - from, value);
+    });
+}
 
 class BubMenuTest : public PlayFixture {
 protected:
@@ -35,6 +52,7 @@ protected:
     void TearDown() override {
         play_routes() = PlayRoutes{};
         PlayFixture::TearDown();
+        qv_iniClearCache();  // a test's tuning stays with it
     }
 
     GameRun* start(int level) {
@@ -216,6 +234,22 @@ TEST_F(BubMenuTest, TheFixedButtonsCallTheirRoutes) {
     EXPECT_EQ(moreApps, 1);
     EXPECT_EQ(shares, 1);
     EXPECT_EQ(data().win, 0);
+}
+
+TEST_F(BubMenuTest, TheShareCountdownSwitchLeavesTheClockNineTenthsOfASecondAndTheOfferFollows) {
+    tuneBuilt("BubMenu\xb7\xd6\xcf\xed\xb5\xb9\xbc\xc6\xca\xb1", "1");  // BubMenu分享倒计时
+    ASSERT_NE(start(5), nullptr);  // time mode
+    ASSERT_TRUE(waitReady());
+    ASSERT_NE(run->timer, nullptr);
+    seconds(2);
+    press(BubMenu::kShareTag);
+    EXPECT_EQ(shares, 0);
+    EXPECT_NEAR(run->timer->percent() * run->timer->totalSec / 100, 0.9f, 0.05f);
+    seconds(0.8f);
+    EXPECT_EQ(harness().sceneStack(), (std::vector<std::string>{"GameRun"}));
+    seconds(0.2f);
+    EXPECT_EQ(harness().sceneStack(), (std::vector<std::string>{"GameRun", "GameBubbleTime"}));
+    EXPECT_EQ(messageBoxes(), 0);
 }
 
 TEST_F(BubMenuTest, EnteringTheStageAsksForAnAdAndTakesOverWhatADialogChanged) {

@@ -132,6 +132,26 @@ TEST_F(TimeBar, AStoppedBarRunsOutInStopSecAndTheWarningEnds) {
     EXPECT_EQ(harness().sceneStack(), (Stack{"GameRun"}));
 }
 
+TEST_F(TimeBar, RunningOutLeavesAtMostTheSecondsAskedAndThenOpensTheOffer) {
+    const struct {
+        float elapsed, asked, left;
+    } cases[] = {{10, 0.9f, 0.9f}, {19.5f, 0.9f, 0.5f}};  // never more time than the bar had
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elapsed);
+        qv_scenePopToRoot();
+        frames(1);
+        BubTime* t = start(20);
+        seconds(c.elapsed);
+        t->runOut(c.asked);
+        EXPECT_NEAR(t->percent() * t->totalSec / 100, c.left, 0.02f);
+        seconds(c.left - 0.1f);
+        EXPECT_EQ(harness().sceneStack(), (Stack{"GameRun"}));
+        seconds(0.2f);
+        EXPECT_EQ(harness().sceneStack(), (Stack{"GameRun", "GameBubbleTime"}));
+        t->removeFromParent();
+    }
+}
+
 TEST_F(TimeBar, AnAcceptedOfferRefillsByAddUnitsWhateverItShowed) {
     data().gem = 100;
     BubTime* t = start(20, 2, 5);

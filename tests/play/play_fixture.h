@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "board/qv_rand.h"
 #include "engine/director.h"
@@ -15,7 +17,9 @@
 #include "engine/scene.h"
 #include "play/game_run.h"
 #include "qvcore/files.h"
+#include "qvcore/ini.h"
 #include "qvcore/log.h"
+#include "qvcore/text.h"
 #include "qvframework/resource_files.h"
 #include "qvframework/scene_stack.h"
 #include "qvframework/sprite_sheet.h"
@@ -23,6 +27,21 @@
 #include "touch_support.h"
 
 namespace playtest {
+
+// Serves the resources from the build, except "qv.ini": the plain GBK text
+// that `tuning` returns. The tuning is read afresh on its next lookup.
+inline void serveTuning(std::function<std::string()> tuning) {
+    qv_fileSetBackend({.readResource = [tuning](const std::string& name) -> std::string {
+                           if (name == QV_INI_DEFAULT_FILE) return tuning();
+                           return hx::FileUtils::instance().getStringFromFile(qv_gbkToUtf8(name));
+                       },
+                       .writeFile = {},
+                       .resourceDir = [] { return hx::FileUtils::instance().searchPaths()[0]; },
+                       .saveDir = [] { return hx::FileUtils::instance().writablePath(); }});
+    qv_fileSetResourceDir("");
+    qv_fileSetSaveDir("");
+    qv_iniClearCache();
+}
 
 class PlayFixture : public ::testing::Test {
 protected:

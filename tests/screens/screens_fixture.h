@@ -72,16 +72,7 @@ private:
     // Resources from the built directory, except "qv.ini": the source tuning
     // with the overridden keys replaced, handed to the game in GBK.
     void installTuning() {
-        qv_fileSetBackend({.readResource = [this](const std::string& name) -> std::string {
-                               if (name == QV_INI_DEFAULT_FILE) return qv_utf8ToGbk(patchedTuning());
-                               return hx::FileUtils::instance().getStringFromFile(qv_gbkToUtf8(name));
-                           },
-                           .writeFile = {},
-                           .resourceDir = [] { return hx::FileUtils::instance().searchPaths()[0]; },
-                           .saveDir = [] { return hx::FileUtils::instance().writablePath(); }});
-        qv_fileSetResourceDir("");
-        qv_fileSetSaveDir("");
-        qv_iniClearCache();
+        playtest::serveTuning([this] { return qv_utf8ToGbk(patchedTuning()); });
     }
     std::string patchedTuning() const {
         std::istringstream in(tuningText_);

@@ -8,6 +8,7 @@
 //   view->timerLayer->addChild(t);
 //   t->timeBegin();                        // at the end of the countdown
 //   t->stopSec = bonus; t->timeStopped = 1; // a win: the bar runs out in stopSec
+//   t->runOut(0.9f);                       // the time ends soon, the offer as usual
 //
 // The bar is a progress action on `bar` (percent 100 = full, 0 = empty); the
 // per-frame check (scheduled callback, key kTickKey) only reads it. Between
@@ -39,6 +40,9 @@ public:
     bool init(int units, BubScore* score);               // score may be null (the offer then hands on score 0)
     void onEnter() override;         // after an accepted offer: refill by addUnits
     void timeBegin();                // the bar runs from 100 % to 0 over totalSec; the check starts
+    // Leaves at most secondsLeft on the clock and lets it run out from there;
+    // unlike timeStopped the check goes on, so the empty bar opens the offer.
+    void runOut(float secondsLeft);
     void timeTick(float dt);         // the per-frame check
     void closeRed();                 // warning off
     float percent() const;           // the bar's current percentage
