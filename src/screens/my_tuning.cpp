@@ -1,4 +1,5 @@
 // The tuning readers of the screens' toolbox.
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -37,10 +38,23 @@ IFnt::IFnt(const std::string& key) {
              static_cast<uint8_t>(truncated(n[5]))};
 }
 
+// The value is GBK: it is walked character by character, so that the
+// full-width space (A1 A1) is found only where it is a character and a
+// space-like byte is never taken out of the middle of a two-byte one.
 std::string istr(const std::string& key) {
-    std::string s = qv_iniChar(key);
-    std::erase(s, ' ');
-    return s;
+    const std::string& text = qv_iniChar(key);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) {
+            if (!(c == 0xA1 && static_cast<unsigned char>(text[i + 1]) == 0xA1)) out.append(text, i, 2);
+            ++i;
+        } else if (!std::isspace(c)) {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 void ixy(int& x, int& y, const std::string& key) {

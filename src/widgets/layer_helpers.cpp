@@ -15,28 +15,6 @@
 
 namespace {
 
-// The renderer's clip stack as a scissor: "on" while this output holds a
-// clip there. Clips already on the renderer (engine clipping nodes) stay
-// below ours, so they keep cutting and come back untouched after the pop.
-class RendererScissor : public QVScissorOutput {
-public:
-    bool isScissorEnabled() const override { return on_ != nullptr; }
-    void setScissorEnabled(bool on) override {
-        if (on || !on_) return;  // switched on by the first rectangle
-        if (on_ == hx::Renderer::current()) on_->popClip();
-        on_ = nullptr;
-    }
-    void setScissorRect(const hx::Rect& rect) override {
-        hx::Renderer* r = hx::Renderer::current();
-        if (on_ && on_ == r) r->popClip();
-        on_ = r;
-        if (r) r->pushClip(rect);
-    }
-
-private:
-    hx::Renderer* on_ = nullptr;  // the renderer holding our clip
-};
-
 hx::Rect clipTo(hx::Rect r, const hx::Rect& top) {
     float& x = r.origin.x;
     float& y = r.origin.y;
@@ -61,40 +39,51 @@ QVScissorBox* QVScissorBox::getInstance() {
     return &box;
 }
 
-QVScissorOutput& QVScissorBox::output() {
-    static RendererScissor renderer;
-    return custom_ ? *custom_ : renderer;
-}
-
 void QVScissorBox::setOutput(QVScissorOutput* out) {
     if (rects_.empty()) custom_ = out;
 }
 
+// Without an output of its own the box pushes and pops on the current
+// renderer's clip stack, the one that clipping nodes use too: one push
+// there per box push and one pop per box pop, so a clip pushed by someone
+// else in between stays in force (the renderer intersects them all).
 void QVScissorBox::pushBox(float x, float y, float width, float height) {
     hx::Rect r{x, y, width, height};
-    if (!rects_.empty()) {
-        r = clipTo(r, rects_.back());
-    } else {
-        scissorWasOn_ = output().isScissorEnabled();
-        if (!scissorWasOn_) output().setScissorEnabled(true);
+    if (!rects_.empty()) r = clipTo(r, rects_.back().rect);
+    const bool first = rects_.empty();
+    hx::Renderer* renderer = custom_ ? nullptr : hx::Renderer::current();
+    rects_.push_back({r, renderer});
+    if (renderer) {
+        renderer->pushClip(r);
+        return;
     }
-    rects_.push_back(r);
-    output().setScissorRect(r);
+    if (!custom_) return;  // no display: nothing to clip
+    if (first) {
+        scissorWasOn_ = custom_->isScissorEnabled();
+        if (!scissorWasOn_) custom_->setScissorEnabled(true);
+    }
+    custom_->setScissorRect(r);
 }
 
 void QVScissorBox::popBox() {
     if (rects_.empty()) return;  // every pop follows a push; an extra one changes nothing
+    hx::Renderer* renderer = rects_.back().renderer;
     rects_.pop_back();
+    if (renderer) {
+        if (renderer == hx::Renderer::current()) renderer->popClip();
+        return;
+    }
+    if (!custom_) return;
     if (!rects_.empty())
-        output().setScissorRect(rects_.back());
+        custom_->setScissorRect(rects_.back().rect);
     else if (!scissorWasOn_)
-        output().setScissorEnabled(false);
+        custom_->setScissorEnabled(false);
 }
 
-hx::Rect QVScissorBox::getTopBox() const { return rects_.empty() ? hx::Rect{} : rects_.back(); }
+hx::Rect QVScissorBox::getTopBox() const { return rects_.empty() ? hx::Rect{} : rects_.back().rect; }
 
 bool QVScissorBox::leavesPixels() const {
-    return !rects_.empty() && rects_.back().size.width > 0 && rects_.back().size.height > 0;
+    return !rects_.empty() && rects_.back().rect.size.width > 0 && rects_.back().rect.size.height > 0;
 }
 
 // [SECTION] Clipped layer ------------------------------------------------------------------

@@ -6,8 +6,8 @@
 #include <cmath>      // Required for: std::fabs
 
 #include "engine/director.h"       // Required for: the view's scale and DPI
-#include "engine/renderer.h"       // Required for: pushClip/popClip
 #include "qvframework/geometry.h"  // Required for: qv_vsAt, qv_sizeGetBoundingBoxInNodeSpace
+#include "qvwidgets/layer_helpers.h"  // Required for: QVScissorBox (the clip)
 #include "qvwidgets/qv_layer.h"    // Required for: the container
 
 // [SECTION] Creating --------------------------------------------------------------------------
@@ -396,13 +396,17 @@ void QVScrollView::deaccelerateScrolling(float dt) {
 void QVScrollView::plainVisit(hx::Renderer& r, const hx::AffineTransform& parentWorld, bool parentDirty) {
     if (!visible_) return;
     const hx::AffineTransform world = nodeToParentTransform().concat(parentWorld);
-    if (clipping_) r.pushClip(getViewRect());
+    QVScissorBox* box = QVScissorBox::getInstance();
+    if (clipping_) {
+        const hx::Rect view = getViewRect();
+        box->pushBox(view.origin.x, view.origin.y, view.size.width, view.size.height);
+    }
     sortAllChildren();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->getLocalZOrder() < 0; ++i) children_[i]->visit(r, world, parentDirty);
     draw(r, world);
     for (; i < children_.size(); ++i) children_[i]->visit(r, world, parentDirty);
-    if (clipping_) r.popClip();
+    if (clipping_) box->popBox();
 }
 
 void QVScrollView::visit(hx::Renderer& r, const hx::AffineTransform& parentWorld, bool parentDirty) {

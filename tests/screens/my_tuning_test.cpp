@@ -15,6 +15,9 @@ protected:
     void SetUp() override {
         const std::string ini = qv_utf8ToGbk(
             "空格=1, 2,  3\n"
+            "制表=1,\t2, \t3\n"
+            "全角=1,\u30002,\u3000\u30003\n"
+            "字间=啊\u3000啊,x\n"
             "坐标=12abc,7\n"
             "小数=2.5,-3.75\n"
             "颜色=255,256,-1\n"
@@ -35,7 +38,16 @@ protected:
 };
 
 TEST_F(MyTuning, ReadsCompositeValues) {
-    EXPECT_EQ(My::istr(key("空格")), "1,2,3");
+    const struct {
+        const char* key;
+        const char* value;  // UTF-8
+    } spaced[] = {
+        {"空格", "1,2,3"},
+        {"制表", "1,2,3"},
+        {"全角", "1,2,3"},
+        {"字间", "啊啊,x"},  // 啊 ends in the byte A1: only the whole full-width space goes
+    };
+    for (const auto& c : spaced) EXPECT_EQ(My::istr(key(c.key)), key(c.value)) << c.key;
     int x = -1, y = -1;
     My::ixy(x, y, key("坐标"));
     EXPECT_EQ(x, 12) << "leading digits";

@@ -8,11 +8,14 @@
 
 #include "engine/clipping_node.h"
 #include "engine/director.h"
+#include "engine/image.h"
+#include "engine/render_texture.h"
 #include "engine/scene.h"
 #include "engine_test_support.h"
 #include "qvframework/geometry.h"
 #include "qvframework/scene_stack.h"
 #include "qvwidgets/layer_helpers.h"
+#include "qvwidgets/scroll_view.h"
 
 namespace {
 
@@ -140,6 +143,54 @@ TEST(QVLayerRect, EngineClipAroundStaysInForce) {
     EXPECT_TRUE(sameColour(canvas.pixel(20, 74), 0, 255, 0)); // world (20, 25): green drawn over red
     EXPECT_TRUE(sameColour(canvas.pixel(20, 24), 0, 255, 0)); // world (20, 75): only green reaches it
     EXPECT_TRUE(sameColour(canvas.pixel(50, 24), 0, 0, 0));
+}
+
+// A scroll view between two clipped layers, drawn into a render target: the
+// inner layer and what the scroll view draws after it stay inside the
+// scroll view's window, which must not be lost when the inner box pops.
+TEST(QVLayerRect, ScrollViewBetweenLayersKeepsItsClip) {
+    enginetest::Canvas canvas(100, 100, 100, 100);
+    QVLayerRect* outer = QVLayerRect::create(0, 0, 80, 80);
+    outer->addChild(hx::LayerColor::create({0, 0, 255, 255}, 100, 100), -1);  // blue over all the outer box
+    QVScrollView* view = QVScrollView::create({40, 40});                       // world (20, 20)..(60, 60)
+    view->setPosition(20, 20);
+    view->setInnerContentSize({40, 40});
+    outer->addChild(view);
+    QVLayerRect* inner = QVLayerRect::create(-100, -100, 300, 300);            // wider than everything
+    hx::LayerColor* red = hx::LayerColor::create({255, 0, 0, 255}, 200, 200);
+    red->setPosition(-100, -100);
+    inner->addChild(red);
+    view->addChild(inner);
+    hx::LayerColor* green = hx::LayerColor::create({0, 255, 0, 255}, 100, 100);  // after the inner pop
+    green->setPosition(-50, 20);                                                // world y 40 and up
+    view->addChild(green, 1);
+    ASSERT_EQ(view->getContainer()->getPosition(), (hx::Vec2{0, 0}));
+
+    hx::RenderTexture* target = hx::RenderTexture::create(100, 100);
+    ASSERT_NE(target, nullptr);
+    target->beginWithClear({0, 0, 0, 255});
+    target->drawNode(outer);
+    target->end();
+    EXPECT_TRUE(QVScissorBox::getInstance()->isEmpty());
+    hx::Image* image = target->newImage();
+    ASSERT_NE(image, nullptr);
+    const struct {
+        const char* what;
+        int x, y;  // world points = texture points
+        SDL_Color colour;
+    } samples[] = {
+        {"in the window, below the green", 30, 30, {255, 0, 0, 255}},
+        {"in the window, in the green", 30, 50, {0, 255, 0, 255}},
+        {"outer box only, left of the window", 10, 50, {0, 0, 255, 255}},
+        {"outer box only, below the window", 30, 10, {0, 0, 255, 255}},
+        {"outer box only, right of the window", 70, 50, {0, 0, 255, 255}},
+        {"outside the outer box", 90, 90, {0, 0, 0, 255}},
+    };
+    for (const auto& s : samples) {
+        const uint8_t* p = image->pixels() + (static_cast<size_t>(99 - s.y) * 100 + s.x) * 4;  // rows top first
+        EXPECT_TRUE(sameColour({p[0], p[1], p[2], p[3]}, s.colour.r, s.colour.g, s.colour.b))
+            << s.what << ": " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    }
 }
 
 TEST(QVLoading, OneTaskPerFrameThenTheNextScene) {

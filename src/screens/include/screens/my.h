@@ -46,7 +46,7 @@ struct IFnt {
 };
 
 // [SECTION] Tuning readers
-std::string istr(const std::string& key);                      // the value without any space
+std::string istr(const std::string& key);                      // the value without any space character (ASCII white space, the full-width space)
 void ixy(int& x, int& y, const std::string& key);              // "x,y" as C integers (leading digits)
 void ixy(float& x, float& y, const std::string& key);          // "x,y" as floats
 hx::Vec2 iccp(const std::string& key);                         // "x,y" as a point

@@ -3,11 +3,12 @@
 //
 // QVScissorBox is the process-wide stack of clipping rectangles (world
 // points, origin bottom left). Each push is cut to the rectangle on top, so
-// nested regions intersect; the outermost pop restores the scissor state that
-// the first push found. The output is the current hx::Renderer's clip stack
-// (which also keeps the clips of engine clipping nodes around it); a test may
-// put its own QVScissorOutput in. Every push is popped in the same frame's
-// drawing, on the same render target.
+// nested regions intersect. By default each push and pop is one push and pop
+// on the current hx::Renderer's clip stack, the one stack that engine
+// clipping nodes and scroll views clip through too, so every clip in force
+// cuts, whoever pushed it. A test may put its own QVScissorOutput in; then
+// the outermost pop restores the scissor state that the first push found.
+// Every push is popped in the same frame's drawing, on the same render target.
 //
 // QVLayerRect draws its children only inside its visible rectangle (layer
 // space). QVLoading runs start-up tasks one per frame under a progress bar,
@@ -58,10 +59,13 @@ public:
     void setOutput(QVScissorOutput* output);                // not owned; null: the current renderer's clip stack (the default); only while the stack is empty
 
 private:
+    struct Box {
+        hx::Rect rect;                                      // cut to the box below
+        hx::Renderer* renderer;                             // the renderer it was pushed on; null with a custom output or no display
+    };
     QVScissorBox();
-    QVScissorOutput& output();
-    std::deque<hx::Rect> rects_;
-    bool scissorWasOn_ = false;                             // the test was on before the first push
+    std::deque<Box> rects_;
+    bool scissorWasOn_ = false;                             // custom output: the test was on before the first push
     QVScissorOutput* custom_ = nullptr;
 };
 

@@ -17,9 +17,10 @@
 //
 // Lifetime: autoreleased; the container is the view's child. The glide is a
 // per-frame callback of the view node ("deaccelerateScrolling").
-// Dependencies: engine (scene, event_dispatcher, actions, renderer, view),
-// qvframework (geometry), qv_layer.h, qv_menu.h (QVScrollParent: buttons in
-// the content hand their touch over after 60 points). Main thread only.
+// Dependencies: engine (scene, event_dispatcher, actions, view),
+// qvframework (geometry), qv_layer.h, layer_helpers.h (QVScissorBox: the
+// clip), qv_menu.h (QVScrollParent: buttons in the content hand their touch
+// over after 60 points). Main thread only.
 //
 // [SECTION] index: Input, Scroll view
 //
