@@ -13,6 +13,7 @@
 #include "engine/scene.h"
 #include "engine/user_default.h"
 #include "engine_test_support.h"
+#include "faulty_vfs.h"
 #include "qvcore/encoding.h"
 #include "qvcore/files.h"
 #include "qvcore/ini.h"
@@ -198,6 +199,49 @@ TEST_F(GameDataTest, ARecordOfAnotherLengthIsDiscardedWithAMessage) {
         EXPECT_EQ(storedText(), c.text) << c.what << ": nothing is written until a save";
     }
     qv_osSetLogSink(previous);
+}
+
+// The player's progress in a store that can be read but not written is
+// loaded and played with, and the player is told it is not being saved.
+TEST_F(GameDataTest, ProgressInAStoreThatCannotBeWrittenIsLoadedWithAMessage) {
+    using enginetest::Fault;
+    for (Fault fault : {Fault::ReadOnlyFile, Fault::ReadOnlyFolder, Fault::FullDisk}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        const std::string path = dir.path() + "progress" + std::to_string(static_cast<int>(fault)) + ".sqlite";
+        ASSERT_TRUE(hx::UserDefault::instance().open(path));
+        GameData::purgeInstance();
+        GameData* gd = GameData::getInstance();
+        for (int lv = 0; lv < 6; ++lv) gd->lvStar[lv] = 3;
+        gd->coin = 600;
+        GameData::save();
+        frame();
+        hx::UserDefault::instance().close();
+
+        std::vector<std::string> boxes;
+        const QVMsgBoxSink previous = qv_osSetMsgBoxSink([&boxes](const std::wstring& title, const std::wstring& text) {
+            boxes.push_back(qv_wcharToUtf8(title) + ": " + qv_wcharToUtf8(text));
+        });
+        enginetest::FaultyVfs vfs;
+        enginetest::FaultyVfs::fault = fault;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(hx::UserDefault::instance().open(path));
+        testing::internal::GetCapturedStderr();
+        GameData::purgeInstance();
+        gd = GameData::getInstance();
+        EXPECT_EQ(gd->coin, 600);
+        EXPECT_EQ(gd->lvStar[5], 3);
+        EXPECT_EQ(gd->lvStar[6], -1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].rfind("Progress cannot be saved: The save file " + path, 0), 0u) << boxes[0];
+        gd->coin = 700;
+        GameData::save();
+        frame();
+        EXPECT_EQ(boxes.size(), 1u) << "said once";
+        GameData::purgeInstance();
+        hx::UserDefault::instance().close();
+        enginetest::FaultyVfs::fault = Fault::None;
+        qv_osSetMsgBoxSink(previous);
+    }
 }
 
 TEST_F(GameDataTest, TenSavesInAFrameGiveOneWriteOfTheLastState) {
