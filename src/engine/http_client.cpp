@@ -14,7 +14,11 @@
 
 #include <curl/curl.h>  // Required for: the transfers
 
+#include <strings.h>  // Required for: strcasecmp (header names)
+
+#include <cctype>       // Required for: std::tolower (host names)
 #include <cstdio>       // Required for: std::fprintf
+#include <cstdlib>      // Required for: std::atol (the status line)
 #include <string_view>  // Required for: header parsing
 
 #include "engine/main_queue.h"  // Required for: handing completions to the main thread
@@ -27,12 +31,60 @@ constexpr int kPollMs = 1000;  // longest nap between checks of the stop flag (w
 
 std::once_flag gCurlInit;
 
+// The URL `location` names when read relative to `base`; "" when it is none.
+std::string resolve(const std::string& base, const std::string& location) {
+    CURLU* url = curl_url();
+    char* text = nullptr;
+    std::string resolved;
+    if (url && curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK)
+        resolved = text;
+    curl_free(text);
+    curl_url_cleanup(url);
+    return resolved;
+}
+
+// The lower-cased scheme and host of an absolute URL ("" when it has none).
+void schemeAndHost(const std::string& address, std::string& scheme, std::string& host) {
+    CURLU* url = curl_url();
+    char* part = nullptr;
+    scheme.clear();
+    host.clear();
+    if (url && curl_url_set(url, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK) {
+        if (curl_url_get(url, CURLUPART_SCHEME, &part, 0) == CURLUE_OK) scheme = part;
+        curl_free(part);
+        part = nullptr;
+        if (curl_url_get(url, CURLUPART_HOST, &part, 0) == CURLUE_OK) host = part;
+        curl_free(part);
+    }
+    curl_url_cleanup(url);
+    for (std::string* s : {&scheme, &host})
+        for (char& c : *s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
 // What one transfer collects; the curl callbacks write into it.
 struct Transfer {
     size_t limit = 0;
     size_t received = 0;
     bool tooLarge = false;
     HttpResponse* response = nullptr;
+    bool follows = false;         // redirects are followed: each Location is checked first
+    std::string url{};            // the address being asked now (the last redirect taken)
+    long status = 0;              // status of the answer whose headers are coming in
+    std::string redirectRefused{};  // why a redirect was not taken ("" when none was refused)
+
+    // A Location of a redirect: false (and the transfer stops) when it may not be followed.
+    bool checkRedirect(std::string_view location) {
+        if (!follows || status < 300 || status > 399) return true;
+        const std::string target = resolve(url, std::string(location));
+        if (!target.empty() && HttpClient::redirectAllowed(url, target)) {
+            url = target;
+            return true;
+        }
+        redirectRefused = "redirect refused (another host, or https to http): " + std::string(location.substr(0, 80));
+        return false;
+    }
 
     bool take(size_t len) {
         received += len;
@@ -63,11 +115,16 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         t->received = 0;
         t->response->headers.clear();
         t->response->body.clear();
+        const size_t space = line.find(' ');
+        t->status = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
     }
     if (!t->take(len)) return 0;
     const size_t colon = line.find(':');
-    if (colon != std::string_view::npos && colon > 0)
-        t->response->headers.emplace_back(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
+    if (colon == std::string_view::npos || colon == 0) return len;
+    const std::string name(trim(line.substr(0, colon)));
+    const std::string_view value = trim(line.substr(colon + 1));
+    if (strcasecmp(name.c_str(), "Location") == 0 && !t->checkRedirect(value)) return 0;  // curl stops the transfer
+    t->response->headers.emplace_back(name, std::string(value));
     return len;
 }
 
@@ -156,6 +213,7 @@ CURLcode run(CURLM* multi, CURL* easy, const std::atomic<bool>& stop, bool& canc
 }
 
 std::string errorFor(CURLcode rc, const Transfer& t, const HttpClientConfig& cfg, const char* errorBuffer) {
+    if (!t.redirectRefused.empty()) return t.redirectRefused;
     if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
         return "response larger than " + std::to_string(cfg.maxResponseBytes) + " bytes";
     if (errorBuffer[0] != '\0') return errorBuffer;
@@ -168,7 +226,7 @@ HttpResponse perform(CURLM* multi, CURL* easy, const HttpRequest& r, const HttpC
     response.errorText = validate(r);
     if (!response.errorText.empty()) return response;
 
-    Transfer t{.limit = cfg.maxResponseBytes, .response = &response};
+    Transfer t{.limit = cfg.maxResponseBytes, .response = &response, .follows = cfg.maxRedirects > 0, .url = r.url};
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_slist* headers = buildHeaders(r.headers);
     curl_easy_reset(easy);  // keeps the connection cache, drops every option
@@ -193,6 +251,18 @@ HttpResponse perform(CURLM* multi, CURL* easy, const HttpRequest& r, const HttpC
 }
 
 }  // namespace
+
+// The answer decides what the game does (ads, promotions): a redirect may
+// move to another path or to https on the same host, never to another host
+// and never from https down to http.
+bool HttpClient::redirectAllowed(const std::string& from, const std::string& to) {
+    std::string fromScheme, fromHost, toScheme, toHost;
+    schemeAndHost(from, fromScheme, fromHost);
+    schemeAndHost(to, toScheme, toHost);
+    if (fromHost.empty() || toHost != fromHost) return false;
+    if (toScheme != "http" && toScheme != "https") return false;
+    return !(fromScheme == "https" && toScheme == "http");
+}
 
 HttpClient& HttpClient::instance() {
     static HttpClient client;

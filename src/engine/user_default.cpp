@@ -16,6 +16,7 @@
 #include <sys/stat.h>  // Required for: stat (does the file exist)
 #include <unistd.h>    // Required for: unlink
 
+#include <cctype>  // Required for: std::isalnum (file URIs)
 #include <cstdio>  // Required for: std::fprintf, std::rename
 
 #include "engine/file_utils.h"  // Required for: the default path in the save directory
@@ -34,6 +35,26 @@ constexpr int kBusyTimeoutMs = 2000;  // another instance of the game writing at
 bool isCorruption(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// The file may be whole but cannot take writes: read-only file or folder, a
+// full disk, an I/O error. Such a file is read and kept, never replaced.
+bool isUnwritable(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL ||
+           primary == SQLITE_IOERR || primary == SQLITE_PERM;
+}
+
+// "file:" URI of a path, for opening it immutable (no lock, no journal).
+std::string immutableUri(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        const bool plain = std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~';
+        if (plain) uri += static_cast<char>(c);
+        else uri += {'%', kHex[c >> 4], kHex[c & 15]};
+    }
+    return uri + "?immutable=1";
 }
 
 bool exists(const std::string& path) {
@@ -104,9 +125,16 @@ bool UserDefault::open(const std::string& path) {
         result = moveAside(path_) ? tryOpen(path_, why) : OpenResult::Failed;
     }
     if (result == OpenResult::Ok) return true;
+    if (result == OpenResult::Unwritable && openReadOnlyCopy(path_)) {
+        std::fprintf(stderr, "hxengine: key-value store '%s' cannot be written (%s); its values are read and kept in memory, nothing is saved\n",
+                     path_.c_str(), why.c_str());
+        saveProblem_ = why;
+        return false;
+    }
     std::fprintf(stderr, "hxengine: cannot open the key-value store '%s' (%s); keeping values in memory only\n",
                  path_.c_str(), why.c_str());
     openMemory();
+    saveProblem_ = why;
     return false;
 }
 
@@ -123,6 +151,7 @@ UserDefault::OpenResult UserDefault::tryOpen(const std::string& file, std::strin
     struct stat st {};
     const bool existed = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    bool foreign = false;
     why.clear();
     if (rc == SQLITE_OK) {
         // Read-only checks first, so that a file found unusable goes aside untouched.
@@ -137,20 +166,65 @@ UserDefault::OpenResult UserDefault::tryOpen(const std::string& file, std::strin
             why = "read-only file";
         }
         if (rc == SQLITE_OK) rc = execute(db_, kSchema);  // nothing when the table exists
-        if (rc == SQLITE_OK) rc = prepareStatements();     // fails for a table of another shape
+        if (rc == SQLITE_OK) {
+            rc = prepareStatements();  // fails for a table of another shape
+            foreign = (rc & 0xff) == SQLITE_ERROR;
+        }
         const std::string mode = rc == SQLITE_OK ? queryText(db_, "PRAGMA journal_mode=WAL", rc) : "";
         if (rc == SQLITE_OK) rc = execute(db_, mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
     }
     if (rc == SQLITE_OK) return OpenResult::Ok;
     if (why.empty()) why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     closeDb();
-    const int primary = rc & 0xff;
-    // Lock contention, a full disk or an I/O error say nothing about the file:
-    // leave it alone. Anything else about an existing file means it is unusable.
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_FULL || primary == SQLITE_IOERR ||
-        primary == SQLITE_NOMEM || !existed)
-        return OpenResult::Failed;
-    return OpenResult::Broken;
+    // Only a file SQLite finds damaged, or one holding another program's
+    // table, is unusable. Anything else says nothing against the file.
+    if (existed && (isCorruption(rc) || foreign)) return OpenResult::Broken;
+    if (existed && isUnwritable(rc)) return OpenResult::Unwritable;
+    return OpenResult::Failed;
+}
+
+// The values of a file that cannot take writes, copied into a store in
+// memory: the game reads them and goes on, and what it writes stays in
+// memory. A file whose folder cannot hold a journal (read-only folder, full
+// disk) is opened immutable when the plain read-only open fails.
+bool UserDefault::openReadOnlyCopy(const std::string& file) {
+    for (const bool immutable : {false, true}) {
+        sqlite3* source = nullptr;
+        const std::string name = immutable ? immutableUri(file) : file;
+        int rc = sqlite3_open_v2(name.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            const std::string check = queryText(source, "PRAGMA quick_check", rc);
+            if (rc == SQLITE_OK && check != "ok") rc = SQLITE_CORRUPT;
+        }
+        sqlite3* copy = rc == SQLITE_OK ? copyToMemory(source) : nullptr;
+        sqlite3_close_v2(source);
+        if (copy != nullptr && adoptMemory(copy)) return true;
+    }
+    return false;
+}
+
+// An in-memory database holding what `source` holds; nullptr when it fails.
+sqlite3* UserDefault::copyToMemory(sqlite3* source) {
+    sqlite3* memory = nullptr;
+    bool ok = sqlite3_open(":memory:", &memory) == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* backup = sqlite3_backup_init(memory, "main", source, "main");
+        ok = backup != nullptr && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        ok = sqlite3_backup_finish(backup) == SQLITE_OK && ok;
+    }
+    if (ok && execute(memory, kSchema) == SQLITE_OK) return memory;
+    sqlite3_close_v2(memory);
+    return nullptr;
+}
+
+// Closes what is open and goes on with `memory`; false when it is not a store.
+bool UserDefault::adoptMemory(sqlite3* memory) {
+    closeDb();
+    db_ = memory;
+    memoryOnly_ = true;
+    if (prepareStatements() == SQLITE_OK) return true;
+    closeDb();
+    return false;
 }
 
 int UserDefault::prepareStatements() {
@@ -179,6 +253,7 @@ void UserDefault::closeDb() {
     if (db_) sqlite3_close_v2(db_);  // the last connection checkpoints and removes the journal
     db_ = nullptr;
     memoryOnly_ = false;
+    saveProblem_.clear();
 }
 
 // Reports a failed statement. A database found corrupt while running is moved
@@ -186,7 +261,9 @@ void UserDefault::closeDb() {
 bool UserDefault::handleFailure(int rc, const char* what, const std::string& key) {
     std::fprintf(stderr, "hxengine: key-value store: cannot %s '%s': %s\n", what, key.c_str(),
                  db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-    if (!isCorruption(rc) || memoryOnly_) return false;
+    if (memoryOnly_) return false;
+    if (isUnwritable(rc)) return keepInMemory(rc);
+    if (!isCorruption(rc)) return false;
     const std::string file = path_;
     closeDb();
     std::fprintf(stderr, "hxengine: key-value store '%s' is corrupt; moving it to '%s.broken' and starting empty\n",
@@ -198,6 +275,17 @@ bool UserDefault::handleFailure(int rc, const char* what, const std::string& key
         path_ = file;
         openMemory();
     }
+    return true;
+}
+
+// The disk stopped taking writes (filled up, went read-only): the values so
+// far go on in memory, so the game keeps what it changes in this run.
+bool UserDefault::keepInMemory(int rc) {
+    sqlite3* copy = copyToMemory(db_);
+    if (copy == nullptr || !adoptMemory(copy)) return false;
+    saveProblem_ = sqlite3_errstr(rc);
+    std::fprintf(stderr, "hxengine: key-value store '%s' cannot be written any more (%s); values are kept in memory only\n",
+                 path_.c_str(), saveProblem_.c_str());
     return true;
 }
 

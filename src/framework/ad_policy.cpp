@@ -19,7 +19,7 @@
 
 #include "board/qv_rand.h"            // Required for: qv_randSeedNow, qv_randInt
 #include "engine/user_default.h"      // Required for: hx::UserDefault (flush after storing)
-#include "qvcore/log.h"               // Required for: qv_timeNowSec
+#include "qvcore/log.h"               // Required for: qv_timeNowSec, __QVLOG2
 #include "qvcore/text.h"              // Required for: qv_wcharToGbk (this application's identifier)
 #include "qvframework/bridge.h"       // Required for: the rating prompt, interstitials, confirmation, app id
 #include "qvframework/heartbeat.h"    // Required for: qv_httpSendHeartBeat
@@ -140,7 +140,29 @@ bool QV_AD_INFO::fromBlock(const unsigned char* block, int length) {
   admobPercent = getInt(block + 16);
   admobEnable = getInt(block + 20);
   bootHappyTime = getInt(block + 24);
+  keepSaneValues();  // a block stored before answers were checked may hold anything
   return true;
+}
+
+// Each number of the answer (and of the block stored from one) within a sane
+// range; anything else is replaced by the default, so that no answer can make
+// an ad due at every request (a negative spacing or grace) or never.
+void QV_AD_INFO::keepSaneValues() {
+  struct Range { const char* name; int QV_AD_INFO::*field; int lo, hi, fallback; };
+  static const Range kRanges[] = {
+      {"sec_between_ad", &QV_AD_INFO::secBetweenAd, 0, 86400, 40},
+      {"v2_chartboost_percent", &QV_AD_INFO::chartboostPercent, 0, 1000, 1000},
+      {"v2_chartboost_enable", &QV_AD_INFO::chartboostEnable, 0, 1, 1},
+      {"v2_admob_percent", &QV_AD_INFO::admobPercent, 0, 1000, 1000},
+      {"v2_admob_enable", &QV_AD_INFO::admobEnable, 0, 1, 1},
+      {"boothappytime", &QV_AD_INFO::bootHappyTime, 0, 86400, 300},
+  };
+  for (const Range& r : kRanges) {
+    int& value = this->*r.field;
+    if (value >= r.lo && value <= r.hi) continue;
+    __QVLOG2("ad settings: %s = %d is outside %d..%d; the default %d is used\n", r.name, value, r.lo, r.hi, r.fallback);
+    value = r.fallback;
+  }
 }
 
 //------------------------------------------------------------------------------

@@ -228,6 +228,7 @@ void qv_httpHeartBeatAnswer(bool succeeded, const QVHttpFields& answer) {
   info->admobPercent = fieldInt(answer, "v2_admob_percent");
   info->admobEnable = fieldInt(answer, "v2_admob_enable");
   info->bootHappyTime = fieldInt(answer, "boothappytime");
+  info->keepSaneValues();
   const int count = fieldInt(answer, "promote_infos_size");
   if (count == 0) {
     qv_adPromotions().clear();

@@ -4,7 +4,8 @@
 
 #include <bit>      // Required for: std::endian (the record is stored as the host lays it out)
 #include <cstddef>  // Required for: offsetof
-#include <cstring>  // Required for: std::memset, std::memcpy, std::strlen
+#include <cstdint>  // Required for: INT32_MAX
+#include <cstring>  // Required for: std::memset, std::memcpy, std::memchr
 
 #include "engine/director.h"      // Required for: hx::Director (the scheduler of the save)
 #include "engine/scheduler.h"     // Required for: hx::Scheduler
@@ -36,6 +37,45 @@ GameData* gInstance = nullptr;
 constexpr const char* kPrices[GAME_PACKS] = {"$0.99", "$4.99", "$9.99", "$19.99",
                                              "$0.99", "$4.99", "$9.99", "$19.99"};
 
+// The ranges a loaded record is held to. A record from disk may be damaged or
+// edited: a value outside its range would show as "LEVEL 100000" or reach a
+// table index, so it is clamped (and logged) and everything in range is kept.
+constexpr int32_t kMaxCount = 99999999;       // coins, gems and scores: eight digits at most
+constexpr int32_t kMaxHearts = 9999;          // hearts (refills and gifts may pass the full count)
+constexpr int32_t kMinHearts = -99;           // a fail may take more hearts than are left, as tuned (the result screen)
+constexpr int32_t kMaxHeartSec = 7 * 86400;   // seconds toward the next heart
+
+bool clampInt(const char* name, int32_t& value, int32_t lo, int32_t hi) {
+    if (value >= lo && value <= hi) return false;
+    const int32_t kept = value < lo ? lo : hi;
+    __QVLOG(__FILE__, __LINE__)("GameData: stored %s = %d is outside %d..%d; %d is used", name, value, lo, hi, kept);
+    value = kept;
+    return true;
+}
+
+template <typename T, size_t N>
+void clampArray(const char* name, T (&values)[N], T lo, T hi) {
+    int clamped = 0;
+    for (size_t i = 0; i < N; ++i) {
+        if (values[i] >= lo && values[i] <= hi) continue;
+        if (clamped++ == 0)
+            __QVLOG(__FILE__, __LINE__)("GameData: stored %s[%zu] = %d is outside %d..%d", name, i, static_cast<int>(values[i]),
+                                        static_cast<int>(lo), static_cast<int>(hi));
+        values[i] = values[i] < lo ? lo : hi;
+    }
+    if (clamped > 0) __QVLOG(__FILE__, __LINE__)("GameData: %d entries of %s clamped to %d..%d", clamped, name,
+                                                 static_cast<int>(lo), static_cast<int>(hi));
+}
+
+// A store text must end inside its slot, or reading it would run past it.
+void terminateTexts(const char* name, char (&slots)[GAME_PACKS][GAME_IAP_TEXT]) {
+    for (int k = 0; k < GAME_PACKS; ++k) {
+        if (std::memchr(slots[k], 0, GAME_IAP_TEXT) != nullptr) continue;
+        __QVLOG(__FILE__, __LINE__)("GameData: stored %s[%d] has no end; cut to %d bytes", name, k, GAME_IAP_TEXT - 1);
+        slots[k][GAME_IAP_TEXT - 1] = '\0';
+    }
+}
+
 void copyText(char (&slot)[GAME_IAP_TEXT], const std::string& text) {
     const size_t n = text.size() < GAME_IAP_TEXT - 1 ? text.size() : GAME_IAP_TEXT - 1;
     std::memcpy(slot, text.data(), n);
@@ -66,13 +106,36 @@ void GameData::purgeInstance() {
 void GameData::load() {
     GameRecord& r = record();
     const int n = qv_dataLoad(kStoreName, &r, GAME_RECORD_SIZE);
-    if (n == GAME_RECORD_SIZE) return;
+    if (n == GAME_RECORD_SIZE) {
+        clampLoaded();
+        return;
+    }
     const long long stored = hx::UserDefault::instance().valueSize(kStoreName);  // measured, not read again
     if (stored > 0) {
         __QVLOG(__FILE__, __LINE__)("GameData: the stored record \"%s\" (%lld bytes of Base64) is not %d bytes; starting from the defaults",
                                     kStoreName, stored, GAME_RECORD_SIZE);
     }
     reset();
+}
+
+void GameData::clampLoaded() {
+    uint8_t switches[2] = {music, sound};
+    clampArray<uint8_t>("music/sound", switches, 0, 1);
+    music = switches[0];
+    sound = switches[1];
+    clampInt("runLv", runLv, 0, GAME_LEVELS - 1);
+    clampInt("coin", coin, 0, kMaxCount);
+    clampInt("gem", gem, 0, kMaxCount);
+    clampInt("heart", heart, kMinHearts, kMaxHearts);
+    clampArray("lvScore", lvScore, 0, kMaxCount);
+    clampArray("lvStar", lvStar, -1, 3);
+    clampInt("lvStar[0]", lvStar[0], 0, 3);  // the first level is always open
+    clampInt("heartSec", heartSec, 0, kMaxHeartSec);
+    clampInt("heartTime", heartTime, 0, INT32_MAX);
+    clampArray<uint8_t>("sunOpen", sunOpen, 0, 1);
+    clampArray<uint8_t>("tutorialDone", tutorialDone, 0, 1);
+    terminateTexts("iapId", iapId);
+    terminateTexts("iapPrice", iapPrice);
 }
 
 void GameData::reset() {

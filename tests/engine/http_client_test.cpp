@@ -382,8 +382,31 @@ TEST(HttpClient, RedirectsFollowHttpOnly) {
         const auto r = roundTrip(client, {.url = server.url(path)});
         SCOPED_TRACE(path);
         EXPECT_FALSE(r.succeeded);
-        EXPECT_NE(r.errorText.find("not supported or disabled"), std::string::npos) << r.errorText;  // refused, not tried
+        EXPECT_NE(r.errorText.find("redirect refused"), std::string::npos) << r.errorText;  // refused, not tried
     }
+}
+
+TEST(HttpClient, RedirectsStayOnTheirHostAndNeverLeaveHttps) {
+    const struct { const char* from; const char* to; bool allowed; } cases[] = {
+        {"http://a.org/x", "http://a.org/y", true},
+        {"http://a.org/x", "https://A.ORG/y", true},
+        {"https://a.org/x", "https://a.org:8443/y", true},
+        {"https://a.org/x", "http://a.org/y", false},
+        {"http://a.org/x", "http://b.org/y", false},
+        {"http://a.org/x", "http://a.org.evil.example/y", false},
+        {"http://a.org/x", "ftp://a.org/y", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(hx::HttpClient::redirectAllowed(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+
+    LoopbackServer server([](const SeenRequest& req) {
+        if (req.target == "/elsewhere") return answer(302, "", "Location: http://localhost:1/final\r\n");
+        return answer(200, "final");
+    });
+    hx::HttpClient client;
+    const auto r = roundTrip(client, {.url = server.url("/elsewhere")});
+    EXPECT_FALSE(r.succeeded);
+    EXPECT_NE(r.errorText.find("redirect refused"), std::string::npos) << r.errorText;
+    EXPECT_EQ(server.seen().size(), 1u);
 }
 
 TEST(HttpClient, RequestsThatCannotBeSentSafelyFailWithoutTraffic) {

@@ -18,6 +18,7 @@
 #include "engine/file_utils.h"
 #include "engine/user_default.h"
 #include "engine_test_support.h"
+#include "faulty_vfs.h"
 
 namespace {
 
@@ -273,6 +274,74 @@ TEST_F(UserDefaultTest, UnusableLocationFallsBackToMemory) {
     ud.flush();
     EXPECT_EQ(ud.getStringForKey("k"), "v");
     EXPECT_EQ(readBack(dir.path() + "blocker"), "a file where a folder should be");
+}
+
+// ---- Files that can be read but not written ---------------------------------
+// The faults come from a VFS shim in front of SQLite's own (faulty_vfs.h).
+using enginetest::Fault;
+using enginetest::FaultyVfs;
+
+class UnwritableStoreTest : public UserDefaultTest {
+protected:
+    // A store with the player's progress, closed, so all of it is in the file.
+    void SetUp() override {
+        hx::UserDefault ud;
+        ASSERT_TRUE(ud.open(file));
+        ud.setStringForKey("data", "six levels won, 600 coins");
+        ud.setStringForKey("never_rate", "true");
+        ud.close();
+        bytes = readBack(file);
+    }
+    void TearDown() override { FaultyVfs::fault = Fault::None; }
+    std::string bytes;
+};
+
+TEST_F(UnwritableStoreTest, AFileThatCannotBeWrittenIsReadAndKept) {
+    for (Fault fault : {Fault::ReadOnlyFile, Fault::ReadOnlyFolder, Fault::FullDisk}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        {
+            FaultyVfs vfs;
+            FaultyVfs::fault = fault;
+            testing::internal::CaptureStderr();
+            hx::UserDefault ud;
+            EXPECT_FALSE(ud.open(file));
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_NE(err.find("its values are read and kept in memory, nothing is saved"), std::string::npos) << err;
+            EXPECT_FALSE(ud.isPersistent());
+            EXPECT_NE(ud.saveProblem(), "");
+            EXPECT_EQ(ud.getStringForKey("data"), "six levels won, 600 coins");
+            EXPECT_TRUE(ud.getBoolForKey("never_rate"));
+            ud.setStringForKey("data", "changed in this run");
+            EXPECT_EQ(ud.getStringForKey("data"), "changed in this run") << "kept for the rest of the run";
+            ud.flush();
+            ud.close();
+            FaultyVfs::fault = Fault::None;
+        }
+        EXPECT_TRUE(readBack(file) == bytes) << "the file is untouched";
+        EXPECT_FALSE(fs::exists(file + ".broken"));
+        hx::UserDefault after;
+        ASSERT_TRUE(after.open(file));
+        EXPECT_EQ(after.getStringForKey("data"), "six levels won, 600 coins");
+        EXPECT_EQ(after.saveProblem(), "");
+    }
+}
+
+TEST_F(UnwritableStoreTest, ADiskThatFillsUpLaterKeepsTheRunsValuesInMemory) {
+    FaultyVfs vfs;
+    hx::UserDefault ud;
+    ASSERT_TRUE(ud.open(file));
+    FaultyVfs::fault = Fault::FullDisk;
+    testing::internal::CaptureStderr();
+    ud.setStringForKey("data", "seven levels won");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("values are kept in memory only"), std::string::npos) << err;
+    EXPECT_FALSE(ud.isPersistent());
+    EXPECT_NE(ud.saveProblem(), "");
+    EXPECT_EQ(ud.getStringForKey("data"), "seven levels won");
+    EXPECT_TRUE(ud.getBoolForKey("never_rate")) << "what was stored before is still there";
+    ud.close();
+    FaultyVfs::fault = Fault::None;
+    EXPECT_FALSE(fs::exists(file + ".broken"));
 }
 
 }  // namespace

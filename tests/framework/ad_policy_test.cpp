@@ -198,10 +198,41 @@ TEST_F(AdPolicy, AnswerValuesAndWhenTheyAreStored) {
     }
     qv_httpHeartBeatAnswer(true, {{"server_ad", "true"}, {"sec_between_ad", "12abc"}, {"boothappytime", "99999999999"}});
     EXPECT_EQ(QV_AD_INFO::getInstance()->secBetweenAd, 12) << "read the way atoi reads";
-    EXPECT_EQ(QV_AD_INFO::getInstance()->bootHappyTime, 2147483647) << "out of range clamps";
+    EXPECT_EQ(QV_AD_INFO::getInstance()->bootHappyTime, 300) << "out of its range: the default";
     EXPECT_EQ(QV_AD_INFO::getInstance()->chartboostPercent, 0) << "a missing key reads as 0";
     qv_httpHeartBeatAnswer(false, {{"error", "timeout"}});
     EXPECT_EQ(QV_AD_INFO::getInstance()->secBetweenAd, 12) << "a failed request changes nothing";
+}
+
+TEST_F(AdPolicy, AbsurdAnswerNumbersFallBackToTheirDefaults) {
+    bridge->ready[1] = true;
+    struct Case { const char* key; const char* value; int QV_AD_INFO::*field; int kept; };
+    const Case cases[] = {
+        {"sec_between_ad", "-2147483648", &QV_AD_INFO::secBetweenAd, 40},
+        {"sec_between_ad", "86401", &QV_AD_INFO::secBetweenAd, 40},
+        {"sec_between_ad", "86400", &QV_AD_INFO::secBetweenAd, 86400},
+        {"boothappytime", "-999999999", &QV_AD_INFO::bootHappyTime, 300},
+        {"boothappytime", "0", &QV_AD_INFO::bootHappyTime, 0},
+        {"v2_chartboost_percent", "1001", &QV_AD_INFO::chartboostPercent, 1000},
+        {"v2_admob_enable", "-1", &QV_AD_INFO::admobEnable, 1},
+        {"v2_admob_enable", "0", &QV_AD_INFO::admobEnable, 0},
+    };
+    for (const Case& c : cases) {
+        QVHttpFields answer = allowAnswer({promotion(0, "org.a", "A")});
+        answer[c.key] = c.value;
+        qv_httpHeartBeatAnswer(true, answer);
+        EXPECT_EQ(QV_AD_INFO::getInstance()->*c.field, c.kept) << c.key << "=" << c.value;
+        qv_adResetState();  // and the stored block holds the same
+        EXPECT_EQ(QV_AD_INFO::getInstance()->*c.field, c.kept) << c.key << "=" << c.value << " (stored)";
+    }
+    QVHttpFields answer = allowAnswer();
+    answer["sec_between_ad"] = "-2147483648";
+    answer["boothappytime"] = "-999999999";
+    qv_httpHeartBeatAnswer(true, answer);
+    EXPECT_EQ(requestAt(0), "");
+    EXPECT_EQ(requestAt(1), "") << "the grace still holds";
+    EXPECT_EQ(requestAt(300), "ad1");
+    EXPECT_EQ(requestAt(301), "") << "and so does the spacing";
 }
 
 TEST_F(AdPolicy, PromotionsNeverPromoteThisApplication) {
@@ -283,9 +314,11 @@ TEST_F(AdPolicy, TheStoredBlock) {
     info->store();
     qv_adResetState();  // defaults, then the stored block
     EXPECT_FALSE(info->serverAd);
-    EXPECT_EQ(info->secBetweenAd, 0x01020304);
-    EXPECT_EQ(info->chartboostPercent, -1);
+    EXPECT_EQ(info->admobEnable, 0);
     EXPECT_EQ(info->bootHappyTime, 301);
+    EXPECT_EQ(info->secBetweenAd, 40) << "195 days between ads is no setting: the default";
+    EXPECT_EQ(info->chartboostPercent, 1000);
+    EXPECT_EQ(info->chartboostEnable, 1);
 
     for (int length : {27, 29, 0}) {
         unsigned char other[29] = {1};

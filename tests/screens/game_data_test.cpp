@@ -13,6 +13,7 @@
 #include "engine/scene.h"
 #include "engine/user_default.h"
 #include "engine_test_support.h"
+#include "faulty_vfs.h"
 #include "qvcore/encoding.h"
 #include "qvcore/files.h"
 #include "qvcore/ini.h"
@@ -198,6 +199,97 @@ TEST_F(GameDataTest, ARecordOfAnotherLengthIsDiscardedWithAMessage) {
         EXPECT_EQ(storedText(), c.text) << c.what << ": nothing is written until a save";
     }
     qv_osSetLogSink(previous);
+}
+
+// The player's progress in a store that can be read but not written is
+// loaded and played with, and the player is told it is not being saved.
+TEST_F(GameDataTest, ProgressInAStoreThatCannotBeWrittenIsLoadedWithAMessage) {
+    using enginetest::Fault;
+    for (Fault fault : {Fault::ReadOnlyFile, Fault::ReadOnlyFolder, Fault::FullDisk}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        const std::string path = dir.path() + "progress" + std::to_string(static_cast<int>(fault)) + ".sqlite";
+        ASSERT_TRUE(hx::UserDefault::instance().open(path));
+        GameData::purgeInstance();
+        GameData* gd = GameData::getInstance();
+        for (int lv = 0; lv < 6; ++lv) gd->lvStar[lv] = 3;
+        gd->coin = 600;
+        GameData::save();
+        frame();
+        hx::UserDefault::instance().close();
+
+        std::vector<std::string> boxes;
+        const QVMsgBoxSink previous = qv_osSetMsgBoxSink([&boxes](const std::wstring& title, const std::wstring& text) {
+            boxes.push_back(qv_wcharToUtf8(title) + ": " + qv_wcharToUtf8(text));
+        });
+        enginetest::FaultyVfs vfs;
+        enginetest::FaultyVfs::fault = fault;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(hx::UserDefault::instance().open(path));
+        testing::internal::GetCapturedStderr();
+        GameData::purgeInstance();
+        gd = GameData::getInstance();
+        EXPECT_EQ(gd->coin, 600);
+        EXPECT_EQ(gd->lvStar[5], 3);
+        EXPECT_EQ(gd->lvStar[6], -1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].rfind("Progress cannot be saved: The save file " + path, 0), 0u) << boxes[0];
+        gd->coin = 700;
+        GameData::save();
+        frame();
+        EXPECT_EQ(boxes.size(), 1u) << "said once";
+        GameData::purgeInstance();
+        hx::UserDefault::instance().close();
+        enginetest::FaultyVfs::fault = Fault::None;
+        qv_osSetMsgBoxSink(previous);
+    }
+}
+
+TEST_F(GameDataTest, ALoadedRecordIsHeldToItsRangesAndTheRestIsKept) {
+    std::vector<std::wstring> log;
+    const QVLogSink previous = qv_osSetLogSink([&log](const std::wstring& line) { log.push_back(line); });
+    struct Case { const char* field; size_t at; int32_t stored, loaded; };
+    for (const Case& c : {Case{"runLv", 4, 99999, 224}, Case{"runLv", 4, -236382462, 0}, Case{"coin", 8, 144000000, 99999999},
+                          Case{"coin", 8, -5, 0}, Case{"gem", 12, INT32_MIN, 0}, Case{"heart", 16, -100000, -99},
+                          Case{"lvScore", 20 + 4 * 7, -100, 0}, Case{"lvStar", 920 + 4 * 9, 12345, 3},
+                          Case{"lvStar", 920 + 4 * 9, -2, -1}, Case{"lvStar", 920, -1, 0}, Case{"heartSec", 1820, -60, 0}}) {
+        Bytes record = expectedDefaults();
+        putInt(record, 8, 600);   // in range: kept
+        putInt(record, 920 + 4 * 5, 3);
+        putInt(record, c.at, c.stored);
+        store(record);
+        log.clear();
+        GameData::purgeInstance();
+        const Bytes loaded = recordBytes(GameData::getInstance());
+        putInt(record, c.at, c.loaded);
+        EXPECT_EQ(loaded, record) << c.field << " " << c.stored;
+        ASSERT_FALSE(log.empty()) << c.field;
+        EXPECT_NE(log[0].find(qv_utf8ToWchar(c.field)), std::wstring::npos) << c.field;
+    }
+    qv_osSetLogSink(previous);
+}
+
+TEST_F(GameDataTest, ARecordOfRandomBytesLoadsWithinEveryRange) {
+    Bytes record(3444);
+    uint32_t x = 2463534242u;
+    for (unsigned char& b : record) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        b = static_cast<unsigned char>(x);
+    }
+    store(record);
+    const QVLogSink previous = qv_osSetLogSink([](const std::wstring&) {});
+    GameData* gd = GameData::getInstance();
+    qv_osSetLogSink(previous);
+    EXPECT_TRUE(gd->runLv >= 0 && gd->runLv < 225) << gd->runLv;
+    for (int32_t n : {gd->coin, gd->gem, gd->heartSec}) EXPECT_GE(n, 0);
+    EXPECT_GE(gd->heart, -99) << "a fail may leave a few hearts below zero, no more";
+    EXPECT_LE(gd->coin, 99999999);
+    for (int lv = 0; lv < 225; ++lv) {
+        EXPECT_TRUE(gd->lvStar[lv] >= (lv == 0 ? 0 : -1) && gd->lvStar[lv] <= 3) << lv;
+        EXPECT_GE(gd->lvScore[lv], 0) << lv;
+    }
+    EXPECT_LE(gd->music, 1);
+    for (int k = 0; k < 8; ++k) EXPECT_LT(std::strlen(gd->iapPrice[k]), 100u) << k;
+    for (int k = 0; k < 8; ++k) EXPECT_LT(std::strlen(gd->iapId[k]), 100u) << k;
 }
 
 TEST_F(GameDataTest, TenSavesInAFrameGiveOneWriteOfTheLastState) {

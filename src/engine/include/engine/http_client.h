@@ -7,7 +7,8 @@
 // the main thread when the director drains that queue (tests drain it
 // themselves): exactly once per request, in send order, never inside send().
 // Safety: TLS peer and host checks always on; http and https only, redirects
-// included; an answer over maxResponseBytes fails; CR, LF or NUL in a header
+// included, and a redirect stays on its host and never goes from https to
+// http (otherwise the request fails); an answer over maxResponseBytes fails; CR, LF or NUL in a header
 // fails the request. Times in seconds. shutdown() (also the destructor)
 // aborts the transfer in flight and cancels the queue: those callbacks still
 // come, with succeeded false and errorText "cancelled".
@@ -59,7 +60,7 @@ using HttpCallback = std::function<void(const HttpResponse&)>;
 
 struct HttpClientConfig {
     size_t maxResponseBytes = 4u << 20;  // headers plus body of one answer; more fails the request
-    long maxRedirects = 5;               // redirects followed (http/https targets only); 0 follows none
+    long maxRedirects = 5;               // redirects followed, on the same host only and never https -> http (see redirectAllowed); 0 follows none
     std::string userAgent = "hexpop-engine/1.0";
 };
 
@@ -75,6 +76,7 @@ public:
     void shutdown();                                        // aborts the transfer in flight, cancels the queue, joins the worker; a later send() starts a new one
     size_t queuedCount() const;                             // requests waiting or in flight (not yet completed by the worker)
     const HttpClientConfig& config() const { return config_; }  // as given at construction
+    static bool redirectAllowed(const std::string& from, const std::string& to);  // absolute URLs: true when `to` is http(s) on from's host (names without case) and not http after https; a refused redirect fails the request
 
 private:
     struct Job {

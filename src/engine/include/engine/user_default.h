@@ -11,10 +11,15 @@
 // being killed, and a kill at any moment, even mid-write, leaves each key with
 // its old or its new value, never a mix. flush() checkpoints the journal with
 // fsync, which makes everything so far survive a power loss as well.
-// A corrupt or unusable database file is reported on stderr, moved aside to
-// "<name>.broken" (its journal to "<name>.broken-wal") and replaced by an
-// empty one; when no file can be used at all, the store lives in memory only
-// (isPersistent() false) rather than failing.
+// A file SQLite reports as corrupt (or one holding another program's table)
+// is reported on stderr, moved aside to "<name>.broken" (its journal to
+// "<name>.broken-wal") and replaced by an empty one. A file that can be read
+// but not written (read-only file or folder, full disk, I/O error on write)
+// is never replaced: its values are copied into memory and the store goes on
+// there, the file untouched. Likewise when a write fails later on. When no
+// file can be used at all, the store lives in memory only. In each of these
+// cases isPersistent() is false and saveProblem() says why, so the game can
+// tell the player that progress is not being saved.
 //
 // Dependencies: SQLite, FileUtils (the default path). Threads: main thread only.
 //
@@ -45,6 +50,7 @@ public:
     bool isOpen() const { return db_ != nullptr; }  // a database (file or memory) is in use
     bool isPersistent() const { return db_ != nullptr && !memoryOnly_; }  // false before opening and when kept in memory
     const std::string& path() const { return path_; }                      // the file in use ("" before opening)
+    const std::string& saveProblem() const { return saveProblem_; }        // why values are not being saved to path() (SQLite's reason, e.g. "attempt to write a readonly database"); "" while they are
 
     // Values -----------------------------------------------------------------
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");  // the stored value, or defaultValue when the key is absent (an empty stored value is returned as "")
@@ -56,13 +62,17 @@ public:
     void flush();                                                           // fsyncs everything committed so far (power-loss safe); cheap to call every frame
 
 private:
-    enum class OpenResult { Ok, Broken, Failed };
+    enum class OpenResult { Ok, Broken, Unwritable, Failed };
     void ensureOpen();
     OpenResult tryOpen(const std::string& file, std::string& why);
+    bool openReadOnlyCopy(const std::string& file);
+    static sqlite3* copyToMemory(sqlite3* source);
+    bool adoptMemory(sqlite3* memory);
     int prepareStatements();
     void openMemory();
     void closeDb();
     bool handleFailure(int rc, const char* what, const std::string& key);
+    bool keepInMemory(int rc);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
@@ -71,6 +81,7 @@ private:
     sqlite3_stmt* length_ = nullptr;
     std::string path_;
     bool memoryOnly_ = false;
+    std::string saveProblem_;
 };
 
 }  // namespace hx

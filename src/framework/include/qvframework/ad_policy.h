@@ -44,7 +44,8 @@ class QV_AD_INFO : public hx::Ref {
   bool loadStored();                                     // true (and the values taken) only when all 28 bytes read back
   void store() const;                                    // qv_dataSave(kBlockName) and a flush of the key-value store
   void toBlock(unsigned char* out) const;                // writes kBlockSize bytes
-  bool fromBlock(const unsigned char* block, int length);  // takes the values when length == kBlockSize; false otherwise
+  bool fromBlock(const unsigned char* block, int length);  // takes the values when length == kBlockSize (then keepSaneValues); false otherwise
+  void keepSaneValues();                                 // spacing and grace 0..86400 s, percentages 0..1000, enables 0..1: a value outside is logged and replaced by its default
 
   bool serverAd = true;          // interstitials and promotions allowed at all
   int secBetweenAd = 40;         // least seconds between two shown ads

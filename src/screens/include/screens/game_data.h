@@ -9,7 +9,9 @@
 // Record: little-endian, natural alignment without padding; the offsets are
 // pinned by static_asserts in game_data.cpp and by tests/screens. A stored
 // record of any other length is discarded (logged) and replaced by the
-// defaults of reset(); nothing is written until the next save.
+// defaults of reset(); nothing is written until the next save. A record of
+// the right length is held to the fields' ranges (clampLoaded), each field
+// clamped is logged, and everything in range is kept.
 //
 // Saving is coalesced: save() only schedules a one-shot callback (key
 // "__qv_data_save") on the director's scheduler; at the next scheduler update
@@ -118,6 +120,7 @@ public:
 private:
     GameData();
     ~GameData() override;
-    void load();                      // qv_dataLoad into the record; anything but 3444 bytes -> reset()
+    void load();                      // qv_dataLoad into the record; anything but 3444 bytes -> reset(); a whole record is clamped
+    void clampLoaded();               // holds each loaded field to its range (levels 0..224, stars -1..3, counts >= 0 under a cap, texts ended in their slots), logging each field clamped
     void writeNow();                  // the scheduled write: qv_dataSave, flush, clear `saving`
 };
