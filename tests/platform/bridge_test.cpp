@@ -318,7 +318,11 @@ TEST_F(DesktopBridgeTest, InterstitialsAreNotReadyUnlessTheHouseCardIsSwitchedOn
 }
 
 TEST_F(DesktopBridgeTest, OnlyHttpAndHttpsAddressesAreOpened) {
-    DesktopBridge& bridge = install();
+    std::vector<std::string> opened;  // what the windowed backend hands to the browser
+    DesktopBridge& bridge = install({.headless = false, .open = [&](const std::string& url) {
+                                         opened.push_back(url);
+                                         return true;
+                                     }});
     std::string log;
     QVLogSink previous = qv_osSetLogSink([&](const std::wstring& line) { log += qv_wcharToUtf8(line); });
     const std::string refused[] = {"javascript:alert(1)", "file:///etc/passwd", "ftp://example.org/x", "-h",
@@ -331,6 +335,13 @@ TEST_F(DesktopBridgeTest, OnlyHttpAndHttpsAddressesAreOpened) {
     EXPECT_EQ(bridge.events()[5].kind, "openUrl");
     EXPECT_NE(log.find("https://shop.example.org/..."), std::string::npos) << log;
     EXPECT_EQ(log.find("s3cret"), std::string::npos) << "queries stay out of the log";
+    EXPECT_EQ(opened, std::vector<std::string>{"https://shop.example.org/buy?token=s3cret"});
+
+    PlatformSettings noBrowser;
+    noBrowser.openBrowser = false;
+    platform_settingsOverride(noBrowser);
+    qv_osOpenURL("https://shop.example.org/");
+    EXPECT_EQ(opened.size(), 1u) << "open_browser = 0 only records";
 }
 
 TEST_F(DesktopBridgeTest, ShareWritesTheHalfSizeJpegAndTellsThePlayerWhere) {

@@ -1,0 +1,121 @@
+// The program's start-up in a window (SDL's dummy video driver) and headless:
+// the windowed game opens pages in the player's browser (a recording opener
+// stands in for xdg-open) and shares into the player's pictures folder; the
+// headless one only records them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>     // Required for: setenv, unsetenv (the player's pictures folder)
+#include <filesystem>  // Required for: the save directory
+#include <memory>      // Required for: std::unique_ptr (the host)
+#include <string>      // Required for: addresses
+#include <vector>      // Required for: the opened addresses
+
+#include "engine/director.h"
+#include "engine/event_dispatcher.h"
+#include "engine/file_utils.h"
+#include "engine/harness.h"
+#include "engine/host.h"
+#include "engine/texture.h"
+#include "engine/user_default.h"
+#include "launch.h"
+#include "platform/message_box.h"
+#include "play/play_routes.h"
+#include "qvcore/files.h"
+#include "qvframework/back_key.h"
+#include "qvframework/bridge.h"
+#include "qvframework/iap.h"
+#include "qvframework/scene_stack.h"
+#include "qvframework/sprite_sheet.h"
+#include "qvframework/startup.h"
+#include "screens/game_data.h"
+
+namespace {
+
+// What every start-up here leaves behind, put back after each test.
+void resetProcess() {
+    qv_iapSetStore(nullptr);
+    qv_bridgeUninstall();
+    platform_uninstallDesktopSinks();
+    play_routes() = PlayRoutes{};
+    qv_backKeyUninstall();
+    qv_setNewestSceneForMenu(nullptr);
+    qv_startupResetForTests();
+    GameData::purgeInstance();
+    hx::Texture2D::setDefaultPixelFormat(hx::PixelFormat::RGBA8888);
+    qv_gatePurgeCachedData();  // the sheets' frames and textures went with the host
+}
+
+class WindowedLaunch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saveDir_ = hx::FileUtils::makeTempSaveDir();
+        ASSERT_FALSE(saveDir_.empty());
+        ASSERT_TRUE(hx::FileUtils::instance().setWritablePath(saveDir_));
+        pictures_ = saveDir_ + "player-pictures";
+        setenv("XDG_PICTURES_DIR", pictures_.c_str(), 1);
+        hx::FileUtils::instance().setSearchPaths({HEXPOP_RES_DIR});
+        host_ = std::make_unique<hx::Host>(hx::HostConfig{.width = 1280, .height = 720, .vsync = false});
+        ASSERT_TRUE(host_->ok()) << "a window on SDL's dummy video driver";
+        GameData::purgeInstance();
+    }
+    void TearDown() override {
+        hx::Director::instance().reset();
+        hx::EventDispatcher::instance().reset();
+        resetProcess();
+        hx::UserDefault::instance().close();
+        host_.reset();
+        unsetenv("XDG_PICTURES_DIR");
+        hx::FileUtils::instance().setWritablePath("");
+        qv_fileSetBackend({});
+        std::error_code ec;
+        std::filesystem::remove_all(saveDir_, ec);
+    }
+    void start() {
+        launch_startWindowed(app_, {.headless = false, .open = [this](const std::string& url) {
+                                        opened.push_back(url);
+                                        return true;
+                                    }});
+        frames(2);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) host_->frame(1.0f / 60);
+    }
+
+    std::vector<std::string> opened;  // what the windowed game asked the browser to open
+    std::string saveDir_, pictures_;
+
+private:
+    std::unique_ptr<hx::Host> host_;
+    LaunchApp app_{{}};
+};
+
+TEST_F(WindowedLaunch, PagesOpenInTheBrowserAndSharesGoToThePlayersPictures) {
+    start();
+    qv_show_privacypolicy();
+    ASSERT_EQ(opened.size(), 1u) << "the privacy page is opened, not only recorded";
+    EXPECT_EQ(opened[0].rfind("https://", 0), 0u) << opened[0];
+
+    qv_shareScreen();
+    EXPECT_TRUE(std::filesystem::is_regular_file(pictures_ + "/_screen_.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(saveDir_ + "Pictures")) << "never the save directory's stand-in";
+}
+
+TEST(HeadlessLaunch, PagesAreRecordedNotOpened) {
+    hx::Harness h({.width = 1280, .height = 720});
+    ASSERT_TRUE(h.ok());
+    hx::FileUtils::instance().setSearchPaths({HEXPOP_RES_DIR});
+    GameData::purgeInstance();
+    LaunchApp app({});
+    launch_startHeadless(app, h);
+    auto* bridge = dynamic_cast<DesktopBridge*>(&qv_bridgeBackend());
+    ASSERT_NE(bridge, nullptr);
+    EXPECT_TRUE(bridge->options().headless);
+    qv_show_privacypolicy();
+    ASSERT_FALSE(bridge->events().empty());
+    EXPECT_EQ(bridge->events().back().kind, "openUrl");
+    hx::Director::instance().reset();
+    resetProcess();
+    qv_fileSetBackend({});
+}
+
+}  // namespace
