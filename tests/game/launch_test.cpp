@@ -92,8 +92,10 @@ private:
 TEST_F(WindowedLaunch, PagesOpenInTheBrowserAndSharesGoToThePlayersPictures) {
     start();
     qv_show_privacypolicy();
-    ASSERT_EQ(opened.size(), 1u) << "the privacy page is opened, not only recorded";
+    qv_osShowMoreApps();
+    ASSERT_EQ(opened.size(), 2u) << "the privacy and more-apps pages are opened, not only recorded";
     EXPECT_EQ(opened[0].rfind("https://", 0), 0u) << opened[0];
+    EXPECT_EQ(opened[1].rfind("https://play.google.com/store/apps/developer?id=", 0), 0u) << opened[1];
 
     qv_shareScreen();
     EXPECT_TRUE(std::filesystem::is_regular_file(pictures_ + "/_screen_.jpg"));

@@ -7,6 +7,7 @@
 
 #include <cstdlib>     // Required for: setenv
 #include <filesystem>  // Required for: the written files
+#include <functional>  // Required for: std::function (the steps of a case)
 #include <fstream>     // Required for: settings files
 #include <regex>       // Required for: fact formats
 
@@ -406,6 +407,35 @@ TEST_F(DesktopBridgeTest, MoreAppsAndPrivacyPagesComeFromThePublisherMarker) {
     EXPECT_EQ(platform_recordedMessageBoxes()[0].text, "invalid app id, can't get moreapps url");
     EXPECT_EQ(platform_recordedMessageBoxes()[1].title, "Invalid App ID");
     EXPECT_EQ(platform_recordedMessageBoxes()[1].text, "Invalid App ID");
+}
+
+// The more-apps page is found on its first need, whether the configuration,
+// a share or the more-apps tap itself comes first, and before or after the
+// backend is installed.
+TEST_F(DesktopBridgeTest, TheMoreAppsPageIsFoundWhateverRanFirst) {
+    showScene();  // a share needs a picture
+    const struct {
+        const char* name;
+        bool installFirst;
+        std::function<void()> before;
+    } cases[] = {
+        {"configuration before the backend", false, [] { qv_call_callback(); }},
+        {"share before the backend", false, [] { qv_shareScreen(); }},
+        {"configuration after the backend", true, [] { qv_call_callback(); }},
+        {"more apps first", true, [] {}},
+    };
+    for (const auto& c : cases) {
+        qv_bridgeUninstall();
+        qv_startupResetForTests();
+        DesktopBridge* bridge = c.installFirst ? &install() : nullptr;
+        c.before();
+        if (!bridge) bridge = &install();
+        bridge->clearEvents();
+        qv_osShowMoreApps();
+        ASSERT_EQ(kinds(*bridge), std::vector<std::string>{"openUrl"}) << c.name;
+        EXPECT_EQ(bridge->events()[0].args[0].rfind("https://play.google.com/store/apps/developer?id=", 0), 0u) << c.name;
+    }
+    qv_startupResetForTests();
 }
 
 TEST_F(DesktopBridgeTest, DeviceFactsComeFromTheHost) {
