@@ -53,9 +53,9 @@ hx::Scene* LaunchApp::startScene() const {
     return GameRun::createScene();  // copies lvPick into runLv
 }
 
-void launch_startWindowed(AppDelegate& app, DesktopBridgeOptions bridge) {
+void launch_startWindowed(AppDelegate& app, hx::Host& host, DesktopBridgeOptions bridge) {
     platform_installDesktopSinks(false);
-    platform_msgBoxOverlayInstall();
+    platform_msgBoxOverlayInstall(host);
     qv_bridgeInstall(std::make_unique<DesktopBridge>(std::move(bridge)));
     hx::AudioEngine::instance().init();  // silent, with a message, when there is no sound device
     listenToLifecycle(app);

@@ -12,7 +12,7 @@
 //
 //   LaunchApp app({.level = 7});
 //   hx::Host host({.width = 1280, .height = 720});
-//   launch_startWindowed(app, {.headless = false});
+//   launch_startWindowed(app, host, {.headless = false});
 //   return host.run();
 //
 // Dependencies: the application object (screens), the platform's desktop
@@ -27,6 +27,7 @@
 
 namespace hx {
 class Harness;
+class Host;
 class Scene;
 }  // namespace hx
 
@@ -47,5 +48,5 @@ private:
     LaunchChoice choice_;
 };
 
-void launch_startWindowed(AppDelegate& app, DesktopBridgeOptions bridge);  // bridge: the windowed backend's options (headless = false); the launch runs before it returns
+void launch_startWindowed(AppDelegate& app, hx::Host& host, DesktopBridgeOptions bridge);  // host: the open window; bridge: the windowed backend's options (headless = false); the launch runs before it returns
 void launch_startHeadless(AppDelegate& app, hx::Harness& harness);         // the recording backend, the launch, one frame

@@ -161,6 +161,6 @@ int main(int argc, char** argv) {
     hx::Host host({.width = a.width, .height = a.height, .title = kTitle});
     if (!host.ok()) return 1;
     LaunchApp app(a.launch);
-    launch_startWindowed(app, {.headless = false});
+    launch_startWindowed(app, host, {.headless = false});
     return host.run();
 }

@@ -1,7 +1,7 @@
 // The program's start-up in a window (SDL's dummy video driver) and headless:
 // the windowed game opens pages in the player's browser (a recording opener
-// stands in for xdg-open) and shares into the player's pictures folder; the
-// headless one only records them.
+// stands in for xdg-open), shares into the player's pictures folder and shows
+// its message boxes on screen; the headless one only records them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>     // Required for: setenv, unsetenv (the player's pictures folder)
@@ -15,10 +15,13 @@
 #include "engine/file_utils.h"
 #include "engine/harness.h"
 #include "engine/host.h"
+#include "engine/scene.h"
 #include "engine/texture.h"
 #include "engine/user_default.h"
 #include "launch.h"
 #include "platform/message_box.h"
+#include "platform/message_box_overlay.h"
+#include "platform/sandbox_store.h"
 #include "play/play_routes.h"
 #include "qvcore/files.h"
 #include "qvframework/back_key.h"
@@ -28,6 +31,7 @@
 #include "qvframework/sprite_sheet.h"
 #include "qvframework/startup.h"
 #include "screens/game_data.h"
+#include "screens/game_shop.h"
 
 namespace {
 
@@ -71,7 +75,7 @@ protected:
         std::filesystem::remove_all(saveDir_, ec);
     }
     void start() {
-        launch_startWindowed(app_, {.headless = false, .open = [this](const std::string& url) {
+        launch_startWindowed(app_, *host_, {.headless = false, .open = [this](const std::string& url) {
                                         opened.push_back(url);
                                         return true;
                                     }});
@@ -100,6 +104,35 @@ TEST_F(WindowedLaunch, PagesOpenInTheBrowserAndSharesGoToThePlayersPictures) {
     qv_shareScreen();
     EXPECT_TRUE(std::filesystem::is_regular_file(pictures_ + "/_screen_.jpg"));
     EXPECT_FALSE(std::filesystem::exists(saveDir_ + "Pictures")) << "never the save directory's stand-in";
+}
+
+// A label showing `text` in the node's tree, drawn (visible all the way up).
+bool showsText(hx::Node* node, const std::string& text) {
+    if (!node || !node->isVisible()) return false;
+    if (hx::Harness::textOf(node) == text) return true;
+    for (hx::Node* child : node->getChildren())
+        if (showsText(child, text)) return true;
+    return false;
+}
+
+TEST_F(WindowedLaunch, APurchaseThanksThePlayerOnScreen) {
+    start();
+    GameData::getInstance()->shopPage = GameShop::kGemPage;
+    QVScene* scene = GameShop::createScene();
+    qv_scenePush(scene);
+    frames(60);
+    GameShop* shop = nullptr;
+    for (hx::Node* n : scene->getChildren())
+        if (!shop) shop = dynamic_cast<GameShop*>(n);
+    ASSERT_NE(shop, nullptr);
+    shop->callFunc(shop->packButton[GameShop::kGemPage][0]);
+    frames(2);
+    ASSERT_NE(qv_iapGetSandboxStore(), nullptr);
+    ASSERT_TRUE(qv_iapGetSandboxStore()->confirming());
+    qv_iapGetSandboxStore()->confirm(true);
+    frames(3);
+    EXPECT_TRUE(platform_msgBoxOverlayShowing());
+    EXPECT_TRUE(showsText(hx::Director::instance().getRunningScene(), GameShop::kThankYou));
 }
 
 TEST(HeadlessLaunch, PagesAreRecordedNotOpened) {
