@@ -13,10 +13,9 @@
 #include "engine/scene.h"                  // Required for: hx::Scene
 #include "platform/message_box.h"          // Required for: platform_installDesktopSinks
 #include "platform/message_box_overlay.h"  // Required for: platform_msgBoxOverlayInstall
-#include "play/game_run.h"                 // Required for: GameRun (a level opened directly)
 #include "qvframework/bridge.h"            // Required for: qv_bridgeInstall
 #include "qvframework/startup.h"           // Required for: qv_init
-#include "screens/game_data.h"             // Required for: GameData::lvPick
+#include "screens/level_start.h"           // Required for: screens_levelScene (a level opened directly)
 #include "screens/screen_nav.h"            // Required for: screens_installPlayRoutes
 
 namespace {
@@ -37,20 +36,21 @@ void listenToLifecycle(AppDelegate& app) {
 }  // namespace
 
 bool LaunchApp::applicationDidFinishLaunching() {
-    if (choice_.demo.empty() && choice_.level == 0) return AppDelegate::applicationDidFinishLaunching();
+    if (choice_.demo.empty()) return AppDelegate::applicationDidFinishLaunching();
     qv_init();
     screens_installPlayRoutes();
     installSoundSwitches();
     hx::Director::instance().setAnimationInterval(1.0 / 60);
-    hx::Director::instance().runWithScene(startScene());
+    hx::Director::instance().runWithScene(demoScene());
     return true;
 }
 
-hx::Scene* LaunchApp::startScene() const {
-    if (choice_.demo == "widgets") return demo::createWidgetsScene();
-    if (choice_.demo == "engine") return demo::createMainScene();
-    GameData::getInstance()->lvPick = choice_.level - 1;
-    return GameRun::createScene();  // copies lvPick into runLv
+QVScene* LaunchApp::firstScene() {
+    return choice_.level > 0 ? screens_levelScene(choice_.level - 1) : AppDelegate::firstScene();
+}
+
+hx::Scene* LaunchApp::demoScene() const {
+    return choice_.demo == "widgets" ? demo::createWidgetsScene() : demo::createMainScene();
 }
 
 void launch_startWindowed(AppDelegate& app, hx::Host& host, DesktopBridgeOptions bridge) {

@@ -32,19 +32,24 @@ class Scene;
 }  // namespace hx
 
 struct LaunchChoice {
-    std::string demo;  // "" the game, else "engine" or "widgets"
+    std::string demo{};  // "" the game, else "engine" or "widgets"
     int level = 0;     // 0: the main menu; else the level as the player counts (1..225)
 };
 
-// The application object of the program: the main menu, a level opened
-// directly, or a demo (the framework only, with the demo as the first scene).
+// The application object of the program: the main menu, or a level opened
+// directly through the whole launch (heartbeat, foreground ad, heart clock)
+// and the booster draw the level-start panel makes, with nothing bought; a
+// demo starts only the framework, with the demo as the first scene.
 class LaunchApp : public AppDelegate {
 public:
     explicit LaunchApp(LaunchChoice choice) : choice_(std::move(choice)) {}
     bool applicationDidFinishLaunching() override;
 
+protected:
+    QVScene* firstScene() override;  // the main menu or the level's play scene
+
 private:
-    hx::Scene* startScene() const;
+    hx::Scene* demoScene() const;
     LaunchChoice choice_;
 };
 

@@ -6,7 +6,9 @@
 
 #include <cstdlib>     // Required for: setenv, unsetenv (the player's pictures folder)
 #include <filesystem>  // Required for: the save directory
+#include <fstream>     // Required for: the log file
 #include <memory>      // Required for: std::unique_ptr (the host)
+#include <sstream>     // Required for: the log file
 #include <string>      // Required for: addresses
 #include <vector>      // Required for: the opened addresses
 
@@ -24,6 +26,7 @@
 #include "platform/sandbox_store.h"
 #include "play/play_routes.h"
 #include "qvcore/files.h"
+#include "qvcore/log.h"
 #include "qvframework/back_key.h"
 #include "qvframework/bridge.h"
 #include "qvframework/iap.h"
@@ -34,6 +37,13 @@
 #include "screens/game_shop.h"
 
 namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // What every start-up here leaves behind, put back after each test.
 void resetProcess() {
@@ -148,6 +158,33 @@ TEST(HeadlessLaunch, PagesAreRecordedNotOpened) {
     qv_show_privacypolicy();
     ASSERT_FALSE(bridge->events().empty());
     EXPECT_EQ(bridge->events().back().kind, "openUrl");
+    hx::Director::instance().reset();
+    resetProcess();
+    qv_fileSetBackend({});
+}
+
+// --level N goes through the whole launch and the level-start panel's
+// booster draw, with nothing bought.
+TEST(HeadlessLaunch, ALevelOpenedDirectlyIsSetUpAsThePanelsStartLeavesIt) {
+    hx::Harness h({.width = 1280, .height = 720});
+    ASSERT_TRUE(h.ok());
+    hx::FileUtils::instance().setSearchPaths({HEXPOP_RES_DIR});
+    GameData::purgeInstance();
+    LaunchApp app({.level = 7});
+    const double before = qv_timeNowSec();
+    launch_startHeadless(app, h);
+    h.step();
+    EXPECT_EQ(h.runningSceneName(), "GameRun");
+    const GameData& gd = *GameData::getInstance();
+    EXPECT_EQ(gd.runLv, 6);
+    EXPECT_GE(gd.heartTime, static_cast<int32_t>(before)) << "the heart clock is stamped, not counted from 1970";
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_GE(gd.propNum[k], 1) << "kind " << k << ": its amount is drawn";
+        EXPECT_EQ(gd.propSlot[k], k) << "the tuning's slot table";
+        EXPECT_LE(gd.propOn[k], 0) << "slot " << k << ": nothing bought";
+    }
+    EXPECT_NE(readFile(h.saveDir() + "hexpop.log").find("heartbeat:"), std::string::npos)
+        << "the launch's heartbeat hook ran";
     hx::Director::instance().reset();
     resetProcess();
     qv_fileSetBackend({});
