@@ -9,19 +9,17 @@
 // the menus. --headless draws with the software renderer off-screen at
 // fixed 1/60 s steps, in --save-dir DIR (kept, so a scripted run can start
 // from a given save and leave one behind) or else in a private temporary
-// save directory; a script's steps are
-// documented in engine/harness.h. Resources: --res DIR, else HEXPOP_RES,
+// save directory; a script's steps are documented in engine/harness.h. Resources: --res DIR, else HEXPOP_RES,
 // else res/ next to the program, else the directory this build made them in.
 // The exit status is non-zero when the script fails or the game finds no
 // resources, and 2 for a bad command line.
 //
-// Start-up, before any scene: the log and message-box sinks (they need the
-// save directory), the sound device (window only), then the application
-// object's launch (framework start-up, routes, sound switches, frame
-// interval, heart clock) with the main menu, or the same start-up with the
-// level or demo as the first scene. Escape is the platform's Back key (the
-// host maps it); minimising and restoring the window are the background and
-// the foreground.
+// Start-up (launch.h): the save directory, the window or the harness, then
+// the sinks, the bridge backend (windowed: the browser and the player's
+// pictures folder; headless: recorded only), the sound device (window only)
+// and the application object's launch. Escape is the platform's Back key
+// (the host maps it); minimising and restoring the window are the
+// background and the foreground.
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -30,22 +28,11 @@
 #include <string>
 #include <string_view>
 
-#include "demo_scene.h"
-#include "widgets_demo.h"
-#include "engine/audio_engine.h"
-#include "engine/director.h"
-#include "engine/event_dispatcher.h"
+#include "launch.h"
 #include "engine/file_utils.h"
 #include "engine/harness.h"
 #include "engine/host.h"
-#include "engine/scene.h"
-#include "platform/message_box.h"
-#include "platform/message_box_overlay.h"
-#include "play/game_run.h"
-#include "qvframework/startup.h"
-#include "screens/app_delegate.h"
-#include "screens/game_data.h"
-#include "screens/screen_nav.h"
+#include "screens/game_data.h"  // Required for: GAME_LEVELS
 
 namespace {
 
@@ -58,47 +45,8 @@ struct Args {
     std::string script, shots, res, saveDir;
     int width = 1280, height = 720;
     int frames = -1;
-    std::string demo;  // "" the game, else "engine" or "widgets"
-    int level = 0;     // 0: the main menu; else the level as the player counts (1..225)
+    LaunchChoice launch;  // the main menu, a level or a demo
 };
-
-// A launch that skips the main menu: the application's start-up with the
-// level or the demo as the first scene.
-class DirectLaunch : public AppDelegate {
-public:
-    explicit DirectLaunch(const Args& a) : args_(a) {}
-    bool applicationDidFinishLaunching() override {
-        if (args_.demo.empty() && args_.level == 0) return AppDelegate::applicationDidFinishLaunching();
-        qv_init();
-        screens_installPlayRoutes();
-        installSoundSwitches();
-        hx::Director::instance().setAnimationInterval(1.0 / 60);
-        hx::Director::instance().runWithScene(startScene());
-        return true;
-    }
-
-private:
-    hx::Scene* startScene() const {
-        if (args_.demo == "widgets") return demo::createWidgetsScene();
-        if (args_.demo == "engine") return demo::createMainScene();
-        GameData::getInstance()->lvPick = args_.level - 1;
-        return GameRun::createScene();  // copies lvPick into runLv
-    }
-    Args args_;
-};
-
-// The application's background and foreground handlers, ahead of the
-// framework's own listeners of the same events.
-void listenToLifecycle(AppDelegate& app) {
-    constexpr int kBeforeFramework = -1;
-    auto& events = hx::EventDispatcher::instance();
-    events.addEventListenerWithFixedPriority(
-        hx::EventListenerCustom::create(hx::kEventComeToBackground, [&app](hx::EventCustom*) { app.applicationDidEnterBackground(); }),
-        kBeforeFramework);
-    events.addEventListenerWithFixedPriority(
-        hx::EventListenerCustom::create(hx::kEventComeToForeground, [&app](hx::EventCustom*) { app.applicationWillEnterForeground(); }),
-        kBeforeFramework);
-}
 
 // A whole decimal number from lo to hi, the whole text consumed: no sign,
 // blank, trailing text or overflow.
@@ -160,18 +108,18 @@ int parseArgs(int argc, char** argv, Args& a) {
                 return usage(("--frames wants a whole number from 0 to " + std::to_string(kMaxFrames) + ", not '" + n + "'").c_str());
         }
         else if (arg == "--demo") {
-            a.demo = value();
-            if (a.demo != "engine" && a.demo != "widgets") return usage("--demo wants engine or widgets");
+            a.launch.demo = value();
+            if (a.launch.demo != "engine" && a.launch.demo != "widgets") return usage("--demo wants engine or widgets");
         } else if (arg == "--level") {
             const std::string n = value();
-            if (!parseWhole(n, 1, GAME_LEVELS, a.level)) return usage(("--level wants a level number from 1 to 225, not '" + n + "'").c_str());
+            if (!parseWhole(n, 1, GAME_LEVELS, a.launch.level)) return usage(("--level wants a level number from 1 to 225, not '" + n + "'").c_str());
         } else if (arg == "--size") {
             const std::string size = value();
             if (!parseSize(size, a.width, a.height))
                 return usage(("--size wants WxH with sides from 1 to 8192, e.g. 1280x720, not '" + size + "'").c_str());
         } else return usage(("unknown option " + arg).c_str());
     }
-    if (a.level > 0 && !a.demo.empty()) return usage("--level and --demo exclude each other");
+    if (a.launch.level > 0 && !a.launch.demo.empty()) return usage("--level and --demo exclude each other");
     return -1;
 }
 
@@ -182,7 +130,7 @@ int main(int argc, char** argv) {
     if (const int status = parseArgs(argc, argv, a); status >= 0) return status;
     const std::string res = resourceDir(a, argv[0]);
     if (!res.empty()) hx::FileUtils::instance().setSearchPaths({res});
-    else if (a.demo.empty()) {
+    else if (a.launch.demo.empty()) {
         std::fprintf(stderr, "hexpop: the game's resources were not found: give --res DIR or set HEXPOP_RES\n");
         return 1;
     }
@@ -191,10 +139,8 @@ int main(int argc, char** argv) {
         if (a.script.empty() == (a.frames < 0)) return usage("--headless wants --script FILE or --frames N");
         hx::Harness h({.width = a.width, .height = a.height, .title = kTitle}, a.saveDir);
         if (!h.ok()) return 1;
-        platform_installDesktopSinks(true);  // after the harness chose its save directory
-        DirectLaunch app(a);
-        app.applicationDidFinishLaunching();
-        h.step();
+        LaunchApp app(a.launch);
+        launch_startHeadless(app, h);
         if (a.frames >= 0) {
             h.step(a.frames);
             return 0;
@@ -212,13 +158,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hexpop: cannot use the save directory %s\n", a.saveDir.c_str());
         return 1;
     }
-    platform_installDesktopSinks(false);
     hx::Host host({.width = a.width, .height = a.height, .title = kTitle});
     if (!host.ok()) return 1;
-    platform_msgBoxOverlayInstall();
-    hx::AudioEngine::instance().init();  // silent, with a message, when there is no sound device
-    DirectLaunch app(a);
-    listenToLifecycle(app);
-    app.applicationDidFinishLaunching();
+    LaunchApp app(a.launch);
+    launch_startWindowed(app, host, {.headless = false});
     return host.run();
 }

@@ -130,7 +130,10 @@ void Host::pumpEvents() {
     }
 }
 
+void Host::addFrameHook(std::function<void()> fn) { frameHooks_.push_back(std::move(fn)); }
+
 void Host::frame(float dt) {
+    for (const auto& hook : frameHooks_) hook();
     Director::instance().mainLoop(dt);
     if (window_ && sdl_) SDL_RenderPresent(sdl_);
 }

@@ -33,7 +33,8 @@ constexpr char kNeverRateSuffix[] = "NeverRate";
 
 struct BridgeState {
     std::unique_ptr<PlatformBridge> backend;
-    std::string moreAppsUrl;
+    std::string moreAppsUrl;             // from the backend's application identifier
+    bool moreAppsFound = false;          // moreAppsUrl was looked up for this backend
     bool routingBoxes = false;
     QVMsgBoxSink previousSink;
 };
@@ -96,6 +97,11 @@ std::vector<std::string> toUtf8(const std::vector<std::wstring>& args) {
 
 std::wstring factOf(PlatformFact fact) { return qv_utf8ToWchar(qv_bridgeBackend().fact(fact)); }
 
+void forgetMoreAppsUrl() {
+    state().moreAppsUrl.clear();
+    state().moreAppsFound = false;
+}
+
 }  // namespace
 
 //------------------------------------------------------------------------------
@@ -104,9 +110,9 @@ std::wstring factOf(PlatformFact fact) { return qv_utf8ToWchar(qv_bridgeBackend(
 void qv_bridgeInstall(std::unique_ptr<PlatformBridge> backend) {
     routeMessageBoxes(false);
     state().backend = std::move(backend);
+    forgetMoreAppsUrl();  // the next backend may report another application identifier
     if (!state().backend) return;
     installNatives();
-    qv_startupSetMoreAppsBuilder(qv_osCreateMoreAppsURL);
     routeMessageBoxes(state().backend->routesMessageBoxes());
 }
 
@@ -118,7 +124,7 @@ PlatformBridge& qv_bridgeBackend() {
 void qv_bridgeUninstall() {
     routeMessageBoxes(false);
     state().backend.reset();
-    state().moreAppsUrl.clear();
+    forgetMoreAppsUrl();
     platform_bridgeNatives() = PlatformBridgeNatives{};
 }
 
@@ -146,17 +152,22 @@ void qv_osOpenURL(const char* url) { qv_bridgeBackend().openUrl(fromGbk(url)); }
 void qv_osCreateMoreAppsURL() {
     const Publisher* p = findPublisher();
     state().moreAppsUrl = p ? p->moreApps : "";
+    state().moreAppsFound = true;
     if (!p) qv_msgBox("error", "invalid app id, can't get moreapps url");
 }
 
-const std::string& qv_osMoreAppsURL() { return state().moreAppsUrl; }
+const std::string& qv_osMoreAppsURL() {
+    if (!state().moreAppsFound) qv_osCreateMoreAppsURL();
+    return state().moreAppsUrl;
+}
 
 void qv_osShowMoreApps() {
-    if (state().moreAppsUrl.empty()) {
+    const std::string& url = qv_osMoreAppsURL();
+    if (url.empty()) {
         __QVLOG(__FILE__, __LINE__)("no more-apps page (the app id has no publisher marker)");
         return;
     }
-    qv_bridgeBackend().openUrl(state().moreAppsUrl);
+    qv_bridgeBackend().openUrl(url);
 }
 
 void qv_adShowMoreApps() { qv_osShowMoreApps(); }

@@ -8,6 +8,7 @@
 #include <string>   // Required for: std::string (stored values)
 
 #include "qvcore/log.h"           // Required for: qv_msgBox
+#include "qvframework/bridge.h"   // Required for: qv_osMoreAppsURL
 #include "qvframework/startup.h"
 #include "startup_internal.h"     // Required for: qv_startupConfigReset
 
@@ -27,7 +28,6 @@ constexpr const char* kAdmobUnit = "b3mZnqq4gsbU7/QKEiDqPUtFX2J0hlKTo3nO1Nz0usrX
 struct Config {
   std::string name, url, cbKey, cbSign;
   bool called = false;
-  std::function<void()> moreApps;
 };
 
 Config& config() {
@@ -46,7 +46,7 @@ void qv_call_callback() {
   Config& c = config();
   if (c.called) return;
   c.called = true;
-  if (c.moreApps) c.moreApps();
+  qv_osMoreAppsURL();  // looked up now, so a missing publisher is reported with the configuration
   qv_callback();
   if (*qv_get_admob_key() == '\0') qv_msgBox(QV_TXT_NEED_CALLBACK " 3", QV_TXT_NEED_CALLBACK);
   if (*qv_get_cb_key() == '\0') qv_msgBox(QV_TXT_NEED_CALLBACK " 4", QV_TXT_NEED_CALLBACK);
@@ -96,7 +96,5 @@ const char* qv_get_admob_key() {
   qv_call_callback();
   return kAdmobUnit;
 }
-
-void qv_startupSetMoreAppsBuilder(std::function<void()> fn) { config().moreApps = std::move(fn); }
 
 void qv_startupConfigReset() { config() = Config{}; }

@@ -91,6 +91,23 @@ void reapChildren() {
     std::erase_if(pids, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
+// Starts xdg-open on the address; false when it cannot be started. No
+// shell: the address is one argument.
+bool spawnXdgOpen(const std::string& url) {
+    reapChildren();
+    char program[] = "xdg-open";
+    std::string arg = url;
+    char* argv[] = {program, arg.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        __QVUTF8LOG2("bridge: cannot start xdg-open (error %d)\n", rc);
+        return false;
+    }
+    spawned().push_back(pid);
+    return true;
+}
+
 }  // namespace
 
 struct DesktopBridge::Dialog {
@@ -270,17 +287,9 @@ void DesktopBridge::openUrl(const std::string& url) {
                      options_.headless ? "headless" : "open_browser = 0");
         return;
     }
-    reapChildren();
-    char program[] = "xdg-open";
-    std::string arg = url;
-    char* argv[] = {program, arg.data(), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);  // no shell: the address is one argument
-    if (rc != 0) {
-        __QVUTF8LOG2("bridge: cannot start xdg-open (error %d)\n", rc);
-        return;
-    }
-    spawned().push_back(pid);
+    __QVUTF8LOG2("bridge: opening %s\n", urlForLog(url).c_str());
+    const bool opened = options_.open ? options_.open(url) : spawnXdgOpen(url);
+    if (!opened) __QVUTF8LOG2("bridge: %s could not be opened\n", urlForLog(url).c_str());
 }
 
 void DesktopBridge::shareScreen(const std::string& text, const std::string& imagePath) {

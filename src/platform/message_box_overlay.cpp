@@ -2,6 +2,7 @@
 
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
+#include "engine/host.h"
 #include "engine/label_ttf.h"
 #include "engine/scene.h"
 #include "platform/message_box.h"
@@ -11,7 +12,6 @@ namespace {
 constexpr int kOverlayZ = 1 << 20;  // above everything a screen draws
 hx::RefPtr<hx::Node> g_panel;                  // the box on screen, or null
 hx::RefPtr<hx::EventListenerTouchOneByOne> g_tap;  // its tap, before every other listener
-int g_owner;                                   // scheduler target of the check
 
 void closeBox() {
     if (g_tap) hx::EventDispatcher::instance().removeEventListener(g_tap.get());
@@ -41,7 +41,7 @@ hx::Node* makePanel(const PlatformMessageBox& box) {
     return panel;
 }
 
-void check(float) {
+void check() {
     if (g_panel && g_panel->getParent()) return;
     if (g_panel) closeBox();  // its scene went away
     std::deque<PlatformMessageBox>& pending = platform_pendingMessageBoxes();
@@ -54,10 +54,9 @@ void check(float) {
 
 }  // namespace
 
-void platform_msgBoxOverlayInstall() {
-    hx::Director& d = hx::Director::instance();
-    d.getScheduler()->schedule(check, &g_owner, 0, false, "platform_msgbox_overlay");
-    d.addEndHook(closeBox);  // no box outlives the director
+void platform_msgBoxOverlayInstall(hx::Host& host) {
+    host.addFrameHook(check);
+    hx::Director::instance().addEndHook(closeBox);  // no box outlives the director
 }
 
 bool platform_msgBoxOverlayShowing() { return g_panel && g_panel->getParent(); }

@@ -1,5 +1,6 @@
-// The level-start panel, building: the booster tables and draws, the panel's
-// pictures and labels, the one free gift and the unlock banner. The buttons'
+// The level-start panel, building: the booster offer (drawn by
+// level_start.h), the panel's pictures and labels, the one free gift and the
+// unlock banner. The buttons'
 // handlers and the flight of the heart are in game_lv3_touch.cpp.
 //
 // Kinds and slots: the panel works by booster kind k (0 add balls, 1 guide
@@ -8,43 +9,25 @@
 // reads. The two agree when the slot table holds 0, 1, 2, 3.
 #include "screens/game_lv3.h"
 
+#include <algorithm>  // Required for: std::copy (the drawn prices)
+
 #include "engine/action_ease.h"          // Required for: EaseBackOut, EaseBackIn (the banner)
 #include "engine/actions.h"              // Required for: Sequence, MoveBy, DelayTime, CallFuncN
 #include "qvcore/ini.h"                  // Required for: qv_iniInt, qv_iniFloat
 #include "qvcore/log.h"                  // Required for: qv_format, __QVLOG
-#include "board/qv_rand.h"               // Required for: qv_rand (amounts and prices)
 #include "qvframework/geometry.h"        // Required for: qv_gatePositionRelateTo, qv_gateGetPositionOfPng1InScreen, qv_vsAt
 #include "qvwidgets/qv_label.h"          // Required for: QVLabel
 #include "qvwidgets/qv_menu.h"           // Required for: QVMenu (the buttons)
 #include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (the pictures)
 #include "screens/game_buy.h"            // Required for: GameBuy (the heart bar)
 #include "screens/game_data.h"           // Required for: GameData (levels, coins, boosters)
+#include "screens/level_start.h"         // Required for: screens_drawLevelBoosters (the amounts, prices and locks)
 #include "game_lv3_keys.h"               // Required for: the tuning keys
 #include "screens/my.h"                  // Required for: My (tuning, labels, animations, music)
 
 using namespace game_lv3_keys;
 
-// The booster tables of the tuning, one entry per kind.
-struct GameLv3::Tables {
-    int amount[kKinds] = {};        // base amount
-    int amountRand[kKinds] = {};    // size of the amount's random part (at least 1)
-    int unitPrice[kKinds] = {};     // coins per unit of amount
-    int priceRand[kKinds] = {};     // size of the price's random part (at least 1)
-    int priceStep = 0;              // coins per step of the price's random part
-    int unlock[kKinds] = {};        // open levels needed
-};
-
 namespace {
-
-// The random tables are the divisors of a remainder: a value below 1 would
-// divide by zero (or by a negative size), so it reads as 1.
-void atLeastOne(int* values, const char* key) {
-    for (int k = 0; k < GameLv3::kKinds; ++k) {
-        if (values[k] >= 1) continue;
-        __QVLOG(__FILE__, __LINE__)("GameLv3: random size %d of kind %d under %s read as 1", values[k], k, key);
-        values[k] = 1;
-    }
-}
 
 std::string look(int kind, int which) { return qv_format("p4-%02d.png1", 3 * kind + 4 + which); }
 
@@ -52,22 +35,15 @@ std::string look(int kind, int which) { return qv_format("p4-%02d.png1", 3 * kin
 
 QVScene* GameLv3::getQVScene() { return dynamic_cast<QVScene*>(getScene()); }
 
-int GameLv3::slotOf(int kind) const {
-    const int slot = GameData::getInstance()->propSlot[kind];
-    if (slot >= 0 && slot < kKinds) return slot;
-    __QVLOG(__FILE__, __LINE__)("GameLv3: booster slot %d of kind %d is outside 0..3, using %d", slot, kind, kind);
-    return kind;
-}
+int GameLv3::slotOf(int kind) const { return screens_boosterSlot(kind); }
 
 bool GameLv3::init() {
     if (!hx::Layer::init()) return false;
-    Tables t;
-    readTables(t);
     addBackground();
-    drawBoosters(t);
+    const Tables t = screens_drawLevelBoosters();
+    std::copy(t.price, t.price + kKinds, propPrice);
+    openLevels = t.openLevels;
     addButtons();
-    for (int k = 0; k < GAME_LEVELS; ++k)
-        if (GameData::getInstance()->lvStar[k] >= 0) ++openLevels;
     addBoosters(t);
     offerFree(t);
     if (bannerKind >= 0 || qv_iniInt(kShowBanner) != 0) runBanner();
@@ -76,18 +52,6 @@ bool GameLv3::init() {
     My::mp4("main.mp3", true);
     hintArmed = true;
     return true;
-}
-
-void GameLv3::readTables(Tables& t) {
-    My::iptr(t.amount, kKinds, kAmount);
-    My::iptr(t.amountRand, kKinds, kAmountRand);
-    My::iptr(t.unitPrice, kKinds, kUnitPrice);
-    My::iptr(t.priceRand, kKinds, kPriceRand);
-    t.priceStep = qv_iniInt(kPriceStep);
-    My::iptr(t.unlock, kKinds, kUnlock);
-    atLeastOne(t.amountRand, "amount random");
-    atLeastOne(t.priceRand, "price random");
-    My::iptr(GameData::getInstance()->propSlot, kKinds, kSlots);
 }
 
 void GameLv3::addBackground() {
@@ -116,15 +80,6 @@ void GameLv3::addBackground() {
 int GameLv3::levelPicked() const {
     const int lv = GameData::getInstance()->lvPick;
     return lv >= 0 && lv < GAME_LEVELS ? lv : 0;
-}
-
-void GameLv3::drawBoosters(const Tables& t) {
-    GameData* gd = GameData::getInstance();
-    for (int k = 0; k < kKinds; ++k) {
-        gd->propNum[k] = static_cast<int>(qv_rand() % static_cast<unsigned>(t.amountRand[k])) + t.amount[k];
-        propPrice[k] = gd->propNum[k] * t.unitPrice[k] +
-                       static_cast<int>(qv_rand() % static_cast<unsigned>(t.priceRand[k])) * t.priceStep;
-    }
 }
 
 void GameLv3::addButtons() {
@@ -187,7 +142,6 @@ void GameLv3::offerFree(const Tables& t) {
     GameData* gd = GameData::getInstance();
     for (int k = 0; k < kKinds; ++k) {
         freeHere[k] = false;
-        gd->propOn[slotOf(k)] = openLevels < t.unlock[k] ? -1 : 0;
         if (openLevels != t.unlock[k] || !gd->propFree[k] || gd->lvPick < kFreeFromLevel) continue;
         freeHere[k] = true;
         setState(k, "C");

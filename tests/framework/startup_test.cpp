@@ -319,17 +319,15 @@ TEST_F(Startup, AStorePageWithoutItsMarkIsRefusedAndTheFallbacksAreRead) {
 }
 
 TEST_F(Startup, TheConfigurationRunsOnceAndEachMissingIdentifierHasItsBox) {
-  int runs = 0, moreApps = 0;
+  int runs = 0;
   g_callback = [&] {
     ++runs;
     qv_get_cb_key();  // a getter inside the configuration returns at once
   };
-  qv_startupSetMoreAppsBuilder([&] { ++moreApps; });
   EXPECT_STREQ(qv_get_cb_key(), "");
   qv_get_cb_sign();
   qv_call_callback();
   EXPECT_EQ(runs, 1);
-  EXPECT_EQ(moreApps, 1);
   ASSERT_EQ(boxes.size(), 2u);  // the library's fixed ad unit is never missing
   EXPECT_EQ(boxes[0].first, u8s(u8"需要创建有内容的qv_callback()函数 4"));
   EXPECT_EQ(boxes[1].first, u8s(u8"需要创建有内容的qv_callback()函数 5"));

@@ -7,6 +7,7 @@
 
 #include <cstdlib>     // Required for: setenv
 #include <filesystem>  // Required for: the written files
+#include <functional>  // Required for: std::function (the steps of a case)
 #include <fstream>     // Required for: settings files
 #include <regex>       // Required for: fact formats
 
@@ -318,7 +319,11 @@ TEST_F(DesktopBridgeTest, InterstitialsAreNotReadyUnlessTheHouseCardIsSwitchedOn
 }
 
 TEST_F(DesktopBridgeTest, OnlyHttpAndHttpsAddressesAreOpened) {
-    DesktopBridge& bridge = install();
+    std::vector<std::string> opened;  // what the windowed backend hands to the browser
+    DesktopBridge& bridge = install({.headless = false, .open = [&](const std::string& url) {
+                                         opened.push_back(url);
+                                         return true;
+                                     }});
     std::string log;
     QVLogSink previous = qv_osSetLogSink([&](const std::wstring& line) { log += qv_wcharToUtf8(line); });
     const std::string refused[] = {"javascript:alert(1)", "file:///etc/passwd", "ftp://example.org/x", "-h",
@@ -331,6 +336,13 @@ TEST_F(DesktopBridgeTest, OnlyHttpAndHttpsAddressesAreOpened) {
     EXPECT_EQ(bridge.events()[5].kind, "openUrl");
     EXPECT_NE(log.find("https://shop.example.org/..."), std::string::npos) << log;
     EXPECT_EQ(log.find("s3cret"), std::string::npos) << "queries stay out of the log";
+    EXPECT_EQ(opened, std::vector<std::string>{"https://shop.example.org/buy?token=s3cret"});
+
+    PlatformSettings noBrowser;
+    noBrowser.openBrowser = false;
+    platform_settingsOverride(noBrowser);
+    qv_osOpenURL("https://shop.example.org/");
+    EXPECT_EQ(opened.size(), 1u) << "open_browser = 0 only records";
 }
 
 TEST_F(DesktopBridgeTest, ShareWritesTheHalfSizeJpegAndTellsThePlayerWhere) {
@@ -395,6 +407,35 @@ TEST_F(DesktopBridgeTest, MoreAppsAndPrivacyPagesComeFromThePublisherMarker) {
     EXPECT_EQ(platform_recordedMessageBoxes()[0].text, "invalid app id, can't get moreapps url");
     EXPECT_EQ(platform_recordedMessageBoxes()[1].title, "Invalid App ID");
     EXPECT_EQ(platform_recordedMessageBoxes()[1].text, "Invalid App ID");
+}
+
+// The more-apps page is found on its first need, whether the configuration,
+// a share or the more-apps tap itself comes first, and before or after the
+// backend is installed.
+TEST_F(DesktopBridgeTest, TheMoreAppsPageIsFoundWhateverRanFirst) {
+    showScene();  // a share needs a picture
+    const struct {
+        const char* name;
+        bool installFirst;
+        std::function<void()> before;
+    } cases[] = {
+        {"configuration before the backend", false, [] { qv_call_callback(); }},
+        {"share before the backend", false, [] { qv_shareScreen(); }},
+        {"configuration after the backend", true, [] { qv_call_callback(); }},
+        {"more apps first", true, [] {}},
+    };
+    for (const auto& c : cases) {
+        qv_bridgeUninstall();
+        qv_startupResetForTests();
+        DesktopBridge* bridge = c.installFirst ? &install() : nullptr;
+        c.before();
+        if (!bridge) bridge = &install();
+        bridge->clearEvents();
+        qv_osShowMoreApps();
+        ASSERT_EQ(kinds(*bridge), std::vector<std::string>{"openUrl"}) << c.name;
+        EXPECT_EQ(bridge->events()[0].args[0].rfind("https://play.google.com/store/apps/developer?id=", 0), 0u) << c.name;
+    }
+    qv_startupResetForTests();
 }
 
 TEST_F(DesktopBridgeTest, DeviceFactsComeFromTheHost) {

@@ -4,6 +4,7 @@
 #include "engine/event_dispatcher.h"
 #include "engine/harness.h"
 #include "engine/scene.h"
+#include "engine/scheduler.h"
 #include "platform/message_box.h"
 #include "platform/message_box_overlay.h"
 
@@ -21,7 +22,7 @@ TEST(MessageBoxOverlay, ShowsPendingBoxesOneAtATimeAndATapCloses) {
     };
     hx::EventDispatcher::instance().addEventListenerWithSceneGraphPriority(below, s);
     hx::Director::instance().runWithScene(s);
-    platform_msgBoxOverlayInstall();
+    platform_msgBoxOverlayInstall(h.host());
     h.step();
     platform_pendingMessageBoxes().push_back({"First", "one"});
     platform_pendingMessageBoxes().push_back({"Second", "two"});
@@ -37,6 +38,22 @@ TEST(MessageBoxOverlay, ShowsPendingBoxesOneAtATimeAndATapCloses) {
     EXPECT_FALSE(platform_msgBoxOverlayShowing());
     h.tap({640, 360});
     EXPECT_EQ(taps, 1) << "with no box the screen gets its taps again";
+}
+
+// Start-up replaces the engine's scheduler after the overlay is installed:
+// the boxes still show.
+TEST(MessageBoxOverlay, ABoxShowsAfterTheSchedulerIsReplaced) {
+    hx::Harness h;
+    hx::Director::instance().runWithScene(hx::Scene::create());
+    platform_msgBoxOverlayInstall(h.host());
+    h.step();
+    auto* replacement = new hx::Scheduler();
+    hx::Director::instance().setScheduler(replacement);  // the director holds it
+    replacement->release();
+    platform_pendingMessageBoxes().push_back({"", "Thank you."});
+    h.step();
+    EXPECT_TRUE(platform_msgBoxOverlayShowing());
+    EXPECT_TRUE(platform_pendingMessageBoxes().empty());
 }
 
 }  // namespace

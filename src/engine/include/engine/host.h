@@ -17,7 +17,9 @@
 // Main thread only; one host at a time.
 #pragma once
 
+#include <functional>  // Required for: std::function (frame hooks)
 #include <string>
+#include <vector>
 
 #include "engine/types.h"
 
@@ -48,7 +50,8 @@ public:
     bool ok() const { return renderer_ != nullptr; }   // false: SDL could not start (message on stderr)
     bool isHeadless() const { return config_.headless; }
     void pumpEvents();                  // window: reads SDL events and dispatches them
-    void frame(float dt);               // one director frame, then shows it
+    void frame(float dt);               // the frame hooks, one director frame, then shows it
+    void addFrameHook(std::function<void()> fn);  // runs at the start of every frame of this host, before the director's step; unlike a scheduler callback it survives a replaced scheduler
     int run();                          // frames until the director has ended; returns the exit status
     bool saveSnapshot(const std::string& path);  // the last frame as PNG (or JPEG by extension)
     Renderer& renderer() { return *renderer_; }
@@ -66,6 +69,7 @@ private:
     Renderer* renderer_ = nullptr;
     bool mouseDown_ = false;
     bool quit_ = false;
+    std::vector<std::function<void()>> frameHooks_;
 };
 
 }  // namespace hx

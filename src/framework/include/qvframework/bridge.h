@@ -46,7 +46,7 @@ void qv_setNeverRate();                                           // sets that m
 void qv_osConfirmURL(const char* title, const char* text, const char* url, const char* yes, const char* no);  // title and text with two buttons; yes opens url (promotions)
 void qv_osOpenURL(const char* url);                               // opens an address (desktop: only http/https)
 void qv_osCreateMoreAppsURL();                                    // picks the publisher's more-apps page from the app identifier ("error" box when none matches)
-const std::string& qv_osMoreAppsURL();                            // that page; "" before qv_osCreateMoreAppsURL or when none matched
+const std::string& qv_osMoreAppsURL();                            // that page, picked on the first call for the installed backend (whatever ran before); "" when none matched
 void qv_osShowMoreApps();                                         // opens the more-apps page (nothing when it is empty)
 void qv_adShowMoreApps();                                         // the same
 void qv_show_privacypolicy();                                     // opens the publisher's privacy page ("Invalid App ID" box when none matches)

@@ -118,4 +118,3 @@ const char* qv_get_app_url();                        // the store page; "游戏�
 const char* qv_get_cb_key();                         // the first ad service's key, or ""
 const char* qv_get_cb_sign();                        // its signature, or ""
 const char* qv_get_admob_key();                      // the second ad service's unit, fixed in the library
-void qv_startupSetMoreAppsBuilder(std::function<void()> fn);  // step 2 of qv_call_callback (the bridge's qv_osCreateMoreAppsURL); empty: nothing

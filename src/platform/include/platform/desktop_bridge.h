@@ -8,9 +8,10 @@
 //     below are swallowed). Rate opens the store page, Never calls the
 //     never-rate handler (PlatformBridgeNatives::neverRate), Later closes;
 //   - addresses: only http:// and https:// ones are opened, with xdg-open
-//     started by posix_spawnp from an argument vector (never a shell);
-//     others are refused with a log line. Headless, or with the setting
-//     open_browser = 0, an address is only recorded;
+//     started by posix_spawnp from an argument vector (never a shell), or
+//     with the options' opener when one is given; others are refused with a
+//     log line. Headless, or with the setting open_browser = 0, an address
+//     is only recorded;
 //   - sharing: the shareable folder is $XDG_PICTURES_DIR, else the
 //     "XDG_PICTURES_DIR" line of ~/.config/user-dirs.dirs, else ~/Pictures,
 //     made when missing; the share tells the player where the file is;
@@ -44,7 +45,8 @@ struct DesktopBridgeOptions {
     std::string appId = "org.hexpop.game";  // package identifier reported as a fact
     std::string appTitle = "Hexpop";        // title reported as a fact (UTF-8)
     std::string appVersion = "1.0";         // version name (the never-rate marks go by it)
-    std::string picturesDir;         // shareable folder; "" = found as in the overview
+    std::string picturesDir{};       // shareable folder; "" = found as in the overview
+    std::function<bool(const std::string& url)> open{};  // windowed: opens a checked address; empty = xdg-open; false = it could not be started (tests record here)
 };
 
 // One call the backend received, for tests and logs.

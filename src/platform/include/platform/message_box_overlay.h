@@ -3,13 +3,19 @@
 //
 // Each box is a dimmed panel with its title and text over the running scene;
 // a tap anywhere closes it (the tap goes no further) and the next box, if
-// any, follows. The game schedules the check once at start-up:
+// any, follows. The game installs the check once at start-up, on the host's
+// frames rather than on the engine's scheduler, which the framework's
+// start-up replaces (a callback on the old one would never run again):
 //
-//   platform_msgBoxOverlayInstall();   // after platform_installDesktopSinks(false)
+//   platform_msgBoxOverlayInstall(host);   // after platform_installDesktopSinks(false)
 //
-// Dependencies: platform/message_box, engine (scene graph, labels, events).
-// Main thread only.
+// Dependencies: platform/message_box, engine (host, scene graph, labels,
+// events). Main thread only.
 #pragma once
 
-void platform_msgBoxOverlayInstall();   // checks the pending boxes every frame
+namespace hx {
+class Host;
+}
+
+void platform_msgBoxOverlayInstall(hx::Host& host);  // checks the pending boxes at the start of every frame of host
 bool platform_msgBoxOverlayShowing();   // a box is on screen now

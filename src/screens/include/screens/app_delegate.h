@@ -9,7 +9,8 @@
 //      the sound player's two switches, reading the live `sound` and `music`
 //      of the saved state on every question
 //   3. the frame interval 1/60 s
-//   4. the main menu's scene
+//   4. the first scene: the main menu's (firstScene, which a program may
+//      replace, e.g. by a level's play scene)
 //   5. the heart clock stamped (heartTime := now, stored with the next save),
 //      so time while the game was closed gives no hearts
 //   6. the engine runs the main menu as its first scene
@@ -36,5 +37,7 @@ public:
     virtual void applicationWillEnterForeground();   // the frame loop runs again
 
     static void installSoundSwitches();              // step 2 alone (also for tools that skip the menu)
-    static QVScene* firstScene();                    // the scene a launch runs: the main menu
+
+protected:
+    virtual QVScene* firstScene();                   // step 4: the scene the launch runs; the main menu
 };

@@ -34,6 +34,7 @@
 #include "engine/types.h"               // Required for: hx::Vec2
 #include "qvframework/back_key.h"       // Required for: QVBackHandler (the back key)
 #include "qvframework/scene_stack.h"    // Required for: QVScene, QV_CREATE_SCENE
+#include "screens/level_start.h"        // Required for: LevelBoosters (the drawn offer)
 
 class GameBuy;
 class QVLabel;
@@ -94,13 +95,11 @@ protected:
     ~GameLv3() override = default;
 
 private:
-    struct Tables;                                   // the booster tables from the tuning
-    void readTables(Tables& t);                      // step 1: the tables; propSlot
+    using Tables = LevelBoosters;                    // the drawn offer: prices and locks (propSlot, propNum, propOn written)
     void addBackground();                            // backgrounds, panel layer, heart bar, panel, stars
-    void drawBoosters(const Tables& t);              // propNum and propPrice
     void addButtons();                               // level label, close and start
     void addBoosters(const Tables& t);               // looks, labels and hit areas of the four kinds
-    void offerFree(const Tables& t);                 // propOn and the one free gift
+    void offerFree(const Tables& t);                 // the one free gift
     void runBanner();                                // the sliding unlock banner over a veil
     void showHint();                                 // the lock hint that fades out
     void tapBooster(int kind);                       // the booster's state change and its coins

@@ -1,0 +1,70 @@
+// hexpop's start-up: what the window and the headless harness each install
+// before the application object launches.
+#include "launch.h"
+
+#include <memory>  // Required for: std::make_unique (the bridge backend)
+
+#include "demo_scene.h"                    // Required for: demo::createMainScene
+#include "widgets_demo.h"                  // Required for: demo::createWidgetsScene
+#include "engine/audio_engine.h"           // Required for: hx::AudioEngine (the sound device)
+#include "engine/director.h"               // Required for: hx::Director (frame interval, first scene)
+#include "engine/event_dispatcher.h"       // Required for: the background and foreground events
+#include "engine/harness.h"                // Required for: hx::Harness
+#include "engine/scene.h"                  // Required for: hx::Scene
+#include "platform/message_box.h"          // Required for: platform_installDesktopSinks
+#include "platform/message_box_overlay.h"  // Required for: platform_msgBoxOverlayInstall
+#include "qvframework/bridge.h"            // Required for: qv_bridgeInstall
+#include "qvframework/startup.h"           // Required for: qv_init
+#include "screens/level_start.h"           // Required for: screens_levelScene (a level opened directly)
+#include "screens/screen_nav.h"            // Required for: screens_installPlayRoutes
+
+namespace {
+
+// The application's background and foreground handlers, ahead of the
+// framework's own listeners of the same events.
+void listenToLifecycle(AppDelegate& app) {
+    constexpr int kBeforeFramework = -1;
+    auto& events = hx::EventDispatcher::instance();
+    events.addEventListenerWithFixedPriority(
+        hx::EventListenerCustom::create(hx::kEventComeToBackground, [&app](hx::EventCustom*) { app.applicationDidEnterBackground(); }),
+        kBeforeFramework);
+    events.addEventListenerWithFixedPriority(
+        hx::EventListenerCustom::create(hx::kEventComeToForeground, [&app](hx::EventCustom*) { app.applicationWillEnterForeground(); }),
+        kBeforeFramework);
+}
+
+}  // namespace
+
+bool LaunchApp::applicationDidFinishLaunching() {
+    if (choice_.demo.empty()) return AppDelegate::applicationDidFinishLaunching();
+    qv_init();
+    screens_installPlayRoutes();
+    installSoundSwitches();
+    hx::Director::instance().setAnimationInterval(1.0 / 60);
+    hx::Director::instance().runWithScene(demoScene());
+    return true;
+}
+
+QVScene* LaunchApp::firstScene() {
+    return choice_.level > 0 ? screens_levelScene(choice_.level - 1) : AppDelegate::firstScene();
+}
+
+hx::Scene* LaunchApp::demoScene() const {
+    return choice_.demo == "widgets" ? demo::createWidgetsScene() : demo::createMainScene();
+}
+
+void launch_startWindowed(AppDelegate& app, hx::Host& host, DesktopBridgeOptions bridge) {
+    platform_installDesktopSinks(false);
+    platform_msgBoxOverlayInstall(host);
+    qv_bridgeInstall(std::make_unique<DesktopBridge>(std::move(bridge)));
+    hx::AudioEngine::instance().init();  // silent, with a message, when there is no sound device
+    listenToLifecycle(app);
+    app.applicationDidFinishLaunching();
+}
+
+void launch_startHeadless(AppDelegate& app, hx::Harness& harness) {
+    platform_installDesktopSinks(true);  // after the harness chose its save directory
+    qv_bridgeInstall(std::make_unique<DesktopBridge>(DesktopBridgeOptions{.headless = true}));
+    app.applicationDidFinishLaunching();
+    harness.step();
+}

@@ -1,0 +1,57 @@
+// launch.h - hexpop's start-up around the application object, shared by the
+// desktop program and the whole-program tests.
+//
+// Windowed (launch_startWindowed, once the window host is open): the desktop
+// sinks (the log in the save directory, message boxes queued for the
+// overlay), the message-box overlay, the windowed bridge backend (pages in
+// the player's browser, shared screenshots in the player's pictures folder),
+// the sound device, the application's background and foreground handlers,
+// then the launch. Headless (launch_startHeadless, on a harness): the
+// recording sinks and the recording bridge backend (nothing is opened), then
+// the launch and its first frame.
+//
+//   LaunchApp app({.level = 7});
+//   hx::Host host({.width = 1280, .height = 720});
+//   launch_startWindowed(app, host, {.headless = false});
+//   return host.run();
+//
+// Dependencies: the application object (screens), the platform's desktop
+// sinks, overlay and bridge backend, the engine's host and harness. Main
+// thread only.
+#pragma once
+
+#include <string>  // Required for: std::string (the demo's name)
+
+#include "platform/desktop_bridge.h"  // Required for: DesktopBridgeOptions
+#include "screens/app_delegate.h"     // Required for: AppDelegate (the base)
+
+namespace hx {
+class Harness;
+class Host;
+class Scene;
+}  // namespace hx
+
+struct LaunchChoice {
+    std::string demo{};  // "" the game, else "engine" or "widgets"
+    int level = 0;     // 0: the main menu; else the level as the player counts (1..225)
+};
+
+// The application object of the program: the main menu, or a level opened
+// directly through the whole launch (heartbeat, foreground ad, heart clock)
+// and the booster draw the level-start panel makes, with nothing bought; a
+// demo starts only the framework, with the demo as the first scene.
+class LaunchApp : public AppDelegate {
+public:
+    explicit LaunchApp(LaunchChoice choice) : choice_(std::move(choice)) {}
+    bool applicationDidFinishLaunching() override;
+
+protected:
+    QVScene* firstScene() override;  // the main menu or the level's play scene
+
+private:
+    hx::Scene* demoScene() const;
+    LaunchChoice choice_;
+};
+
+void launch_startWindowed(AppDelegate& app, hx::Host& host, DesktopBridgeOptions bridge);  // host: the open window; bridge: the windowed backend's options (headless = false); the launch runs before it returns
+void launch_startHeadless(AppDelegate& app, hx::Harness& harness);         // the recording backend, the launch, one frame
