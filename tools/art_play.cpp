@@ -580,6 +580,27 @@ SheetImage drawUndoHint() {
     return d.image();
 }
 
+// The first lesson's line, on the left wall with its tip towards the board;
+// the lesson places it against the wall at the height of the target's row.
+constexpr double kShootHintX = 152, kShootHintY = 194, kShootHintW = 272;
+
+SheetImage drawShootHint() {
+    Drawing d;
+    cairo_t* cr = d.cr();
+    const double tipX = kShootHintX + kShootHintW / 2 + 18;
+    roundRect(cr, kShootHintX, kShootHintY, kShootHintW + 4, 40, 12);
+    cairo_move_to(cr, tipX - 20, down(kShootHintY + 10));
+    cairo_line_to(cr, tipX, down(kShootHintY));
+    cairo_line_to(cr, tipX - 20, down(kShootHintY - 10));
+    cairo_close_path(cr);
+    outlined(cr, {255, 248, 220});
+    roundRect(cr, kShootHintX, kShootHintY, kShootHintW, 36, 10);
+    paintWith(cr, {255, 248, 220});
+    cairo_fill(cr);
+    caption(cr, "TAP THE TARGET TO SHOOT", kShootHintX, kShootHintY, 16, kInk, 0);
+    return d.image();
+}
+
 // A pointing hand, fingertip at the lower left of its box. Drawn along a local
 // axis (fingertip up), then turned so the finger points down-left.
 SheetImage drawHand() {
@@ -788,6 +809,7 @@ std::vector<SheetPicture> playSheetPictures() {
     p.push_back({"p7-02-01.png", drawHand(), true});
     p.push_back({"p7-02-02.png", drawTarget(), true});
     p.push_back({"p7-02.png", drawUndoHint(), true});
+    p.push_back({"p7-02-03.png", drawShootHint(), true});
     return p;
 }
 
@@ -893,7 +915,7 @@ SheetImage playScreen(const Library& lib, bool timeTheme) {
 SheetImage tutorialScreen(const Library& lib) {
     SheetImage out = playScreen(lib, false);
     dim(out, 100);
-    lib.layer(out, {"p6-00-01.png", "p7-01.png", "p7-02.png", "p7-02-01.png", "p7-02-02.png"});
+    lib.layer(out, {"p6-00-01.png", "p7-01.png", "p7-02.png", "p7-02-01.png", "p7-02-02.png", "p7-02-03.png"});
     return out;
 }
 

@@ -224,6 +224,10 @@ void qv_adShowAdEx(bool offerRating, bool secondService, bool firstService, bool
   }
   if (!adDue(now)) return;
   if (!g_clocks.rateOffered && offerRating) {
+    if (g_clocks.rateHolds > 0 && qv_isNeedRate()) {
+      g_clocks.rateWaiting = true;  // in place of an ad, as the prompt would have been
+      return;
+    }
     g_clocks.rateOffered = true;
     if (qv_isNeedRate()) {
       qv_osShowRate();
@@ -236,6 +240,16 @@ void qv_adShowAdEx(bool offerRating, bool secondService, bool firstService, bool
 }
 
 void qv_adShowAd() { qv_adShowAdEx(true, true, true, true); }
+
+void qv_adHoldRating() { ++g_clocks.rateHolds; }
+
+void qv_adReleaseRating(bool showWaiting) {
+  if (g_clocks.rateHolds > 0) --g_clocks.rateHolds;
+  if (g_clocks.rateHolds > 0 || !g_clocks.rateWaiting || !showWaiting || g_clocks.rateOffered) return;
+  g_clocks.rateWaiting = false;
+  g_clocks.rateOffered = true;
+  if (qv_isNeedRate()) qv_osShowRate();
+}
 
 //------------------------------------------------------------------------------
 // Clocks

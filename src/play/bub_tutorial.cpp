@@ -18,7 +18,6 @@
 #include "play/bub_run.h"          // Required for: BubRun (the controller)
 #include "qvcore/ini.h"            // Required for: qv_iniFloat
 #include "qvcore/log.h"            // Required for: __QVLOG
-#include "qvframework/geometry.h"  // Required for: qv_vsX (target x positions)
 #include "qvwidgets/qv_menu.h"     // Required for: QVMenu (blocker, target, button copies)
 #include "qvwidgets/qv_sprite.h"   // Required for: QVSprite (hand, dots, undo hint)
 #include "screens/my.h"            // Required for: My::istr, My::mp3
@@ -34,6 +33,13 @@ constexpr float kFirstSweep = 1;      // seconds after creation
 constexpr float kSweepEvery = 5;      // seconds between two sweeps
 constexpr float kBlinkSec = 0.5f;
 constexpr uint8_t kDimOpacity = 100;
+constexpr float kCaptionGap = 4;      // points between the first lesson's caption and the left wall
+
+// The x at `fraction` of the board's width: from the left wall, half a cell
+// left of column 0, across the 11 columns and the odd rows' half-cell shift.
+float boardX(const BubRun* run, float fraction) {
+    return run->x0 - run->cellW / 2 + fraction * run->cellW * (BubBase::kCols + 0.5f);
+}
 
 // Where the real bar button stands, in the lesson layer's space; its layout
 // place when the bar lacks it.
@@ -173,8 +179,14 @@ bool BubTutorial::init(BubRun* run, bool low) {
     ghost_ = hx::Layer::create();
     addChild(ghost_, 1);
     target = hx::Layer::create();
-    target->setPosition(qv_vsX(0.5f), y);
+    target->setPosition(boardX(run, 0.5f), y);
     addChild(target, 2);
+    if (!low) {
+        // On the left wall, its tip at the board's edge, at the height of the target's row.
+        caption = QVSprite::create("p7-02-03.png1");
+        caption->setPosition(boardX(run, 0) - caption->getContentSize().width / 2 - kCaptionGap, y);
+        addChild(caption, 3);
+    }
     targetButton_ = tutorial::target(target);
     targetButton_->setMenuCallback([this](QVMenu* m) { callFunc(m); });
     tutorial::hand(target, {0, 0});
@@ -184,8 +196,8 @@ bool BubTutorial::init(BubRun* run, bool low) {
 }
 
 void BubTutorial::sweep() {
-    const hx::Vec2 first{qv_vsX(toFirstPair ? a : b), y};
-    const hx::Vec2 then{qv_vsX(toFirstPair ? c : d), y};
+    const hx::Vec2 first{boardX(run_, toFirstPair ? a : b), y};
+    const hx::Vec2 then{boardX(run_, toFirstPair ? c : d), y};
     toFirstPair = !toFirstPair;
     tutorial::sweepTo(target, first, then, speed);
 }

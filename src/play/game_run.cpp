@@ -28,8 +28,10 @@
 #include "play/bub_run.h"               // Required for: BubRun (the level)
 #include "play/bub_score.h"             // Required for: BubScore (added to the scene)
 #include "play/bub_time.h"              // Required for: BubTime (time mode)
+#include "play/bub_tutorial.h"          // Required for: the lessons (the rating prompt waits for them)
 #include "play/play_routes.h"           // Required for: play_pushPause (Back)
 #include "qvcore/log.h"                 // Required for: __QVLOG
+#include "qvframework/ad_policy.h"      // Required for: qv_adHoldRating, qv_adReleaseRating
 #include "qvwidgets/qv_sprite.h"        // Required for: QVSprite (the background)
 #include "qvwidgets/sound_player.h"     // Required for: QVPlayer (stopping the running music)
 #include "screens/game_data.h"          // Required for: GameData
@@ -104,6 +106,9 @@ bool GameRun::init() {
     QVPlayer::getInstance()->stopBackgroundMusic();
     My::mp4("run.mp3", true);
     listenToTouches();
+    qv_adHoldRating();  // the countdown comes first
+    ratingHeld_ = true;
+    schedule([this](float) { holdRatingWhileBusy(); }, kBusyKey);
     return true;
 }
 
@@ -131,6 +136,22 @@ void GameRun::stackLayers() {
         run->afterCountdown();
     });
     if (countdown) addChild(countdown);
+}
+
+bool GameRun::busy() const {
+    if (countdown) return true;
+    for (hx::Node* child : getChildren())
+        if (dynamic_cast<BubTutorial*>(child) || dynamic_cast<BubTutorial2*>(child) || dynamic_cast<BubColor*>(child))
+            return true;
+    return false;
+}
+
+void GameRun::holdRatingWhileBusy() {
+    const bool hold = busy();
+    if (hold == ratingHeld_) return;
+    ratingHeld_ = hold;
+    if (hold) qv_adHoldRating();
+    else qv_adReleaseRating(true);
 }
 
 void GameRun::listenToTouches() {
@@ -193,4 +214,7 @@ void GameRun::onExit() {
 
 GameRun::~GameRun() {
     if (ray) ray->destroyWorld();
+    // Gone with a lesson still up (quit from the pause dialog): the prompt
+    // waits for the next request rather than popping up over what comes next.
+    if (ratingHeld_) qv_adReleaseRating(false);
 }

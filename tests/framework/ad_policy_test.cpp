@@ -121,6 +121,34 @@ TEST_F(AdPolicy, TheRatingPromptComesFirstOncePerRun) {
     EXPECT_EQ(requestAt(380, true), "ad1");
 }
 
+TEST_F(AdPolicy, AHeldRatingPromptWaitsForTheRelease) {
+    const struct {
+        const char* name;
+        bool showWaiting;
+        const char* atRelease;  // what the release shows
+        const char* at340;      // the next eligible request
+    } cases[] = {
+        {"released on a free screen", true, "rate", "ad1"},
+        {"released as the screen goes", false, "", "rate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qv_adResetState();
+        bridge->calls.clear();
+        bridge->ready[1] = true;
+        EXPECT_EQ(requestAt(0, true), "");
+        qv_adHoldRating();
+        qv_adHoldRating();  // a second holder (the next level's countdown before the last one has gone)
+        EXPECT_EQ(requestAt(300, true), "") << "neither the prompt nor an ad over the busy screen";
+        qv_adReleaseRating(true);
+        EXPECT_TRUE(bridge->calls.empty()) << "one hold is still on";
+        const size_t before = bridge->calls.size();
+        qv_adReleaseRating(c.showWaiting);
+        EXPECT_EQ(bridge->calls.size() == before ? "" : bridge->calls.back(), c.atRelease);
+        EXPECT_EQ(requestAt(340, true), c.at340);
+    }
+}
+
 TEST_F(AdPolicy, APlayerWhoSaidNeverGetsTheAdAtOnce) {
     bridge->ready[1] = true;
     qv_setNeverRate();

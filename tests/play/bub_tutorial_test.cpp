@@ -101,6 +101,43 @@ TEST_F(TutorialTest, LevelZeroFiresOnlyFromTheTargetAndAlongTheLineShown) {
     EXPECT_EQ(lesson<BubTutorial>(), nullptr);
 }
 
+TEST_F(TutorialTest, TheMovingTargetsSweepOverTheBoardAndOnlyTheFirstHasACaption) {
+    const struct {
+        int level;
+        bool caption;
+    } cases[] = {{0, true}, {3, false}};  // level 3: the low target after the guide-line lesson
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        start(c.level);
+        if (BubTutorial2* guide = lesson<BubTutorial2>()) harness().tap(world(guide->copy()));
+        BubTutorial* t = lesson<BubTutorial>();
+        ASSERT_NE(t, nullptr);
+        // The walls stand 5.75 cells either side of the board's middle.
+        const float left = 640 - 5.75f * run->cellW, right = 640 + 5.75f * run->cellW;
+        float lo = 1e9f, hi = -1e9f;
+        for (int i = 0; i < 60 * 12; ++i) {
+            lo = std::min(lo, t->targetPosition().x);
+            hi = std::max(hi, t->targetPosition().x);
+            frames(1);
+        }
+        const float frameStep = t->speed / 60;  // a sweep turns within a frame
+        EXPECT_NEAR(lo, left + t->a * (right - left), frameStep);
+        EXPECT_NEAR(hi, left + t->b * (right - left), frameStep);
+        EXPECT_GT(lo - run->cellW / 2, left);  // the whole target on the board
+        EXPECT_LT(hi + run->cellW / 2, right);
+        ASSERT_EQ(t->caption != nullptr, c.caption);
+        if (c.caption) {
+            EXPECT_FLOAT_EQ(t->caption->getPosition().y, t->y);
+            // On the wall beside the board, clear of the target, and all on screen.
+            const hx::Rect box = t->caption->getBoundingBox();
+            EXPECT_LE(box.maxX(), left);
+            EXPECT_GT(box.maxX(), left - run->cellW);
+            EXPECT_GE(box.minX(), 0);
+        }
+        EXPECT_EQ(messageBoxes(), 0);
+    }
+}
+
 TEST_F(TutorialTest, LevelOneSwapsFromTheCopyOfTheSwapButton) {
     start(1);
     BubTutorial2* t = lesson<BubTutorial2>();

@@ -143,6 +143,33 @@ TEST_F(Offer, AcceptingWithoutTheGemsOpensTheShopAndKeepsTheOffer) {
     EXPECT_EQ(data().addBall, 5);
 }
 
+TEST_F(Offer, TheCountdownHoldsUnderTheLackDialogAndTheShopItLeadsToAndGoesOnFromThere) {
+    play_routes().shopScene = [] { return named("GameCoinGem"); };  // the lack dialog
+    data().gem = 0;
+    GameBubbleTime* o = open(false);
+    ASSERT_NE(o, nullptr);
+    seconds(3.5f);
+    ASSERT_EQ(o->count, 7);
+    tap(o, GameBubbleTime::kAcceptTag);
+    frames(1);
+    seconds(2);
+    qv_sceneReplace(named("GameShop"), true);  // the dialog's shop button: the shop takes its place
+    frames(1);
+    EXPECT_EQ(harness().sceneStack(), (Stack{"GameRun", "GameBubbleTime", "GameShop"}));
+    seconds(10);
+    EXPECT_EQ(o->count, 7);
+    data().gem = 10;  // bought
+    qv_scenePop();
+    frames(1);
+    EXPECT_EQ(o->count, 7);
+    seconds(0.5f);  // the half second left of the one that was running
+    EXPECT_EQ(o->count, 6);
+    tap(o, GameBubbleTime::kAcceptTag);
+    EXPECT_EQ(harness().sceneStack(), (Stack{"GameRun"}));
+    EXPECT_EQ(data().gem, 0);
+    EXPECT_EQ(data().addTime, 15);
+}
+
 TEST_F(Offer, AcceptingWithTheGemsPaysHandsOverAndSaves) {
     struct Case {
         bool outOfBalls;

@@ -6,9 +6,11 @@
 #include "engine/director.h"
 #include "play/bub_ray.h"
 #include "play/bub_run.h"
+#include "play/bub_tutorial.h"
 #include "play/game_run.h"
 #include "play/play_routes.h"
 #include "play_fixture.h"
+#include "qvframework/ad_policy.h"
 #include "qvframework/scene_stack.h"
 
 namespace {
@@ -141,6 +143,37 @@ TEST_F(GameRunTest, TouchesMoveTheAimAndOnlyAReleaseAboveTheLauncherFires) {
     harness().touchUp(q);
     frames(1);
     EXPECT_EQ(run->shots, 1);
+}
+
+TEST_F(GameRunTest, TheRatingPromptIsHeldWhileTheCountdownOrALessonIsOnScreen) {
+    const int free = qv_adClocks().rateHolds;
+    const struct {
+        int level;
+        bool lesson;  // level 0 shows its moving target after the countdown
+    } cases[] = {{5, false}, {0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        GameRun* game = start(c.level);
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(qv_adClocks().rateHolds, free + 1) << "the countdown";
+        ASSERT_TRUE(waitReady(game));
+        frames(1);
+        EXPECT_EQ(qv_adClocks().rateHolds, free + (c.lesson ? 1 : 0));
+        if (!c.lesson) continue;
+        BubTutorial* lesson = nullptr;
+        for (hx::Node* child : game->getChildren())
+            if (auto* t = dynamic_cast<BubTutorial*>(child)) lesson = t;
+        ASSERT_NE(lesson, nullptr);
+        for (int i = 0; i < 60 * 6 && !lesson->targetButton()->isVisible(); ++i) frames(1);
+        harness().tap(lesson->targetPosition());
+        frames(1);
+        EXPECT_EQ(qv_adClocks().rateHolds, free) << "the lesson is gone";
+    }
+    // A play scene that goes with its lesson still up lets go of its hold.
+    ASSERT_NE(start(0), nullptr);
+    show(QVScene::create());
+    frames(1);
+    EXPECT_EQ(qv_adClocks().rateHolds, free);
 }
 
 TEST_F(GameRunTest, TheAimingWorldSurvivesADialogOverTheScene) {

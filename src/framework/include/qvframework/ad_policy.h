@@ -79,6 +79,13 @@ std::vector<QVManagerInfo>& qv_adPromotions();           // the list itself (the
 //------------------------------------------------------------------------------
 void qv_adShowAdEx(bool offerRating, bool secondService, bool firstService, bool promotion);  // one request: at most one of rating prompt, interstitial, promotion
 void qv_adShowAd();                                      // qv_adShowAdEx(true, true, true, true)
+// The rating prompt waits while the screen is busy (a lesson or a countdown
+// on the play field): while any hold is on, a request that would show the
+// prompt shows nothing and leaves it waiting. The last release shows a
+// waiting prompt when showWaiting (the screen is free now); otherwise the
+// next eligible request offers it.
+void qv_adHoldRating();
+void qv_adReleaseRating(bool showWaiting);
 bool qv_osCanShowPromote();                              // a promotion for another application is there (and renews the heartbeat now and then)
 void qv_osShowPromote();                                 // shows the next promotion not yet shown, in random order
 
@@ -91,6 +98,8 @@ struct QVAdClocks {
   double firstAdRequest = -9999;      // the first ad request of the process
   double lastAd = -9999;              // the last ad shown (or the first request)
   bool rateOffered = false;           // the rating prompt was offered in this run
+  int rateHolds = 0;                  // qv_adHoldRating calls not yet released
+  bool rateWaiting = false;           // a request found the prompt due while it was held
 };
 
 const QVAdClocks& qv_adClocks();                         // the current clocks (for checks)

@@ -39,11 +39,12 @@ public:
     void update(float dt) override;  // the ghost line follows the target
     void callFunc(QVMenu* target);   // "undo.wav", fire, remove
 
-    float a = 0, b = 0, c = 0, d = 0;  // x positions, fractions of the screen width
+    float a = 0, b = 0, c = 0, d = 0;  // x positions, fractions of the board's width (wall to wall)
     float y = 0;
     float speed = 0;                  // points per second
     bool toFirstPair = true;
     hx::Layer* target = nullptr;      // the moving layer holding the target button
+    hx::Node* caption = nullptr;      // level 0: "tap the target to shoot" beside its row; none in the low variant
     hx::Vec2 targetPosition() const;  // where the target stands now (screen space)
     QVMenu* targetButton() const { return targetButton_; }
 

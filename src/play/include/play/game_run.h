@@ -5,6 +5,8 @@
 // layers, starts "run.mp3" and the countdown, and forwards the finger to the
 // aiming (one touch at a time). The Back key pauses the level as the bar's
 // pause button does: only while the controller is ready (never mid-shot).
+// While the countdown or a lesson is on screen the scene holds the rating
+// prompt back (qv_adHoldRating); the frame it is free, a waiting prompt shows.
 //
 //   GameData::getInstance()->lvPick = 4;
 //   qv_scenePush(GameRun::createScene());
@@ -57,4 +59,9 @@ private:
     bool aiming() const;          // the controller takes touches: ready and not won
     void stackLayers();           // background, ray, board, overlays, header, counter, bar, countdown
     void listenToTouches();       // one-by-one listener on this layer
+    bool busy() const;            // the countdown or a lesson is on screen
+    void holdRatingWhileBusy();   // every frame: the rating prompt is held exactly while busy()
+
+    static constexpr const char* kBusyKey = "GameRun.busy";
+    bool ratingHeld_ = false;     // this scene holds the rating prompt (qv_adHoldRating)
 };
