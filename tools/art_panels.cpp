@@ -473,7 +473,7 @@ void boosterIcon(cairo_t* cr, int kind, double cx, double cy) {
 
 // One booster look: name at the top, icon, the amount slot at the centre (the
 // "+N" is printed there), the price row at the bottom (coin icon, then the
-// price printed from the marker). Locked: greyed, with a lock on the icon.
+// price centred on the marker). Locked: greyed, with a lock on the icon.
 void boosterLook(cairo_t* cr, int kind, Look look) {
     static const char* const kNames[4] = {"+Balls", "Guide", "Rainbow", "Double"};
     const double cx = ARTPANELS_BOOSTER_X0 + kind * ARTPANELS_BOOSTER_STEP, cy = kBoostY;
@@ -514,7 +514,7 @@ void addLevelStart(Builder& b) {
     b.layout("p4-03.png", [=](cairo_t* cr) { button(cr, x, kLv3Y + 262, 270, 80, kGreen, "Play"); });
     for (int k = 0; k < 4; ++k)
         for (int l = 0; l < 3; ++l) b.layout(fmt("p4-%02d.png", 3 * k + 4 + l), [=](cairo_t* cr) { boosterLook(cr, k, static_cast<Look>(l)); });
-    b.marker("p4-05-p.png", ARTPANELS_BOOSTER_X0 - 20, ARTPANELS_BOOSTER_Y - 54);
+    b.marker("p4-05-p.png", ARTPANELS_BOOSTER_X0 + 16, ARTPANELS_BOOSTER_Y - 54);  // centre of the price pill right of the coin
     b.layout("p4-17.png", [=](cairo_t* cr) {  // lock hint and generic unlock banner
         roundRect(cr, x, kBoostY, 560, 92, 24);
         outlined(cr, {255, 244, 210}, kInk, 5);

@@ -48,6 +48,8 @@ void atLeastOne(int* values, const char* key) {
 
 std::string look(int kind, int which) { return qv_format("p4-%02d.png1", 3 * kind + 4 + which); }
 
+constexpr const char* kPanelPicture = "p4-01.png1";
+
 }  // namespace
 
 QVScene* GameLv3::getQVScene() { return dynamic_cast<QVScene*>(getScene()); }
@@ -100,7 +102,7 @@ void GameLv3::addBackground() {
     hintDelay = qv_iniFloat(kHintDelay);
     hintFade = qv_iniFloat(kHintFade);
 
-    panel = QVSprite::create("p4-01.png1");
+    panel = QVSprite::create(kPanelPicture);
     panelLayer->addChild(panel);
     My::cross(panel, 0.9f, 13, 10);
     flyingHeart = QVSprite::create("p4-00.png1");
@@ -110,7 +112,16 @@ void GameLv3::addBackground() {
 
     int stars = GameData::getInstance()->lvStar[levelPicked()];
     if (stars < 0 || stars > 3) stars = 0;  // a locked level (opened some other way) shows no stars
-    panelLayer->addChild(QVSprite::create(qv_format("p4-01-%02d.png1", stars + 1)));
+    const std::string starsPicture = qv_format("p4-01-%02d.png1", stars + 1);
+    panelLayer->addChild(placeOnPanel(QVSprite::create(starsPicture), starsPicture));
+}
+
+// The layout spots are stretched to the visible screen, the panel picture
+// is not: on a screen wider than the gate, a piece put at its own spot would
+// drift out of the frame. So each piece keeps its layout distance to the panel.
+hx::Node* GameLv3::placeOnPanel(hx::Node* piece, const std::string& picture) const {
+    if (piece) qv_gatePositionRelateTo(kPanelPicture, panel, picture, piece);
+    return piece;
 }
 
 int GameLv3::levelPicked() const {
@@ -133,10 +144,12 @@ void GameLv3::addButtons() {
     panelLayer->addChild(levelLabel, 2);
 
     closeButton = QVMenu::createWithImage("p4-02.png1");
+    placeOnPanel(closeButton, "p4-02.png1");  // the layer and the panel layer share their coordinates
     closeButton->setMenuCallback([this](QVMenu* m) { callCut(m); });
     addChild(closeButton, 3, kCloseTag);
 
     startButton = QVMenu::createWithImage("p4-03.png1");
+    placeOnPanel(startButton, "p4-03.png1");
     startButton->setMenuCallback([this](QVMenu* m) { callCut(m); });
     panelLayer->addChild(startButton, 1, kStartTag);
     heartEnd = startButton->getPosition() + My::iccp(kHeartEnd);
@@ -151,19 +164,13 @@ void GameLv3::addBoosters(const Tables& t) {
     for (int k = 0; k < kKinds; ++k) {
         for (int w = 0; w < 3; ++w) {
             looks[k][w] = QVSprite::create(look(k, w));
-            panelLayer->addChild(looks[k][w]);
+            panelLayer->addChild(placeOnPanel(looks[k][w], look(k, w)));
         }
         const hx::Vec2 a = looks[k][0]->getPosition();
         if (k == 0) priceAt = qv_gatePositionRelateTo("p4-05.png1", looks[0][0], "p4-05-p.png1", nullptr) - a;
-        // Placed and re-anchored while the label is still empty, so that its
-        // left end (not its centre) stands at the price spot: the text, and
-        // "free" later, grow to the right of the coin drawn before it.
+        priceSpots[k] = a + priceAt + priceSpec.offset;
         priceLabels[k] = My::fnt(priceSpec, {});
-        priceLabels[k]->setAnchorPoint({0, 0.5f});
-        priceLabels[k]->setPosition(a + priceAt);
-        My::offset(priceLabels[k]);
-        My::offset(priceLabels[k], priceSpec.offset);
-        My::fntStr(priceLabels[k], propPrice[k]);
+        setPrice(k, std::to_string(propPrice[k]));
         panelLayer->addChild(priceLabels[k], 2);
 
         amountLabels[k] = My::fnt(amountSpec, a);
@@ -191,10 +198,20 @@ void GameLv3::offerFree(const Tables& t) {
         if (openLevels != t.unlock[k] || !gd->propFree[k] || gd->lvPick < kFreeFromLevel) continue;
         freeHere[k] = true;
         setState(k, "C");
-        priceLabels[k]->setString("free");
+        setPrice(k, "free");
         gd->propFree[k] = 0;
         bannerKind = k;
     }
+}
+
+// The label is re-anchored once its text is set, so that the text's centre
+// stands at the price spot whatever its width.
+void GameLv3::setPrice(int kind, const std::string& text) {
+    QVLabel* label = priceLabels[kind];
+    label->setString(text);
+    label->setAnchorPoint({0, 0.5f});
+    label->setPosition(priceSpots[kind]);
+    My::offset(label);
 }
 
 void GameLv3::runBanner() {

@@ -63,6 +63,7 @@ void GameLv3::tapBooster(int kind) {
 void GameLv3::showHint() {
     hintArmed = false;
     QVMenu* hint = QVMenu::createWithImage("p4-17.png1");
+    placeOnPanel(hint, "p4-17.png1");
     hint->setMenuCallback([this](QVMenu* m) { callCut(m); });
     setMenuOpacity(hint, 255);
     hintButton = hint;

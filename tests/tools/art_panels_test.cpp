@@ -126,7 +126,7 @@ TEST(PanelsArt, PicturesThatSwapInPlaceShareTheirPlace) {
         EXPECT_EQ(s.centre(look(3 * k + 4)).x - s.centre("p4-04.png1").x, k * ARTPANELS_BOOSTER_STEP);
         EXPECT_EQ(s.centre(look(3 * k + 4)).y, ARTPANELS_BOOSTER_Y);
     }
-    EXPECT_TRUE(s.box("p4-05.png1").contains(s.centre("p4-05-p.png1"))) << "the price starts inside its booster";
+    EXPECT_TRUE(s.box("p4-05.png1").contains(s.centre("p4-05-p.png1"))) << "the price sits inside its booster";
     for (int k = 18; k <= 21; ++k) EXPECT_LE(s.rect("p4-" + std::to_string(k) + ".png1").size.width, 960);
     // The level number is printed at the panel centre; the flying heart starts at the bar's heart.
     EXPECT_EQ(s.centre("p4-01.png1"), hx::Vec2(ARTPANELS_PANEL_X, ARTPANELS_LV3_Y));
