@@ -6,12 +6,16 @@
 // line, 2 rainbow balls, 3 double). propNum and propFree are filled by kind;
 // propOn is written at the kind's slot propSlot[k], which the play scene
 // reads. The two agree when the slot table holds 0, 1, 2, 3.
+//
+// A kind that does nothing in the level's play mode (add balls where there is
+// no ball count) is shown greyed, is never sold, and its free gift waits.
 #include "screens/game_lv3.h"
 
 #include "engine/action_ease.h"          // Required for: EaseBackOut, EaseBackIn (the banner)
 #include "engine/actions.h"              // Required for: Sequence, MoveBy, DelayTime, CallFuncN
 #include "qvcore/ini.h"                  // Required for: qv_iniInt, qv_iniFloat
 #include "qvcore/log.h"                  // Required for: qv_format, __QVLOG
+#include "board/bub_base.h"              // Required for: BubBase (the level's play mode)
 #include "board/qv_rand.h"               // Required for: qv_rand (amounts and prices)
 #include "qvframework/geometry.h"        // Required for: qv_gatePositionRelateTo, qv_gateGetPositionOfPng1InScreen, qv_vsAt
 #include "qvwidgets/qv_label.h"          // Required for: QVLabel
@@ -70,6 +74,8 @@ bool GameLv3::init() {
     addButtons();
     for (int k = 0; k < GAME_LEVELS; ++k)
         if (GameData::getInstance()->lvStar[k] >= 0) ++openLevels;
+    playMode = levelMode();
+    for (int k = 0; k < kKinds; ++k) worksHere[k] = worksInMode(k, playMode);
     addBoosters(t);
     offerFree(t);
     if (bannerKind >= 0 || qv_iniInt(kShowBanner) != 0) runBanner();
@@ -122,6 +128,31 @@ void GameLv3::addBackground() {
 hx::Node* GameLv3::placeOnPanel(hx::Node* piece, const std::string& picture) const {
     if (piece) qv_gatePositionRelateTo(kPanelPicture, panel, picture, piece);
     return piece;
+}
+
+// The mode comes out of the level's generation: the board is generated on
+// the side as the play scene will generate it, and the shared generator is
+// put back, so every later draw stays as it was. Past the fixed first levels
+// the mode depends on the installation's seed, which the first level played
+// chooses: before that the mode is not known.
+int GameLv3::levelMode() const {
+    const GameData* gd = GameData::getInstance();
+    const int level = levelPicked();
+    if (gd->seedAdd == 0 && level > kLastFixedModeLevel) return kModeUnknown;
+    const QVRand kept = qv_randInstance();
+    BubBase board;
+    board.seedAdd = gd->seedAdd;
+    board.openLevels = openLevels;
+    board.initBase(level);
+    board.fresh1st();
+    board.setUnknow(board.tune.unknowUnlock < level, false);
+    qv_randInstance() = kept;
+    return board.mode;
+}
+
+bool GameLv3::worksInMode(int kind, int mode) {
+    const bool ballCount = mode == 1 || mode == kModeUnknown;
+    return kind != 0 || ballCount;  // extra balls need a ball count; the others work in every mode
 }
 
 int GameLv3::levelPicked() const {
@@ -177,9 +208,11 @@ void GameLv3::addBoosters(const Tables& t) {
         My::fntStr(amountLabels[k], "+%d", gd->propNum[k]);
         panelLayer->addChild(amountLabels[k], 2);
         const bool locked = openLevels < t.unlock[k];
-        priceLabels[k]->setVisible(!locked);
-        amountLabels[k]->setVisible(!locked && gd->propNum[k] > 1);
+        const bool sold = !locked && worksHere[k];
+        priceLabels[k]->setVisible(sold);
+        amountLabels[k]->setVisible(sold && gd->propNum[k] > 1);
         setState(k, locked ? "A" : "B");
+        if (!locked && !worksHere[k]) My::setPixel(dynamic_cast<hx::Sprite*>(looks[k][1]));  // greyed: not sold in this level
 
         QVMenu* hit = QVMenu::createWithImage("p4-04.png1");
         hit->setPosition(a);
@@ -195,7 +228,12 @@ void GameLv3::offerFree(const Tables& t) {
     for (int k = 0; k < kKinds; ++k) {
         freeHere[k] = false;
         gd->propOn[slotOf(k)] = openLevels < t.unlock[k] ? -1 : 0;
-        if (openLevels != t.unlock[k] || !gd->propFree[k] || gd->lvPick < kFreeFromLevel) continue;
+        const bool due = openLevels == t.unlock[k] || gd->propFree[k] == kFreeWaits;
+        if (!due || !gd->propFree[k] || gd->lvPick < kFreeFromLevel) continue;
+        if (!worksHere[k]) {
+            gd->propFree[k] = kFreeWaits;  // given on the next level where it works
+            continue;
+        }
         freeHere[k] = true;
         setState(k, "C");
         setPrice(k, "free");

@@ -246,6 +246,56 @@ TEST_F(LevelStartPanelTest, FreeOnceAtTheUnlockLevelFromTheSixthLevelOn) {
     EXPECT_EQ(data().coin, 300) << "a free booster costs nothing and refunds nothing";
 }
 
+// Extra balls need a ball count: on a time or moving level they are greyed,
+// a tap says why and costs nothing, and the free gift due there waits for
+// the next level with a ball count.
+TEST_F(LevelStartPanelTest, BoosterWithoutEffectInTheModeIsNotSoldAndItsGiftWaits) {
+    tune({{"加球_折线_彩球_双倍_解锁需要关卡数", "6,8,10,14"}});
+    const struct {
+        const char* what;
+        int level;
+        const char* forcedMode;
+        int mode;
+    } cases[] = {
+        {"the sixth level is a time level", 5, "-1", 0},
+        {"the seventh level is a moving level", 6, "-1", 2},
+        {"a later level forced to time", 9, "0", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tune({{"强制时间_计球_移动_模式", c.forcedMode}});
+        data().seedAdd = 77;
+        data().propFree[kAdd] = 1;
+        data().coin = 300;
+        GameLv3* p = open(6, c.level);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->playMode, c.mode);
+        EXPECT_FALSE(p->worksHere[kAdd]);
+        EXPECT_FALSE(p->freeHere[kAdd]) << "no gift where it does nothing";
+        EXPECT_EQ(p->bannerKind, -1);
+        EXPECT_EQ(data().propFree[kAdd], GameLv3::kFreeWaits);
+        EXPECT_FALSE(p->priceLabels[kAdd]->isVisible());
+        EXPECT_FALSE(p->amountLabels[kAdd]->isVisible());
+        tap(p->boosterButtons[kAdd]);
+        EXPECT_EQ(data().coin, 300) << "never charged";
+        EXPECT_EQ(p->getState(kAdd), "B");
+        ASSERT_NE(p->reason, nullptr) << "a tap says why";
+        seconds(p->hintDelay + p->hintFade + 0.1f);
+        EXPECT_EQ(p->reason, nullptr) << "and the line fades";
+        p->goRun();
+        EXPECT_EQ(data().propOn[kAdd], 0) << "not switched on for the level";
+    }
+    // One more level open, with a ball count: the gift that waited is given.
+    tune({{"强制时间_计球_移动_模式", "1"}});
+    GameLv3* p = open(7, 9);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->worksHere[kAdd]);
+    EXPECT_TRUE(p->freeHere[kAdd]);
+    EXPECT_EQ(text(p->priceLabels[kAdd]), "free");
+    EXPECT_EQ(p->bannerKind, kAdd);
+    EXPECT_EQ(data().propFree[kAdd], 0);
+}
+
 TEST_F(LevelStartPanelTest, LockedBoosterShowsTheFadingHintOnceAtATime) {
     GameLv3* p = open(1, 0);
     ASSERT_NE(p, nullptr);
