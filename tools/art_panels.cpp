@@ -360,8 +360,8 @@ void addHeartsDialog(Builder& b) {
     const double x = ARTPANELS_PANEL_X;
     b.layout("p11-01.png", [=](cairo_t* cr) { panel(cr, x, kLifeY, 560, 440); });
     b.layout("p11-02.png", [=](cairo_t* cr) { closeButton(cr, x + 258, kLifeY - 198); });
-    b.layout("p11-03.png", [=](cairo_t* cr) { ribbon(cr, x, kLifeY - 220, 380, 84, kPink, "Lives"); });
-    b.layout("p11-05.png", [=](cairo_t* cr) { ribbon(cr, x, kLifeY - 220, 380, 84, kRed, "Out of lives!"); });
+    b.layout("p11-03.png", [=](cairo_t* cr) { ribbon(cr, x, kLifeY - 220, 380, 84, kPink, "Hearts"); });
+    b.layout("p11-05.png", [=](cairo_t* cr) { ribbon(cr, x, kLifeY - 220, 380, 84, kRed, "Out of hearts!"); });
     b.layout("p11-03-01.png", [=](cairo_t* cr) {  // twinkles beside the title
         for (int s : {-1, 1}) {
             starPath(cr, x + s * 232, kLifeY - 250, 18, 8);
@@ -388,7 +388,7 @@ void addHeartsDialog(Builder& b) {
     b.marker("p11-03-02-p.png", x + 80, down(rowCount));
     b.layout("p11-03-03.png", [=](cairo_t* cr) {
         slot(cr, x, rowTimer, 440, 62);
-        caption(cr, "Next life in", x - 200, rowTimer, 28, kWhite, 200, Align::Left);
+        caption(cr, "Next heart in", x - 200, rowTimer, 28, kWhite, 200, Align::Left);
     });
     b.marker("p11-03-03-p.png", x + 40, down(rowTimer));
     b.layout("p11-03-04.png", [=](cairo_t* cr) {
@@ -583,7 +583,7 @@ void addResult(Builder& b) {
     b.layout("p9-02-01.png", [=](cairo_t* cr) { ribbon(cr, x, kResTitleY, 500, 90, kOrange, "Level complete!"); });
     b.layout("p9-10-01.png", [=](cairo_t* cr) { ribbon(cr, x, kResTitleY, 500, 90, kGrey, "Level failed"); });
     b.layout("p9-02.png", [](cairo_t* cr) { innerPanel(cr, "Score", "Best", false); });
-    b.layout("p9-10.png", [](cairo_t* cr) { innerPanel(cr, "Score", "Lives", true); });
+    b.layout("p9-10.png", [](cairo_t* cr) { innerPanel(cr, "Score", "Hearts", true); });
     b.layout("p9-05.png", [](cairo_t* cr) {
         for (int i = 0; i < 3; ++i) bigStar(cr, resStarX(i), resStarY(i), resStarR(i), false);
     });

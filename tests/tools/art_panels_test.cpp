@@ -4,6 +4,8 @@
 // composites load, and a second build writes the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -141,6 +143,28 @@ TEST(PanelsArt, PicturesThatSwapInPlaceShareTheirPlace) {
         EXPECT_TRUE(s.box(std::string(m) + ".png1").contains(s.centre(std::string(m) + "-p.png1"))) << m;
     EXPECT_LT(s.centre("p9-06.png1").x, s.centre("p9-07.png1").x);
     EXPECT_LT(s.centre("p9-07.png1").x, s.centre("p9-08.png1").x);
+}
+
+}  // namespace
+
+namespace {
+
+// The player reads one word for the game's lives, "hearts", on every
+// picture: no caption drawn by the art builder says "life" or "lives".
+TEST(PanelsArt, CaptionsCallTheLivesHearts) {
+    for (const char* file : {"art.cpp", "art_board.cpp", "art_dialogs.cpp", "art_menus.cpp", "art_panels.cpp", "art_play.cpp"}) {
+        std::string source = readAll(std::string(HEXPOP_SOURCE_DIR) + "/tools/" + file);
+        ASSERT_FALSE(source.empty()) << file;
+        std::transform(source.begin(), source.end(), source.begin(), [](unsigned char c) { return std::tolower(c); });
+        for (size_t open = source.find('"'); open != std::string::npos; open = source.find('"', open + 1)) {
+            const size_t close = source.find('"', open + 1);
+            if (close == std::string::npos) break;
+            const std::string literal = source.substr(open + 1, close - open - 1);
+            EXPECT_TRUE(literal.find("life") == std::string::npos && literal.find("lives") == std::string::npos)
+                << file << ": \"" << literal << "\"";
+            open = close;
+        }
+    }
 }
 
 }  // namespace
