@@ -471,8 +471,8 @@ void boosterIcon(cairo_t* cr, int kind, double cx, double cy) {
     }
 }
 
-// One booster look: name at the top, icon, the amount slot at the centre (the
-// "+N" is printed there), the price row at the bottom (coin icon, then the
+// One booster look: name at the top, icon, room at the centre for the amount
+// pill (a picture of its own, shown only with a "+N" on it), the price row at the bottom (coin icon, then the
 // price centred on the marker). Locked: greyed, with a lock on the icon.
 void boosterLook(cairo_t* cr, int kind, Look look) {
     static const char* const kNames[4] = {"+Balls", "Guide", "Rainbow", "Double"};
@@ -490,9 +490,8 @@ void boosterLook(cairo_t* cr, int kind, Look look) {
         paintWith(cr, {60, 56, 80}, 0.72);
         cairo_fill(cr);
         lockIcon(cr, cx, cy - 42, 22);
-    } else {
-        slot(cr, cx, cy, 66, 34);
-        if (look == Look::Selected) tickIcon(cr, cx + 42, cy - 58, 14);
+    } else if (look == Look::Selected) {
+        tickIcon(cr, cx + 42, cy - 58, 14);
     }
     caption(cr, kNames[kind], cx, cy + 28, 17, look == Look::Locked ? Rgb{200, 200, 215} : kWhite, kBoostW - 20);
     if (look != Look::Locked) {
@@ -514,6 +513,7 @@ void addLevelStart(Builder& b) {
     b.layout("p4-03.png", [=](cairo_t* cr) { button(cr, x, kLv3Y + 262, 270, 80, kGreen, "Play"); });
     for (int k = 0; k < 4; ++k)
         for (int l = 0; l < 3; ++l) b.layout(fmt("p4-%02d.png", 3 * k + 4 + l), [=](cairo_t* cr) { boosterLook(cr, k, static_cast<Look>(l)); });
+    b.layout("p4-16.png", [](cairo_t* cr) { slot(cr, ARTPANELS_BOOSTER_X0, kBoostY, 66, 34); });  // kind 0's amount pill
     b.marker("p4-05-p.png", ARTPANELS_BOOSTER_X0 + 16, ARTPANELS_BOOSTER_Y - 54);  // centre of the price pill right of the coin
     b.layout("p4-17.png", [=](cairo_t* cr) {  // lock hint and generic unlock banner
         roundRect(cr, x, kBoostY, 560, 92, 24);

@@ -191,19 +191,25 @@ void GameLv3::addButtons() {
 void GameLv3::addBoosters(const Tables& t) {
     GameData* gd = GameData::getInstance();
     const My::IFnt priceSpec(kFontPrice), amountSpec(kFontAmount);
-    hx::Vec2 priceAt;  // the price label's place relative to its kind's look A
+    hx::Vec2 priceAt, pillAt;  // the price label's and the amount pill's places relative to their kind's look A
     for (int k = 0; k < kKinds; ++k) {
         for (int w = 0; w < 3; ++w) {
             looks[k][w] = QVSprite::create(look(k, w));
             panelLayer->addChild(placeOnPanel(looks[k][w], look(k, w)));
         }
         const hx::Vec2 a = looks[k][0]->getPosition();
-        if (k == 0) priceAt = qv_gatePositionRelateTo("p4-05.png1", looks[0][0], "p4-05-p.png1", nullptr) - a;
+        if (k == 0) {
+            priceAt = qv_gatePositionRelateTo("p4-05.png1", looks[0][0], "p4-05-p.png1", nullptr) - a;
+            pillAt = qv_gatePositionRelateTo(look(0, 0), looks[0][0], "p4-16.png1", nullptr) - a;
+        }
         priceSpots[k] = a + priceAt + priceSpec.offset;
         priceLabels[k] = My::fnt(priceSpec, {});
         setPrice(k, std::to_string(propPrice[k]));
         panelLayer->addChild(priceLabels[k], 2);
 
+        amountPills[k] = QVSprite::create("p4-16.png1");  // drawn at kind 0's: the others keep its offset
+        amountPills[k]->setPosition(a + pillAt);
+        panelLayer->addChild(amountPills[k], 1);
         amountLabels[k] = My::fnt(amountSpec, a);
         My::fntStr(amountLabels[k], "+%d", gd->propNum[k]);
         panelLayer->addChild(amountLabels[k], 2);
@@ -211,6 +217,7 @@ void GameLv3::addBoosters(const Tables& t) {
         const bool sold = !locked && worksHere[k];
         priceLabels[k]->setVisible(sold);
         amountLabels[k]->setVisible(sold && gd->propNum[k] > 1);
+        amountPills[k]->setVisible(amountLabels[k]->isVisible());
         setState(k, locked ? "A" : "B");
         if (!locked && !worksHere[k]) My::setPixel(dynamic_cast<hx::Sprite*>(looks[k][1]));  // greyed: not sold in this level
 

@@ -108,6 +108,7 @@ TEST_F(LevelStartPanelTest, DrawsLocksAndSlotsFromTheTuning) {
         EXPECT_EQ(data().propOn[k], on[k]);
         EXPECT_EQ(text(p->priceLabels[k]), std::to_string(prices[k]));
         EXPECT_EQ(p->priceLabels[k]->isVisible(), k < 2) << "a locked kind shows no price";
+        EXPECT_EQ(p->amountPills[k]->isVisible(), p->amountLabels[k]->isVisible()) << "no empty amount pill";
     }
     EXPECT_EQ(data().propNum[kAdd], 2);
     EXPECT_TRUE(p->amountLabels[kAdd]->isVisible());

@@ -33,7 +33,7 @@ const std::vector<std::string> kNames = {
     "p11-03-03-p.png1", "p11-03-04-p.png1",
     "p4-00.png1", "p4-01.png1", "p4-01-01.png1", "p4-01-02.png1", "p4-01-03.png1", "p4-01-04.png1", "p4-02.png1",
     "p4-03.png1", "p4-04.png1", "p4-05.png1", "p4-06.png1", "p4-07.png1", "p4-08.png1", "p4-09.png1", "p4-10.png1",
-    "p4-11.png1", "p4-12.png1", "p4-13.png1", "p4-14.png1", "p4-15.png1", "p4-05-p.png1", "p4-17.png1",
+    "p4-11.png1", "p4-12.png1", "p4-13.png1", "p4-14.png1", "p4-15.png1", "p4-16.png1", "p4-05-p.png1", "p4-17.png1",
     "p4-18.png1", "p4-19.png1", "p4-20.png1", "p4-21.png1",
     "p9-01.png1", "p9-02.png1", "p9-02-01.png1", "p9-03.png1", "p9-04.png1", "p9-05.png1", "p9-06.png1",
     "p9-07.png1", "p9-08.png1", "p9-09.png1", "p9-10.png1", "p9-10-01.png1", "p9-11.png1", "p9-02-p.png1",

@@ -90,6 +90,7 @@ public:
     QVMenu* boosterButtons[kKinds] = {};
     QVLabel* priceLabels[kKinds] = {};
     QVLabel* amountLabels[kKinds] = {};
+    hx::Node* amountPills[kKinds] = {};              // "p4-16.png1", the dark pill under an amount label, shown with it
     QVLabel* levelLabel = nullptr;
     GameBuy* heartBar = nullptr;
     hx::Node* panelLayer = nullptr;                  // holds the panel and its pieces; pops in as a whole
