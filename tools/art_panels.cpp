@@ -472,8 +472,9 @@ void boosterIcon(cairo_t* cr, int kind, double cx, double cy) {
 }
 
 // One booster look: name at the top, icon, room at the centre for the amount
-// pill (a picture of its own, shown only with a "+N" on it), the price row at the bottom (coin icon, then the
-// price centred on the marker). Locked: greyed, with a lock on the icon.
+// pill (a picture of its own, shown only with a "+N" on it), the price row at
+// the bottom (coin icon, then the price centred on the marker). Locked:
+// greyed, with a lock on the icon.
 void boosterLook(cairo_t* cr, int kind, Look look) {
     static const char* const kNames[4] = {"+Balls", "Guide", "Rainbow", "Double"};
     const double cx = ARTPANELS_BOOSTER_X0 + kind * ARTPANELS_BOOSTER_STEP, cy = kBoostY;

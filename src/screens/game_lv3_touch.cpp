@@ -8,8 +8,8 @@
 // the play scene is about to switch on.
 #include <algorithm>  // Required for: std::max
 
-#include "engine/scene.h"                // Required for: LayerColor (the reason's strip)
 #include "engine/actions.h"              // Required for: Sequence, Spawn, BezierTo, ScaleTo, FadeOut, DelayTime, CallFunc
+#include "engine/scene.h"                // Required for: LayerColor (the reason's strip)
 #include "qvcore/ini.h"                  // Required for: qv_iniFloat
 #include "qvcore/log.h"                  // Required for: __QVLOG
 #include "qvframework/geometry.h"        // Required for: qv_vsAt
