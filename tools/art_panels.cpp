@@ -360,8 +360,8 @@ void addHeartsDialog(Builder& b) {
     const double x = ARTPANELS_PANEL_X;
     b.layout("p11-01.png", [=](cairo_t* cr) { panel(cr, x, kLifeY, 560, 440); });
     b.layout("p11-02.png", [=](cairo_t* cr) { closeButton(cr, x + 258, kLifeY - 198); });
-    b.layout("p11-03.png", [=](cairo_t* cr) { ribbon(cr, x, kLifeY - 220, 380, 84, kPink, "Lives"); });
-    b.layout("p11-05.png", [=](cairo_t* cr) { ribbon(cr, x, kLifeY - 220, 380, 84, kRed, "Out of lives!"); });
+    b.layout("p11-03.png", [=](cairo_t* cr) { ribbon(cr, x, kLifeY - 220, 380, 84, kPink, "Hearts"); });
+    b.layout("p11-05.png", [=](cairo_t* cr) { ribbon(cr, x, kLifeY - 220, 380, 84, kRed, "Out of hearts!"); });
     b.layout("p11-03-01.png", [=](cairo_t* cr) {  // twinkles beside the title
         for (int s : {-1, 1}) {
             starPath(cr, x + s * 232, kLifeY - 250, 18, 8);
@@ -388,7 +388,7 @@ void addHeartsDialog(Builder& b) {
     b.marker("p11-03-02-p.png", x + 80, down(rowCount));
     b.layout("p11-03-03.png", [=](cairo_t* cr) {
         slot(cr, x, rowTimer, 440, 62);
-        caption(cr, "Next life in", x - 200, rowTimer, 28, kWhite, 200, Align::Left);
+        caption(cr, "Next heart in", x - 200, rowTimer, 28, kWhite, 200, Align::Left);
     });
     b.marker("p11-03-03-p.png", x + 40, down(rowTimer));
     b.layout("p11-03-04.png", [=](cairo_t* cr) {
@@ -471,9 +471,10 @@ void boosterIcon(cairo_t* cr, int kind, double cx, double cy) {
     }
 }
 
-// One booster look: name at the top, icon, the amount slot at the centre (the
-// "+N" is printed there), the price row at the bottom (coin icon, then the
-// price printed from the marker). Locked: greyed, with a lock on the icon.
+// One booster look: name at the top, icon, room at the centre for the amount
+// pill (a picture of its own, shown only with a "+N" on it), the price row at
+// the bottom (coin icon, then the price centred on the marker). Locked:
+// greyed, with a lock on the icon.
 void boosterLook(cairo_t* cr, int kind, Look look) {
     static const char* const kNames[4] = {"+Balls", "Guide", "Rainbow", "Double"};
     const double cx = ARTPANELS_BOOSTER_X0 + kind * ARTPANELS_BOOSTER_STEP, cy = kBoostY;
@@ -490,9 +491,8 @@ void boosterLook(cairo_t* cr, int kind, Look look) {
         paintWith(cr, {60, 56, 80}, 0.72);
         cairo_fill(cr);
         lockIcon(cr, cx, cy - 42, 22);
-    } else {
-        slot(cr, cx, cy, 66, 34);
-        if (look == Look::Selected) tickIcon(cr, cx + 42, cy - 58, 14);
+    } else if (look == Look::Selected) {
+        tickIcon(cr, cx + 42, cy - 58, 14);
     }
     caption(cr, kNames[kind], cx, cy + 28, 17, look == Look::Locked ? Rgb{200, 200, 215} : kWhite, kBoostW - 20);
     if (look != Look::Locked) {
@@ -514,7 +514,8 @@ void addLevelStart(Builder& b) {
     b.layout("p4-03.png", [=](cairo_t* cr) { button(cr, x, kLv3Y + 262, 270, 80, kGreen, "Play"); });
     for (int k = 0; k < 4; ++k)
         for (int l = 0; l < 3; ++l) b.layout(fmt("p4-%02d.png", 3 * k + 4 + l), [=](cairo_t* cr) { boosterLook(cr, k, static_cast<Look>(l)); });
-    b.marker("p4-05-p.png", ARTPANELS_BOOSTER_X0 - 20, ARTPANELS_BOOSTER_Y - 54);
+    b.layout("p4-16.png", [](cairo_t* cr) { slot(cr, ARTPANELS_BOOSTER_X0, kBoostY, 66, 34); });  // kind 0's amount pill
+    b.marker("p4-05-p.png", ARTPANELS_BOOSTER_X0 + 16, ARTPANELS_BOOSTER_Y - 54);  // centre of the price pill right of the coin
     b.layout("p4-17.png", [=](cairo_t* cr) {  // lock hint and generic unlock banner
         roundRect(cr, x, kBoostY, 560, 92, 24);
         outlined(cr, {255, 244, 210}, kInk, 5);
@@ -583,7 +584,7 @@ void addResult(Builder& b) {
     b.layout("p9-02-01.png", [=](cairo_t* cr) { ribbon(cr, x, kResTitleY, 500, 90, kOrange, "Level complete!"); });
     b.layout("p9-10-01.png", [=](cairo_t* cr) { ribbon(cr, x, kResTitleY, 500, 90, kGrey, "Level failed"); });
     b.layout("p9-02.png", [](cairo_t* cr) { innerPanel(cr, "Score", "Best", false); });
-    b.layout("p9-10.png", [](cairo_t* cr) { innerPanel(cr, "Score", "Lives", true); });
+    b.layout("p9-10.png", [](cairo_t* cr) { innerPanel(cr, "Score", "Hearts", true); });
     b.layout("p9-05.png", [](cairo_t* cr) {
         for (int i = 0; i < 3; ++i) bigStar(cr, resStarX(i), resStarY(i), resStarR(i), false);
     });

@@ -522,24 +522,31 @@ SheetImage drawRainbowBooster() {
     return d.image();
 }
 
+// The undo sign, a hooked arrow turning back to the left, around the cairo
+// point (x, y) (y down) at `scale` (1: the booster bar's size). The bar and
+// the prop dialog share it.
+void undoArrow(cairo_t* cr, double x, double y, double scale) {
+    const double r = 14 * scale;
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_new_sub_path(cr);
+        cairo_arc_negative(cr, x, y, r, 0.5 * kPi, -0.75 * kPi);
+        paintWith(cr, pass ? kWhite : kInk);
+        cairo_set_line_width(cr, (pass ? 5 : 9) * scale);
+        cairo_stroke(cr);
+    }
+    const double tx = x + r * std::cos(-0.75 * kPi), ty = y + r * std::sin(-0.75 * kPi);
+    cairo_move_to(cr, tx - 12 * scale, ty + 2 * scale);
+    cairo_line_to(cr, tx + 4 * scale, ty - 10 * scale);
+    cairo_line_to(cr, tx + 4 * scale, ty + 10 * scale);
+    cairo_close_path(cr);
+    outlined(cr, kWhite, kInk, 2.5 * scale);
+}
+
 SheetImage drawUndoBooster() {
     Drawing d;
     cairo_t* cr = d.cr();
     boosterBox(cr, 2);
-    const double x = slotX(2), y = down(ARTPLAY_SLOT_Y) + 3;
-    for (int pass = 0; pass < 2; ++pass) {  // a hooked arrow turning back to the left
-        cairo_new_sub_path(cr);
-        cairo_arc_negative(cr, x, y, 14, 0.5 * kPi, -0.75 * kPi);
-        paintWith(cr, pass ? kWhite : kInk);
-        cairo_set_line_width(cr, pass ? 5 : 9);
-        cairo_stroke(cr);
-    }
-    const double tx = x + 14 * std::cos(-0.75 * kPi), ty = y + 14 * std::sin(-0.75 * kPi);
-    cairo_move_to(cr, tx - 12, ty + 2);
-    cairo_line_to(cr, tx + 4, ty - 10);
-    cairo_line_to(cr, tx + 4, ty + 10);
-    cairo_close_path(cr);
-    outlined(cr, kWhite, kInk, 2.5);
+    undoArrow(cr, slotX(2), down(ARTPLAY_SLOT_Y) + 3, 1);
     return d.image();
 }
 
@@ -719,8 +726,7 @@ SheetImage drawPropPanel(int kind, const char* title, const char* line1, const c
     disc(cr, ix, iy, 46);
     outlined(cr, {250, 214, 96}, kInk, 4);
     if (kind == 0) {
-        ballIcon(cr, ix, iy, 22, {255, 60, 60});
-        plusBadge(cr, ix + 28, iy - 26, 13);
+        undoArrow(cr, ix, down(iy), 1.8);
     } else if (kind == 1) {
         for (int i = 0; i < 5; ++i) ballIcon(cr, ix + 24 * std::cos(kPi * (0.5 + 0.4 * i)), iy + 24 * std::sin(kPi * (0.5 + 0.4 * i)), 11, {255.0 - 50 * i, 60.0 + 45 * i, 40.0 + 50 * i});
         starPath(cr, ix, iy, 12, 5);

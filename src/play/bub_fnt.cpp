@@ -5,9 +5,13 @@
 //   left() <= hintAt, no win count-down  -> blinking: odd flashes both labels
 //                                           red + "time.wav", even flashes the
 //                                           font colours (the balls label stays
-//                                           red while no own ball is left)
+//                                           red while no ball at all is left)
 //   left() > hintAt, or a win count-down -> not blinking: font colours, the
 //                                           balls label red when none is left
+//
+// Once the level's own balls are spent, the extra balls (bought before the
+// level, or given by a continue) are the count: they show in the balls label
+// instead of a red 0 with "(n)" under it.
 #include "play/bub_fnt.h"
 
 #include <algorithm>  // Required for: std::max
@@ -77,10 +81,11 @@ void BubFnt::fntMinus() {
 void BubFnt::fntAdd() { ballsLeft = ballsLeft <= 0 ? 1 : ballsLeft + 1; }
 
 void BubFnt::fntBub() {
-    My::fntStr(ballsLabel, ballsLeft);
-    const int extra = extraBalls();
-    extraLabel->setVisible(extra >= 1);
-    if (extra >= 1) My::fntStr(extraLabel, "(%d)", extra);
+    const int extra = std::max(extraBalls(), 0);
+    const bool own = ballsLeft > 0;
+    My::fntStr(ballsLabel, own ? ballsLeft : extra);
+    extraLabel->setVisible(own && extra >= 1);
+    if (own && extra >= 1) My::fntStr(extraLabel, "(%d)", extra);
 }
 
 void BubFnt::setTick() {
@@ -108,13 +113,13 @@ void BubFnt::flash() {
         My::mp3("time.wav", false);
     } else {
         extraLabel->setColor(extraColor);
-        ballsLabel->setColor(ballsLeft == 0 ? kRed : ballsColor);
+        ballsLabel->setColor(left() < 1 ? kRed : ballsColor);
     }
 }
 
 void BubFnt::fontColors() {
     extraLabel->setColor(extraColor);
-    ballsLabel->setColor(ballsLeft < 1 ? kRed : ballsColor);
+    ballsLabel->setColor(left() < 1 ? kRed : ballsColor);
 }
 
 void BubFnt::winStep() {

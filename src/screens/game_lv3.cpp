@@ -7,6 +7,9 @@
 // line, 2 rainbow balls, 3 double). propNum and propFree are filled by kind;
 // propOn is written at the kind's slot propSlot[k], which the play scene
 // reads. The two agree when the slot table holds 0, 1, 2, 3.
+//
+// A kind that does nothing in the level's play mode (add balls where there is
+// no ball count) is shown greyed, is never sold, and its free gift waits.
 #include "screens/game_lv3.h"
 
 #include <algorithm>  // Required for: std::copy (the drawn prices)
@@ -15,6 +18,8 @@
 #include "engine/actions.h"              // Required for: Sequence, MoveBy, DelayTime, CallFuncN
 #include "qvcore/ini.h"                  // Required for: qv_iniInt, qv_iniFloat
 #include "qvcore/log.h"                  // Required for: qv_format, __QVLOG
+#include "board/bub_base.h"              // Required for: BubBase (the level's play mode)
+#include "board/qv_rand.h"               // Required for: qv_randInstance (kept across the side generation)
 #include "qvframework/geometry.h"        // Required for: qv_gatePositionRelateTo, qv_gateGetPositionOfPng1InScreen, qv_vsAt
 #include "qvwidgets/qv_label.h"          // Required for: QVLabel
 #include "qvwidgets/qv_menu.h"           // Required for: QVMenu (the buttons)
@@ -31,6 +36,8 @@ namespace {
 
 std::string look(int kind, int which) { return qv_format("p4-%02d.png1", 3 * kind + 4 + which); }
 
+constexpr const char* kPanelPicture = "p4-01.png1";
+
 }  // namespace
 
 QVScene* GameLv3::getQVScene() { return dynamic_cast<QVScene*>(getScene()); }
@@ -44,6 +51,8 @@ bool GameLv3::init() {
     std::copy(t.price, t.price + kKinds, propPrice);
     openLevels = t.openLevels;
     addButtons();
+    playMode = levelMode();
+    for (int k = 0; k < kKinds; ++k) worksHere[k] = worksInMode(k, playMode);
     addBoosters(t);
     offerFree(t);
     if (bannerKind >= 0 || qv_iniInt(kShowBanner) != 0) runBanner();
@@ -64,7 +73,7 @@ void GameLv3::addBackground() {
     hintDelay = qv_iniFloat(kHintDelay);
     hintFade = qv_iniFloat(kHintFade);
 
-    panel = QVSprite::create("p4-01.png1");
+    panel = QVSprite::create(kPanelPicture);
     panelLayer->addChild(panel);
     My::cross(panel, 0.9f, 13, 10);
     flyingHeart = QVSprite::create("p4-00.png1");
@@ -74,7 +83,41 @@ void GameLv3::addBackground() {
 
     int stars = GameData::getInstance()->lvStar[levelPicked()];
     if (stars < 0 || stars > 3) stars = 0;  // a locked level (opened some other way) shows no stars
-    panelLayer->addChild(QVSprite::create(qv_format("p4-01-%02d.png1", stars + 1)));
+    const std::string starsPicture = qv_format("p4-01-%02d.png1", stars + 1);
+    panelLayer->addChild(placeOnPanel(QVSprite::create(starsPicture), starsPicture));
+}
+
+// The layout spots are stretched to the visible screen, the panel picture
+// is not: on a screen wider than the gate, a piece put at its own spot would
+// drift out of the frame. So each piece keeps its layout distance to the panel.
+hx::Node* GameLv3::placeOnPanel(hx::Node* piece, const std::string& picture) const {
+    if (piece) qv_gatePositionRelateTo(kPanelPicture, panel, picture, piece);
+    return piece;
+}
+
+// The mode comes out of the level's generation: the board is generated on
+// the side as the play scene will generate it, and the shared generator is
+// put back, so every later draw stays as it was. Past the fixed first levels
+// the mode depends on the installation's seed, which the first level played
+// chooses: before that the mode is not known.
+int GameLv3::levelMode() const {
+    const GameData* gd = GameData::getInstance();
+    const int level = levelPicked();
+    if (gd->seedAdd == 0 && level > kLastFixedModeLevel) return kModeUnknown;
+    const QVRand kept = qv_randInstance();
+    BubBase board;
+    board.seedAdd = gd->seedAdd;
+    board.openLevels = openLevels;
+    board.initBase(level);
+    board.fresh1st();
+    board.setUnknow(board.tune.unknowUnlock < level, false);
+    qv_randInstance() = kept;
+    return board.mode;
+}
+
+bool GameLv3::worksInMode(int kind, int mode) {
+    const bool ballCount = mode == 1 || mode == kModeUnknown;
+    return kind != 0 || ballCount;  // extra balls need a ball count; the others work in every mode
 }
 
 int GameLv3::levelPicked() const {
@@ -88,10 +131,12 @@ void GameLv3::addButtons() {
     panelLayer->addChild(levelLabel, 2);
 
     closeButton = QVMenu::createWithImage("p4-02.png1");
+    placeOnPanel(closeButton, "p4-02.png1");  // the layer and the panel layer share their coordinates
     closeButton->setMenuCallback([this](QVMenu* m) { callCut(m); });
     addChild(closeButton, 3, kCloseTag);
 
     startButton = QVMenu::createWithImage("p4-03.png1");
+    placeOnPanel(startButton, "p4-03.png1");
     startButton->setMenuCallback([this](QVMenu* m) { callCut(m); });
     panelLayer->addChild(startButton, 1, kStartTag);
     heartEnd = startButton->getPosition() + My::iccp(kHeartEnd);
@@ -102,32 +147,35 @@ void GameLv3::addButtons() {
 void GameLv3::addBoosters(const Tables& t) {
     GameData* gd = GameData::getInstance();
     const My::IFnt priceSpec(kFontPrice), amountSpec(kFontAmount);
-    hx::Vec2 priceAt;  // the price label's place relative to its kind's look A
+    hx::Vec2 priceAt, pillAt;  // the price label's and the amount pill's places relative to their kind's look A
     for (int k = 0; k < kKinds; ++k) {
         for (int w = 0; w < 3; ++w) {
             looks[k][w] = QVSprite::create(look(k, w));
-            panelLayer->addChild(looks[k][w]);
+            panelLayer->addChild(placeOnPanel(looks[k][w], look(k, w)));
         }
         const hx::Vec2 a = looks[k][0]->getPosition();
-        if (k == 0) priceAt = qv_gatePositionRelateTo("p4-05.png1", looks[0][0], "p4-05-p.png1", nullptr) - a;
-        // Placed and re-anchored while the label is still empty, so that its
-        // left end (not its centre) stands at the price spot: the text, and
-        // "free" later, grow to the right of the coin drawn before it.
+        if (k == 0) {
+            priceAt = qv_gatePositionRelateTo("p4-05.png1", looks[0][0], "p4-05-p.png1", nullptr) - a;
+            pillAt = qv_gatePositionRelateTo(look(0, 0), looks[0][0], "p4-16.png1", nullptr) - a;
+        }
+        priceSpots[k] = a + priceAt + priceSpec.offset;
         priceLabels[k] = My::fnt(priceSpec, {});
-        priceLabels[k]->setAnchorPoint({0, 0.5f});
-        priceLabels[k]->setPosition(a + priceAt);
-        My::offset(priceLabels[k]);
-        My::offset(priceLabels[k], priceSpec.offset);
-        My::fntStr(priceLabels[k], propPrice[k]);
+        setPrice(k, std::to_string(propPrice[k]));
         panelLayer->addChild(priceLabels[k], 2);
 
+        amountPills[k] = QVSprite::create("p4-16.png1");  // drawn at kind 0's: the others keep its offset
+        amountPills[k]->setPosition(a + pillAt);
+        panelLayer->addChild(amountPills[k], 1);
         amountLabels[k] = My::fnt(amountSpec, a);
         My::fntStr(amountLabels[k], "+%d", gd->propNum[k]);
         panelLayer->addChild(amountLabels[k], 2);
         const bool locked = openLevels < t.unlock[k];
-        priceLabels[k]->setVisible(!locked);
-        amountLabels[k]->setVisible(!locked && gd->propNum[k] > 1);
+        const bool sold = !locked && worksHere[k];
+        priceLabels[k]->setVisible(sold);
+        amountLabels[k]->setVisible(sold && gd->propNum[k] > 1);
+        amountPills[k]->setVisible(amountLabels[k]->isVisible());
         setState(k, locked ? "A" : "B");
+        if (!locked && !worksHere[k]) My::setPixel(dynamic_cast<hx::Sprite*>(looks[k][1]));  // greyed: not sold in this level
 
         QVMenu* hit = QVMenu::createWithImage("p4-04.png1");
         hit->setPosition(a);
@@ -142,13 +190,28 @@ void GameLv3::offerFree(const Tables& t) {
     GameData* gd = GameData::getInstance();
     for (int k = 0; k < kKinds; ++k) {
         freeHere[k] = false;
-        if (openLevels != t.unlock[k] || !gd->propFree[k] || gd->lvPick < kFreeFromLevel) continue;
+        const bool due = openLevels == t.unlock[k] || gd->propFree[k] == kFreeWaits;
+        if (!due || !gd->propFree[k] || gd->lvPick < kFreeFromLevel) continue;
+        if (!worksHere[k]) {
+            gd->propFree[k] = kFreeWaits;  // given on the next level where it works
+            continue;
+        }
         freeHere[k] = true;
         setState(k, "C");
-        priceLabels[k]->setString("free");
+        setPrice(k, "free");
         gd->propFree[k] = 0;
         bannerKind = k;
     }
+}
+
+// The label is re-anchored once its text is set, so that the text's centre
+// stands at the price spot whatever its width.
+void GameLv3::setPrice(int kind, const std::string& text) {
+    QVLabel* label = priceLabels[kind];
+    label->setString(text);
+    label->setAnchorPoint({0, 0.5f});
+    label->setPosition(priceSpots[kind]);
+    My::offset(label);
 }
 
 void GameLv3::runBanner() {

@@ -9,6 +9,7 @@
 #include <algorithm>  // Required for: std::max
 
 #include "engine/actions.h"              // Required for: Sequence, Spawn, BezierTo, ScaleTo, FadeOut, DelayTime, CallFunc
+#include "engine/scene.h"                // Required for: LayerColor (the reason's strip)
 #include "qvcore/ini.h"                  // Required for: qv_iniFloat
 #include "qvcore/log.h"                  // Required for: __QVLOG
 #include "qvframework/geometry.h"        // Required for: qv_vsAt
@@ -34,9 +35,38 @@ void GameLv3::callFunc(QVMenu* menu) {
     const std::string state = getState(kind);
     if (state == "A") {
         if (hintArmed) showHint();
+    } else if (!worksHere[kind]) {
+        showReason();
     } else {
         tapBooster(kind);
     }
+}
+
+// One line on a dark strip over the cards that says why the greyed booster
+// is not sold here; it fades like the lock hint, and a new tap puts up a
+// fresh one.
+void GameLv3::showReason() {
+    if (reason) reason->removeFromParent();
+    const My::IFnt spec(kFontPrice);
+    QVLabel* line = My::fnt(playMode == 0 ? "Timed level: no balls to add" : "Moving level: no balls to add", spec.size, {},
+                            spec.color);
+    const hx::Size text = line->getBoundingBox().size;
+    hx::LayerColor* strip = hx::LayerColor::create({30, 24, 52, 230}, text.width + 32, text.height + 16);
+    strip->setCascadeOpacityEnabled(true);
+    strip->setPosition(hx::Vec2{panel->getPosition().x, looks[0][0]->getPosition().y} -
+                       hx::Vec2{strip->getContentSize().width / 2, strip->getContentSize().height / 2});
+    line->setPosition({strip->getContentSize().width / 2, strip->getContentSize().height / 2});
+    strip->addChild(line);
+    reason = strip;
+    panelLayer->addChild(strip, 4);
+    strip->runAction(hx::Sequence::create({
+        hx::DelayTime::create(hintDelay),
+        hx::FadeOut::create(hintFade),
+        hx::CallFuncN::create([this](hx::Node* sender) {
+            if (sender == reason) reason = nullptr;
+            sender->removeFromParent();
+        }),
+    }));
 }
 
 void GameLv3::tapBooster(int kind) {
@@ -63,6 +93,7 @@ void GameLv3::tapBooster(int kind) {
 void GameLv3::showHint() {
     hintArmed = false;
     QVMenu* hint = QVMenu::createWithImage("p4-17.png1");
+    placeOnPanel(hint, "p4-17.png1");
     hint->setMenuCallback([this](QVMenu* m) { callCut(m); });
     setMenuOpacity(hint, 255);
     hintButton = hint;

@@ -202,8 +202,12 @@ TEST_F(Startup, MissingOrDamagedResourcesAreNamedAndTheBuiltInTuningServes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     enginetest::TempDir res;
-    if (!c.qvfiles.empty()) ASSERT_TRUE(hx::FileUtils::writeStringToFile(c.qvfiles, res.path() + "qvfiles.dat"));
-    if (!c.qvini.empty()) ASSERT_TRUE(hx::FileUtils::writeStringToFile(c.qvini, res.path() + "qv.ini"));
+    if (!c.qvfiles.empty()) {
+      ASSERT_TRUE(hx::FileUtils::writeStringToFile(c.qvfiles, res.path() + "qvfiles.dat"));
+    }
+    if (!c.qvini.empty()) {
+      ASSERT_TRUE(hx::FileUtils::writeStringToFile(c.qvini, res.path() + "qv.ini"));
+    }
     hx::FileUtils::instance().setSearchPaths({res.path()});
     hx::Harness h({.width = 1280, .height = 720});
     ASSERT_TRUE(h.ok());

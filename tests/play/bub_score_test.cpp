@@ -242,13 +242,24 @@ TEST_F(HudTest, WarningRunsFromTheHintUntilABallComesBack) {
     EXPECT_EQ(f->flashCount, 2) << "the flash stopped";
 }
 
-TEST_F(HudTest, NoOwnBallLeftStaysRed) {
-    data().addBall = 2;
-    BubFnt* f = addCounter(0);  // onEnter: 2 left, the warning starts
-    EXPECT_TRUE(f->blinking);
-    for (int i = 0; i < 4; ++i) {
-        seconds(0.5f);
-        EXPECT_EQ(f->ballsLabel->getColor(), (hx::Color3B{255, 0, 0})) << i;
+// With the level's own balls spent (after a continue, or with bought extra
+// balls), the extra balls are the count; red only when no ball at all is left.
+TEST_F(HudTest, SpentOwnBallsShowTheExtraBallsAsTheCount) {
+    const struct {
+        int extra;
+        const char* shown;
+        bool red;
+    } cases[] = {{5, "5", false}, {0, "0", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra);
+        data().addBall = c.extra;
+        BubFnt* f = addCounter(0);  // onEnter: at most 5 left, the warning starts
+        EXPECT_TRUE(f->blinking);
+        EXPECT_EQ(f->ballsLabel->getString(), c.shown);
+        EXPECT_FALSE(f->extraLabel->isVisible()) << "no (n) beside the count";
+        seconds(1.0f);  // an even flash: the font colours, unless nothing is left
+        EXPECT_EQ(f->ballsLabel->getColor() == (hx::Color3B{255, 0, 0}), c.red);
+        f->removeFromParent();
     }
 }
 

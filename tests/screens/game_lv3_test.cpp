@@ -11,7 +11,9 @@
 
 #include "engine/director.h"
 #include "qvframework/back_key.h"
+#include "qvframework/geometry.h"
 #include "qvframework/scene_stack.h"
+#include "qvframework/sprite_sheet.h"
 #include "qvwidgets/qv_label.h"
 #include "qvwidgets/qv_menu.h"
 #include "screens/game_buy.h"
@@ -106,6 +108,7 @@ TEST_F(LevelStartPanelTest, DrawsLocksAndSlotsFromTheTuning) {
         EXPECT_EQ(data().propOn[k], on[k]);
         EXPECT_EQ(text(p->priceLabels[k]), std::to_string(prices[k]));
         EXPECT_EQ(p->priceLabels[k]->isVisible(), k < 2) << "a locked kind shows no price";
+        EXPECT_EQ(p->amountPills[k]->isVisible(), p->amountLabels[k]->isVisible()) << "no empty amount pill";
     }
     EXPECT_EQ(data().propNum[kAdd], 2);
     EXPECT_TRUE(p->amountLabels[kAdd]->isVisible());
@@ -117,6 +120,51 @@ TEST_F(LevelStartPanelTest, DrawsLocksAndSlotsFromTheTuning) {
     p->setState(kDouble, "x");
     EXPECT_EQ(p->getState(kDouble), "A") << "an unknown state shows the locked look";
     EXPECT_EQ(messageBoxes(), 0) << "every picture, font and key of the panel is there";
+}
+
+// The layout is stretched to a wide screen, the panel picture is not: every
+// piece keeps its layout distance to the panel, so the cards stay inside its
+// frame and the close button on its corner. A price is centred on its spot.
+TEST_F(LevelStartPanelTest, PiecesKeepTheirLayoutPlaceOnThePanelOnEveryScreenShape) {
+    const struct {
+        const char* shape;
+        float width, height;
+    } screens[] = {{"16:9", 1280, 720}, {"4:3", 1024, 768}, {"20:9", 2400, 1080}};
+    hx::View& view = hx::Director::instance().getView();
+    auto layout = [](const std::string& from, const std::string& to) {
+        return qv_positionOfPng1InPack(to) - qv_positionOfPng1InPack(from);
+    };
+    auto near = [](hx::Vec2 a, hx::Vec2 b) { return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1; };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.shape);
+        view.setFrameSize(screen.width, screen.height);
+        view.setDesignResolution(1280, 720, hx::ResolutionPolicy::NoBorder);
+        qv_gateForget();
+        data().propFree[kGuide] = 1;
+        GameLv3* p = open(8, 7);  // the guide line is given free: its label reads "free"
+        ASSERT_NE(p, nullptr);
+        const hx::Vec2 panel = p->panel->getPosition();
+        const hx::Rect frame = p->panel->getBoundingBox();
+        EXPECT_TRUE(near(p->closeButton->getPosition() - panel, layout("p4-01.png1", "p4-02.png1")));
+        EXPECT_TRUE(near(p->startButton->getPosition() - panel, layout("p4-01.png1", "p4-03.png1")));
+        for (int k = 0; k < GameLv3::kKinds; ++k) {
+            SCOPED_TRACE(k);
+            const std::string lookA = "p4-" + std::string(k < 2 ? "0" : "") + std::to_string(3 * k + 4) + ".png1";
+            EXPECT_TRUE(near(p->looks[k][0]->getPosition() - panel, layout("p4-01.png1", lookA)));
+            const hx::Rect card = p->looks[k][0]->getBoundingBox();
+            EXPECT_TRUE(frame.contains({card.minX(), card.minY()}) &&
+                        frame.contains({card.maxX(), card.maxY()}))
+                << "the card lies inside the panel's frame";
+            EXPECT_EQ(p->boosterButtons[k]->getPosition(), p->looks[k][0]->getPosition());
+            const hx::Rect price = p->priceLabels[k]->getBoundingBox();
+            const hx::Vec2 spot = p->looks[k][0]->getPosition() + layout("p4-05.png1", "p4-05-p.png1");
+            EXPECT_TRUE(near({price.midX(), price.midY()}, spot)) << text(p->priceLabels[k]) << " is centred";
+        }
+        EXPECT_EQ(text(p->priceLabels[kGuide]), "free");
+    }
+    view.setFrameSize(1280, 720);
+    view.setDesignResolution(1280, 720, hx::ResolutionPolicy::NoBorder);
+    qv_gateForget();
 }
 
 TEST_F(LevelStartPanelTest, BoughtForCoinsRefundedBySecondTapAndByClose) {
@@ -197,6 +245,56 @@ TEST_F(LevelStartPanelTest, FreeOnceAtTheUnlockLevelFromTheSixthLevelOn) {
     EXPECT_EQ(p->getState(kGuide), "C");
     tap(p->closeButton);
     EXPECT_EQ(data().coin, 300) << "a free booster costs nothing and refunds nothing";
+}
+
+// Extra balls need a ball count: on a time or moving level they are greyed,
+// a tap says why and costs nothing, and the free gift due there waits for
+// the next level with a ball count.
+TEST_F(LevelStartPanelTest, BoosterWithoutEffectInTheModeIsNotSoldAndItsGiftWaits) {
+    tune({{"加球_折线_彩球_双倍_解锁需要关卡数", "6,8,10,14"}});
+    const struct {
+        const char* what;
+        int level;
+        const char* forcedMode;
+        int mode;
+    } cases[] = {
+        {"the sixth level is a time level", 5, "-1", 0},
+        {"the seventh level is a moving level", 6, "-1", 2},
+        {"a later level forced to time", 9, "0", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tune({{"强制时间_计球_移动_模式", c.forcedMode}});
+        data().seedAdd = 77;
+        data().propFree[kAdd] = 1;
+        data().coin = 300;
+        GameLv3* p = open(6, c.level);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->playMode, c.mode);
+        EXPECT_FALSE(p->worksHere[kAdd]);
+        EXPECT_FALSE(p->freeHere[kAdd]) << "no gift where it does nothing";
+        EXPECT_EQ(p->bannerKind, -1);
+        EXPECT_EQ(data().propFree[kAdd], GameLv3::kFreeWaits);
+        EXPECT_FALSE(p->priceLabels[kAdd]->isVisible());
+        EXPECT_FALSE(p->amountLabels[kAdd]->isVisible());
+        tap(p->boosterButtons[kAdd]);
+        EXPECT_EQ(data().coin, 300) << "never charged";
+        EXPECT_EQ(p->getState(kAdd), "B");
+        ASSERT_NE(p->reason, nullptr) << "a tap says why";
+        seconds(p->hintDelay + p->hintFade + 0.1f);
+        EXPECT_EQ(p->reason, nullptr) << "and the line fades";
+        p->goRun();
+        EXPECT_EQ(data().propOn[kAdd], 0) << "not switched on for the level";
+    }
+    // One more level open, with a ball count: the gift that waited is given.
+    tune({{"强制时间_计球_移动_模式", "1"}});
+    GameLv3* p = open(7, 9);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->worksHere[kAdd]);
+    EXPECT_TRUE(p->freeHere[kAdd]);
+    EXPECT_EQ(text(p->priceLabels[kAdd]), "free");
+    EXPECT_EQ(p->bannerKind, kAdd);
+    EXPECT_EQ(data().propFree[kAdd], 0);
 }
 
 TEST_F(LevelStartPanelTest, LockedBoosterShowsTheFadingHintOnceAtATime) {

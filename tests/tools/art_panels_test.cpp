@@ -4,6 +4,8 @@
 // composites load, and a second build writes the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,7 +33,7 @@ const std::vector<std::string> kNames = {
     "p11-03-03-p.png1", "p11-03-04-p.png1",
     "p4-00.png1", "p4-01.png1", "p4-01-01.png1", "p4-01-02.png1", "p4-01-03.png1", "p4-01-04.png1", "p4-02.png1",
     "p4-03.png1", "p4-04.png1", "p4-05.png1", "p4-06.png1", "p4-07.png1", "p4-08.png1", "p4-09.png1", "p4-10.png1",
-    "p4-11.png1", "p4-12.png1", "p4-13.png1", "p4-14.png1", "p4-15.png1", "p4-05-p.png1", "p4-17.png1",
+    "p4-11.png1", "p4-12.png1", "p4-13.png1", "p4-14.png1", "p4-15.png1", "p4-16.png1", "p4-05-p.png1", "p4-17.png1",
     "p4-18.png1", "p4-19.png1", "p4-20.png1", "p4-21.png1",
     "p9-01.png1", "p9-02.png1", "p9-02-01.png1", "p9-03.png1", "p9-04.png1", "p9-05.png1", "p9-06.png1",
     "p9-07.png1", "p9-08.png1", "p9-09.png1", "p9-10.png1", "p9-10-01.png1", "p9-11.png1", "p9-02-p.png1",
@@ -126,7 +128,7 @@ TEST(PanelsArt, PicturesThatSwapInPlaceShareTheirPlace) {
         EXPECT_EQ(s.centre(look(3 * k + 4)).x - s.centre("p4-04.png1").x, k * ARTPANELS_BOOSTER_STEP);
         EXPECT_EQ(s.centre(look(3 * k + 4)).y, ARTPANELS_BOOSTER_Y);
     }
-    EXPECT_TRUE(s.box("p4-05.png1").contains(s.centre("p4-05-p.png1"))) << "the price starts inside its booster";
+    EXPECT_TRUE(s.box("p4-05.png1").contains(s.centre("p4-05-p.png1"))) << "the price sits inside its booster";
     for (int k = 18; k <= 21; ++k) EXPECT_LE(s.rect("p4-" + std::to_string(k) + ".png1").size.width, 960);
     // The level number is printed at the panel centre; the flying heart starts at the bar's heart.
     EXPECT_EQ(s.centre("p4-01.png1"), hx::Vec2(ARTPANELS_PANEL_X, ARTPANELS_LV3_Y));
@@ -141,6 +143,28 @@ TEST(PanelsArt, PicturesThatSwapInPlaceShareTheirPlace) {
         EXPECT_TRUE(s.box(std::string(m) + ".png1").contains(s.centre(std::string(m) + "-p.png1"))) << m;
     EXPECT_LT(s.centre("p9-06.png1").x, s.centre("p9-07.png1").x);
     EXPECT_LT(s.centre("p9-07.png1").x, s.centre("p9-08.png1").x);
+}
+
+}  // namespace
+
+namespace {
+
+// The player reads one word for the game's lives, "hearts", on every
+// picture: no caption drawn by the art builder says "life" or "lives".
+TEST(PanelsArt, CaptionsCallTheLivesHearts) {
+    for (const char* file : {"art.cpp", "art_board.cpp", "art_dialogs.cpp", "art_menus.cpp", "art_panels.cpp", "art_play.cpp"}) {
+        std::string source = readAll(std::string(HEXPOP_SOURCE_DIR) + "/tools/" + file);
+        ASSERT_FALSE(source.empty()) << file;
+        std::transform(source.begin(), source.end(), source.begin(), [](unsigned char c) { return std::tolower(c); });
+        for (size_t open = source.find('"'); open != std::string::npos; open = source.find('"', open + 1)) {
+            const size_t close = source.find('"', open + 1);
+            if (close == std::string::npos) break;
+            const std::string literal = source.substr(open + 1, close - open - 1);
+            EXPECT_TRUE(literal.find("life") == std::string::npos && literal.find("lives") == std::string::npos)
+                << file << ": \"" << literal << "\"";
+            open = close;
+        }
+    }
 }
 
 }  // namespace

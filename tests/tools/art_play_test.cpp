@@ -157,6 +157,24 @@ TEST(PlayArt, LayoutFitsTheBoardAndKeepsGroupsTogether) {
     EXPECT_NEAR(stars.right() - 13, bar.right(), 1.5f);
 }
 
+// Each prop dialog shows its own booster's sign: the undo dialog the bar's
+// white undo arrow, not the red ball and green plus of extra balls.
+TEST(PlayArt, UndoDialogShowsTheUndoSign) {
+    const std::vector<SheetPicture> pics = artPlay_pictures();
+    const auto undo = std::find_if(pics.begin(), pics.end(), [](const SheetPicture& p) { return p.name == "p7-11.png"; });
+    ASSERT_NE(undo, pics.end());
+    const SheetImage& img = undo->image;
+    int red = 0, white = 0;
+    for (int y = 274 - 40; y <= 274 + 40; ++y)  // the icon disc: centre (470, 446) y up, radius 46
+        for (int x = 470 - 40; x <= 470 + 40; ++x) {
+            const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
+            if (p[0] > 230 && p[1] < 90 && p[2] < 90) ++red;
+            if (p[0] > 240 && p[1] > 240 && p[2] > 240) ++white;
+        }
+    EXPECT_EQ(red, 0) << "no extra-balls ball";
+    EXPECT_GT(white, 150) << "the white arrow";
+}
+
 TEST(PlayArt, SecondBuildGivesTheSameBytes) {
     Built a, b;
     a.build();

@@ -108,7 +108,7 @@ public:
     uint8_t win = 0;                  // the game that just ended was won
     uint8_t backToLv = 0;             // level pages open on lvPick's page
     uint8_t autoLv3 = 0;              // level pages open lvPick's level-start panel by themselves
-    uint8_t propFree[4] = {1, 1, 1, 1};  // per booster kind: the free offer is still due in this run
+    uint8_t propFree[4] = {1, 1, 1, 1};  // per booster kind: the free offer is still due in this run (GameLv3::kFreeWaits: due, waiting for a level where the kind works)
     uint8_t outOfBalls = 0;           // lost for lack of balls (1) or of time (0)
     uint8_t newLv = 0;                // the last win opened a new level
     int32_t addBall = 0;              // extra balls available in the current game

@@ -51,6 +51,11 @@ public:
     static constexpr int kHintTag = 2;
     static constexpr int kBoosterTag = 0;            // booster buttons: tag = kind (in the panel layer)
     static constexpr int kFreeFromLevel = 5;         // the free gift is given only when lvPick is above 4 (level 6 on)
+    static constexpr uint8_t kFreeWaits = 2;         // propFree: the gift came due where the kind does nothing; given on the next level where it works
+    static constexpr int kModeUnknown = -1;          // playMode before the first level played has chosen the seed
+    static constexpr int kLastFixedModeLevel = 6;    // levels 0..6 have their mode whatever the seed
+
+    static bool worksInMode(int kind, int mode);     // the kind has an effect in that play mode (add balls: ball count only; unknown: all)
 
     QV_CREATE_SCENE(GameLv3)
     bool init() override;                            // builds the panel (see the file comment); true
@@ -71,6 +76,8 @@ public:
     int propPrice[kKinds] = {};                      // coin price of each kind, drawn at init
     bool hintArmed = false;                          // a tap on a locked booster may show the lock hint
     bool freeHere[kKinds] = {};                      // the kind is offered free in this panel
+    bool worksHere[kKinds] = {};                     // the kind has an effect in this level's mode; greyed and not sold when not
+    int playMode = kModeUnknown;                     // the level's mode: 0 time, 1 ball count, 2 moving
     int bannerKind = -1;                             // kind whose unlock banner runs; -1 none (or the generic one)
     int openLevels = 0;                              // levels with lvStar >= 0, all 225 counted
     hx::Vec2 heartStart;                             // layout position of "p2-18-p.png1"
@@ -80,9 +87,11 @@ public:
     QVMenu* startButton = nullptr;
     QVMenu* closeButton = nullptr;
     QVMenu* hintButton = nullptr;                    // the lock hint while it shows (tag 2, like booster kind 2)
+    hx::Node* reason = nullptr;                      // the line that says why a greyed booster is not sold, while it shows
     QVMenu* boosterButtons[kKinds] = {};
     QVLabel* priceLabels[kKinds] = {};
     QVLabel* amountLabels[kKinds] = {};
+    hx::Node* amountPills[kKinds] = {};              // "p4-16.png1", the dark pill under an amount label, shown with it
     QVLabel* levelLabel = nullptr;
     GameBuy* heartBar = nullptr;
     hx::Node* panelLayer = nullptr;                  // holds the panel and its pieces; pops in as a whole
@@ -102,13 +111,18 @@ private:
     void offerFree(const Tables& t);                 // the one free gift
     void runBanner();                                // the sliding unlock banner over a veil
     void showHint();                                 // the lock hint that fades out
+    void showReason();                               // the fading line on a greyed booster (only add balls can be greyed)
+    int levelMode() const;                           // lvPick's play mode, or kModeUnknown
     void tapBooster(int kind);                       // the booster's state change and its coins
     void close();                                    // refund, then shrink and go back
     void start();                                    // the heart check, then the flight
     void flyHeart();                                 // the heart's two Bezier curves and its trail
     int slotOf(int kind) const;                      // propSlot[kind], or the kind when outside 0..3
     int levelPicked() const;                         // lvPick, or 0 when it is no level
+    hx::Node* placeOnPanel(hx::Node* piece, const std::string& picture) const;  // moves the piece to its layout distance from the panel; returns it
+    void setPrice(int kind, const std::string& text);  // the price label's text, centred on the kind's price spot
     static void setMenuOpacity(QVMenu* menu, uint8_t opacity);  // the menu's pictures at that opacity (fades reach them)
 
+    hx::Vec2 priceSpots[kKinds];                     // where each price label's centre stands (panel layer)
     bool leaving_ = false;                           // close or start is under way: both are ignored from then on
 };
