@@ -18,8 +18,10 @@
 #include "engine/event_dispatcher.h"  // Required for: hx::EventDispatcher (multi-touch switch)
 #include "engine/file_utils.h"        // Required for: hx::FileUtils (the start-up sound's path)
 #include "engine/texture.h"           // Required for: hx::Texture2D (default pixel format)
-#include "qvcore/ini.h"               // Required for: qv_iniInit
-#include "qvcore/log.h"               // Required for: __QVLOG2, qv_msgBox
+#include "qvcore/files.h"             // Required for: qv_fileEnumResource (the resource check)
+#include "qvcore/ini.h"               // Required for: qv_iniInit, qv_iniSetBuiltIn
+#include "qvcore/text.h"              // Required for: qv_utf8ToGbk, qv_gbkToUtf8
+#include "qvcore/log.h"               // Required for: __QVLOG2, qv_msgBox, qv_msgBoxUTF8
 #include "qvframework/back_key.h"     // Required for: qv_backKeyInstall
 #include "qvframework/geometry.h"     // Required for: qv_dsAutoSet
 #include "qvframework/resource_files.h"  // Required for: qv_fileInstallEngineBackend
@@ -36,6 +38,7 @@ constexpr const char* kTxtEngineText =
     "\xd2\xfd\xc7\xe6\xc4\xbf\xc2\xbc\xc3\xbb\xd3\xd0\xbb\xbb\xb3\xc9\xd3\xeb\xbf\xf2\xbc\xdc\xbf\xe2\xc5\xe4\xcc\xd7"
     "\xb5\xc4\xb0\xe6\xb1\xbe\xa3\xba\xbf\xf2\xbc\xdc\xbf\xe2 = V%d.%03d\xa3\xac\xd2\xfd\xc7\xe6 = %s";
 constexpr const char* kStartSound = "nothing2play.wav";
+constexpr const char* kResourceList = "qvfiles.dat";
 
 struct Seams {
   std::function<void()> heartbeat;
@@ -59,6 +62,19 @@ void playStartSound() {
     return;
   }
   hx::AudioEngine::instance().playEffect(path, false, 1.0f, 0.0f, 1.0f);
+}
+
+// Without the resource list no sprite sheet is known and every screen is
+// black: the player is told which file is wrong and how to mend it.
+void checkResourceList() {
+  bool named = false;
+  qv_fileEnumResource([&named](const std::string&) { return named = true; });
+  if (named) return;
+  const bool missing = qv_fileGetResourceData(kResourceList).empty();
+  qv_msgBoxUTF8("Damaged resources",
+                "The resource list %s is %s, so the game has no pictures. Rebuild the resources: ./dev.sh build",
+                qv_gbkToUtf8(qv_fileGetResourcePath(kResourceList)).c_str(),
+                missing ? "missing (or the resource directory is empty)" : "damaged or lists nothing");
 }
 
 void installScheduler() {
@@ -87,12 +103,14 @@ void qv_init() {
   if (g_initialised) return;
   qv_textSelfTest();
   qv_fileInstallEngineBackend();
+  qv_iniSetBuiltIn(QV_INI_DEFAULT_FILE, qv_utf8ToGbk(qv_builtInTuningUtf8));
   qv_gateInstallSheetLoader();
   playStartSound();
   __QVLOG2("V%d.%03d\n", QV_VERSION_MAJOR, QV_VERSION_MINOR);
   qv_multiTouchSetEnabled(false);
   g_initialised = true;
   if (!qv_engineBuildCheck()) return;  // only a test's exit seam comes back here
+  checkResourceList();
   qv_gateRegisterResourceSheets();
   installScheduler();
   hx::Texture2D::setDefaultPixelFormat(hx::PixelFormat::RGBA4444);

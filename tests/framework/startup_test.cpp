@@ -18,6 +18,7 @@
 #include "engine/harness.h"           // Required for: hx::Harness
 #include "engine/texture_cache.h"     // Required for: hx::SpriteFrameCache (the sheet loader)
 #include "engine/texture.h"           // Required for: the default pixel format
+#include "engine_test_support.h"      // Required for: enginetest::TempDir (resource directories)
 #include "qvcore/encoding.h"
 #include "qvcore/ini.h"               // Required for: qv_iniClearCache
 #include "qvcore/log.h"               // Required for: message-box and log sinks
@@ -184,6 +185,48 @@ TEST_F(Startup, ActionsOnTheInstalledSchedulerAdvanceByTheCappedStep) {
 //------------------------------------------------------------------------------
 // qv_init
 //------------------------------------------------------------------------------
+// Resources that are not there or damaged: one message box names the file
+// and says how to mend it, and the tuning comes from the built-in copy.
+TEST_F(Startup, MissingOrDamagedResourcesAreNamedAndTheBuiltInTuningServes) {
+  const std::string list = hx::FileUtils().getStringFromFile(std::string(HEXPOP_RES_DIR) + "/qvfiles.dat");
+  ASSERT_FALSE(list.empty());
+  const struct {
+    const char* what;
+    std::string qvfiles, qvini;  // "" = no such file
+    const char* box;            // the start of the box's text
+  } cases[] = {
+      {"empty resource directory", "", "", "The resource list "},
+      {"damaged resource list", "not a zlib stream", "", "The resource list "},
+      {"damaged tuning", list, "qvq!\x01\x02 garbage", "The tuning file "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    enginetest::TempDir res;
+    if (!c.qvfiles.empty()) {
+      ASSERT_TRUE(hx::FileUtils::writeStringToFile(c.qvfiles, res.path() + "qvfiles.dat"));
+    }
+    if (!c.qvini.empty()) {
+      ASSERT_TRUE(hx::FileUtils::writeStringToFile(c.qvini, res.path() + "qv.ini"));
+    }
+    hx::FileUtils::instance().setSearchPaths({res.path()});
+    hx::Harness h({.width = 1280, .height = 720});
+    ASSERT_TRUE(h.ok());
+    boxes.clear();
+    qv_init();
+    EXPECT_EQ(qv_iniInt(qv_utf8ToGbk(u8s(u8"满心数"))), 5) << "the built-in tuning's full heart count";
+    bool named = false;
+    for (const auto& [title, text] : boxes) {
+      if (title != "Damaged resources" || text.rfind(c.box, 0) != 0) continue;
+      named = true;
+      EXPECT_NE(text.find(res.path()), std::string::npos) << text;
+      EXPECT_NE(text.find("Rebuild the resources: ./dev.sh build"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(named) << "no box starting \"" << c.box << "\"";
+    qv_startupResetForTests();
+    qv_iniClearCache();
+  }
+}
+
 TEST_F(Startup, InitSetsUpTheEngineOnceAndSendsOneHeartbeat) {
   hx::Harness h({.width = 1280, .height = 720});
   ASSERT_TRUE(h.ok());

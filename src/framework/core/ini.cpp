@@ -8,7 +8,7 @@
 #include "core_texts.h"      // Required for: the GBK message texts
 #include "qvcore/cipher.h"  // Required for: qv_cipherIsEncrypted, qv_cipherDecryptS
 #include "qvcore/files.h"   // Required for: qv_fileGetResourceData, qv_fileEnumResource, qv_fileWrite
-#include "qvcore/log.h"     // Required for: qv_msgBox
+#include "qvcore/log.h"     // Required for: qv_msgBox, qv_msgBoxUTF8
 #include "qvcore/text.h"    // Required for: qv_stringTrim, qv_gbkToUtf8
 
 const std::string QV_INI_DEFAULT_FILE = "qv.ini";
@@ -20,6 +20,7 @@ constexpr char kBom[] = "\xEF\xBB\xBF";
 constexpr char kLineEnd[] = "\r\n";
 
 std::map<std::string, QVIniFile> g_cache;  // file name -> sections; byte order
+std::map<std::string, std::string> g_builtIn;  // file name -> the built-in copy (GBK text)
 bool g_initDone = false;
 bool g_unencodedWarningShown = false;
 
@@ -152,8 +153,25 @@ bool qv_iniReload(const std::string& file) {
   // box of the parse finds it and does not load the file again.
   g_cache[file];
   QVIniFile parsed = qv_iniParse(bytes, file);
+  const auto builtIn = g_builtIn.find(file);
+  if (parsed.empty() || bytes.empty()) {
+    if (builtIn != g_builtIn.end()) {
+      // A missing or damaged tuning file would read every value as 0 (no
+      // hearts, no level could start): the game runs on its built-in copy.
+      qv_msgBoxUTF8("Damaged resources",
+                    "The tuning file %s is missing or damaged; the game runs on its built-in tuning. "
+                    "Rebuild the resources: ./dev.sh build",
+                    qv_gbkToUtf8(qv_fileGetResourcePath(file)).c_str());
+      parsed = qv_iniParse(builtIn->second, file);
+    }
+  }
   g_cache[file] = std::move(parsed);
   return true;
+}
+
+void qv_iniSetBuiltIn(const std::string& file, const std::string& text) {
+  if (text.empty()) g_builtIn.erase(file);
+  else g_builtIn[file] = text;
 }
 
 QVIniFile qv_iniParse(const std::string& bytes, const std::string& file) {

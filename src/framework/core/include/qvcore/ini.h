@@ -6,6 +6,9 @@
 // (qvcore/cipher.h), parsed, and kept in a process-wide cache for the rest of
 // the run. Every fault - missing file, section or key, a format error - shows
 // a message box (qvcore/log.h) and reads as "" / 0; nothing stops the program.
+// A file with a built-in copy (qv_iniSetBuiltIn; start-up gives "qv.ini" the
+// shipped tuning) that is missing or does not parse is answered from that
+// copy instead, after one message box saying to rebuild the resources.
 //
 // Text: all names, keys and values are GBK byte strings, compared byte by
 // byte (case matters). Only the U8 lookups convert (the key, GBK -> UTF-8).
@@ -48,7 +51,8 @@ float qv_iniFloatU8(const std::string& key, const std::string& section = QV_INI_
 // Loading and maintenance
 //------------------------------------------------------------------------------
 const std::string& qv_iniCacheLoad(const std::string& file, const std::string& section, const std::string& key);  // the lookup core (file first!): loads the file when not cached, then finds section and key
-bool qv_iniReload(const std::string& file);                                  // (re)reads, decodes and parses file into the cache; a name containing "desktop.ini" is ignored; always true
+bool qv_iniReload(const std::string& file);                                  // (re)reads, decodes and parses file into the cache; a name containing "desktop.ini" is ignored; a missing or unparsable file with a built-in copy: one message box (rebuild the resources) and the copy is used; always true
+void qv_iniSetBuiltIn(const std::string& file, const std::string& text);     // the built-in copy of file (decoded GBK text), used when the resource is missing or does not parse; "" forgets it; kept by qv_iniClearCache
 QVIniFile qv_iniParse(const std::string& bytes, const std::string& file);    // parses decoded text; file names the file in messages; on a format error: message box and an empty map
 void qv_iniInit();                                                           // start-up check, first call only: one message box for the first ".ini" of the resource list that is not encoded
 bool qv_iniDumpToFile(const std::string& file);                              // writes the whole cache as text to qv_fileGetSavePath(file); the write's result
