@@ -76,10 +76,20 @@ Vec2 Host::mousePixel(int x, int y) const {
             static_cast<float>(y) * static_cast<float>(oh) / static_cast<float>(wh)};
 }
 
-void Host::resize(int, int) {
+void Host::resize() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
-    Director::instance().getView().setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    if (w > 0 && h > 0) Director::instance().getView().setFrameSize(static_cast<float>(w), static_cast<float>(h));
+}
+
+void Host::resizeFrame(int w, int h) {
+    if (w <= 0 || h <= 0 || !sdl_) return;
+    if (!window_) {
+        Director::instance().getView().setFrameSize(static_cast<float>(w), static_cast<float>(h));
+        return;
+    }
+    SDL_SetWindowSize(window_, w, h);
+    resize();
 }
 
 void Host::toggleFullscreen() {
@@ -117,7 +127,7 @@ void Host::pumpEvents() {
                 if (e.key.keysym.sym == SDLK_ESCAPE) events.keyReleased(KeyCode::Back);
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize(e.window.data1, e.window.data2);
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) events.dispatchCustomEvent(kEventComeToBackground, nullptr);
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) events.dispatchCustomEvent(kEventComeToForeground, nullptr);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
