@@ -68,6 +68,7 @@ void offset(hx::Node* node, hx::Vec2 d);                         // position += 
 void offset(hx::Node* node);                                     // position += ((anchor - 0.5) * content size): keeps a centre-placed node's centre
 QVLayer* layerSub(hx::Node* node);                               // a layer that takes the node's place; the caller adds the node to it
 QVScrollView* scroll(hx::Size inner, hx::Size view, bool bounce);  // vertical, at the screen's bottom left, showing the top of the content
+float fitScroll(QVScrollView* view, float innerWidth);           // a new window shape: the view takes the visible screen and the content innerWidth, its pieces moved by half the change (the returned shift) so they keep their place in the middle; the shown part keeps its top
 
 // [SECTION] Animations (times in seconds; k is a strength in tenths, usually 10)
 hx::FiniteTimeAction* sequence(float d, float t1, float x1, float y1, float t2, float x2, float y2, float t3,
