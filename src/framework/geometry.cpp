@@ -226,7 +226,11 @@ void qv_vsPinLike(hx::Node* piece, hx::Node* reference) {
   if (!piece || piece == reference) return;
   const Pin* ref = pinOf(reference);
   if (ref && ref->anchor()) qv_vsPinTo(piece, ref->anchor());
-  else if (pinOf(piece)) piece->setUserObject(nullptr);
+  else qv_vsUnpin(piece);
+}
+
+void qv_vsUnpin(hx::Node* piece) {
+  if (pinOf(piece)) piece->setUserObject(nullptr);
 }
 
 void qv_vsFollow(hx::Node* piece, std::function<void(hx::Node*)> follow) {

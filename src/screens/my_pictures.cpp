@@ -98,7 +98,7 @@ QV_A_2_B* QV_A_2_B::getInstance() {
 
 hx::Node* QV_A_2_B::spriteAt(const std::string& name) {
     QVSprite* s = QVSprite::create(name);
-    s->setPosition(qv_gatePositionRelateTo(picture, node, name, nullptr));
+    qv_gatePositionRelateTo(picture, node, name, s);
     return s;
 }
 

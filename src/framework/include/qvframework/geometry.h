@@ -103,6 +103,7 @@ using QVAnchor = std::function<hx::Vec2()>;
 void qv_vsPinTo(hx::Node* piece, QVAnchor anchor);              // from now on the piece moves by as much as anchor() moves (a point of the visible screen)
 void qv_vsPinToLayout(hx::Node* piece, const std::string& png1);  // qv_vsPinTo the picture's layout spot on the screen
 void qv_vsPinLike(hx::Node* piece, hx::Node* reference);       // the piece follows what reference follows; an unpinned reference: the piece stays put
+void qv_vsUnpin(hx::Node* piece);                              // the piece stays where the code puts it (a layout picture placed by other rules than its spot)
 void qv_vsFollow(hx::Node* piece, std::function<void(hx::Node*)> follow);  // follow(piece) runs after every later change (sizes, scales)
 void qv_vsCover(hx::Node* node);                               // scaled (uniformly) and centred so that its content covers the visible screen, now and after every change
 void qv_vsRelayout(hx::Node* root);                            // brings every pinned piece under root up to date (the running scene's, on a change)
