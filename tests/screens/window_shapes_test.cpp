@@ -196,6 +196,30 @@ TEST_F(WindowShapesTest, ButtonsFollowTheWindowWhenItChangesShape) {
     }
 }
 
+// A dialog's veil dims the whole visible screen, also beyond the canvas and
+// after the window changed shape.
+TEST_F(WindowShapesTest, ADialogsVeilCoversTheScreen) {
+    for (const bool resized : {false, true}) {
+        SCOPED_TRACE(resized ? "16:9, then 21:9" : "built at 21:9");
+        harness().resize(resized ? 1280 : 1680, 720);
+        startGame(6);
+        over(GamePause::createScene());
+        harness().resize(1680, 720);
+        frames(1);
+        const hx::LayerColor* veil = nullptr;
+        for (hx::Node* n : layerOf<GamePause>()->getChildren())
+            if (auto* l = dynamic_cast<const hx::LayerColor*>(n)) veil = l;
+        ASSERT_NE(veil, nullptr);
+        const hx::Vec2 lo = veil->convertToWorldSpace({0, 0});
+        const hx::Vec2 hi = veil->convertToWorldSpace({veil->getContentSize().width, veil->getContentSize().height});
+        const hx::Rect vs = qv_vsRect();
+        EXPECT_LE(lo.x, vs.minX());
+        EXPECT_LE(lo.y, vs.minY());
+        EXPECT_GE(hi.x, vs.maxX());
+        EXPECT_GE(hi.y, vs.maxY());
+    }
+}
+
 TEST_F(WindowShapesTest, ACoveredScreenFollowsWhenItComesBack) {
     const struct {
         const char* name;

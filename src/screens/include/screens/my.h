@@ -84,8 +84,8 @@ void cloudAct(hx::Sprite* sprite, float low, float high);        // drift right 
 bool setPixel(hx::Sprite* sprite);                               // turns the sprite's picture grey (0.1 R + 0.6 G + 0.3 B); true
 hx::FiniteTimeAction* soundAct(const std::string& name, float delay, bool remove);  // delay, then the effect (and the node removed when asked)
 hx::FiniteTimeAction* cloneAct(const std::string& name, float delay, bool remove);  // delay, then "particle/" + name at the node, into its parent
-hx::Node* clone(const std::string& name, hx::Vec2 position);
-void snapBackdrop(hx::Node* dialog, int z, uint8_t veil);        // a dialog's background at z: the half-size snapshot of the screen below, scaled to the visible width, under a black veil of that opacity (the veil alone without a renderer)     // a self-removing "particle/" + name at the position; null when it cannot load; the caller adds it
+hx::Node* clone(const std::string& name, hx::Vec2 position);     // a self-removing "particle/" + name at the position; null when it cannot load; the caller adds it
+void snapBackdrop(hx::Node* dialog, int z, uint8_t veil);        // a dialog's background at z: the half-size snapshot of the screen below, covering the visible screen, under a black veil of that opacity over the visible screen (the veil alone without a renderer); both follow a resized window
 
 // [SECTION] Sound (names relative to "music/", GBK)
 int mp3(const std::string& name, bool loop);                     // a sound effect through the sound player; its id (0 when off)
