@@ -79,7 +79,9 @@ Vec2 Host::mousePixel(int x, int y) const {
 void Host::resize() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
-    if (w > 0 && h > 0) Director::instance().getView().setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    View& view = Director::instance().getView();
+    if (w > 0 && h > 0 && (view.frameSize() != Size{static_cast<float>(w), static_cast<float>(h)}))
+        view.setFrameSize(static_cast<float>(w), static_cast<float>(h));
 }
 
 void Host::resizeFrame(int w, int h) {
@@ -92,9 +94,15 @@ void Host::resizeFrame(int w, int h) {
     resize();
 }
 
+// Leaving fullscreen gives the window its windowed size back explicitly:
+// without a window manager the window never changed, so no size event
+// would tell the renderer.
 void Host::toggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    resize();
 }
 
 void Host::pumpEvents() {
@@ -138,6 +146,9 @@ void Host::pumpEvents() {
             default: break;
         }
     }
+    // Some window systems resize the drawable without a size event (a
+    // fullscreen switch without a window manager): read it every frame.
+    resize();
 }
 
 void Host::frame(float dt) {

@@ -70,6 +70,7 @@ private:
     SDL_Renderer* sdl_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     Renderer* renderer_ = nullptr;
+    int windowedW_ = 0, windowedH_ = 0;  // the window's size before fullscreen
     bool mouseDown_ = false;
     bool quit_ = false;
 };
