@@ -11,7 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/progress_timer.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
+#include "board/qv_rand.h"
+#include "play/bub_run.h"
+#include "play/bub_time.h"
 #include "play/game_run.h"
 #include "qvframework/geometry.h"
 #include "qvframework/scene_stack.h"
@@ -194,6 +199,35 @@ TEST_F(WindowShapesTest, ButtonsFollowTheWindowWhenItChangesShape) {
             }
         }
     }
+}
+
+// The play field's pieces that are no buttons follow too: the next ball's
+// place and the time bar's fill stand where a level built for the new shape
+// has them.
+TEST_F(WindowShapesTest, TheNextBallAndTheTimeBarFollowTheWindow) {
+    struct Pieces {
+        hx::Vec2 nextXY, nextBall, fill;
+    };
+    // Level `level` built at 4:3, or at 16:9 and then turned 4:3; no time bar: fill (0, 0).
+    auto pieces = [this](int level, bool resized) {
+        harness().resize(resized ? 1280 : 1024, resized ? 720 : 768);
+        show(namedScene("Root"));
+        qv_randSeed(1);
+        GameRun* game = startGame(level);
+        settle();
+        harness().resize(1024, 768);
+        frames(1);
+        const BubRun* run = game->run;
+        return Pieces{run->nextXY, run->nextBall->getPosition(),
+                      run->timer ? run->timer->bar->getPosition() : hx::Vec2{}};
+    };
+    int level = 5;
+    while (level < 40 && pieces(level, false).fill == hx::Vec2{}) ++level;
+    ASSERT_LT(level, 40) << "no time level among the first 40";
+    const Pieces fresh = pieces(level, false), moved = pieces(level, true);
+    EXPECT_NEAR(moved.nextXY.x, fresh.nextXY.x, 1);
+    EXPECT_NEAR(moved.nextBall.x, fresh.nextBall.x, 1);
+    EXPECT_NEAR(moved.fill.x, fresh.fill.x, 1);
 }
 
 // A dialog's veil dims the whole visible screen, also beyond the canvas and
