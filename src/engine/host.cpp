@@ -76,15 +76,33 @@ Vec2 Host::mousePixel(int x, int y) const {
             static_cast<float>(y) * static_cast<float>(oh) / static_cast<float>(wh)};
 }
 
-void Host::resize(int, int) {
+void Host::resize() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
-    Director::instance().getView().setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    View& view = Director::instance().getView();
+    if (w > 0 && h > 0 && (view.frameSize() != Size{static_cast<float>(w), static_cast<float>(h)}))
+        view.setFrameSize(static_cast<float>(w), static_cast<float>(h));
 }
 
+void Host::resizeFrame(int w, int h) {
+    if (w <= 0 || h <= 0 || !sdl_) return;
+    if (!window_) {
+        Director::instance().getView().setFrameSize(static_cast<float>(w), static_cast<float>(h));
+        return;
+    }
+    SDL_SetWindowSize(window_, w, h);
+    resize();
+}
+
+// Leaving fullscreen gives the window its windowed size back explicitly:
+// without a window manager the window never changed, so no size event
+// would tell the renderer.
 void Host::toggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    resize();
 }
 
 void Host::pumpEvents() {
@@ -117,7 +135,7 @@ void Host::pumpEvents() {
                 if (e.key.keysym.sym == SDLK_ESCAPE) events.keyReleased(KeyCode::Back);
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize(e.window.data1, e.window.data2);
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) events.dispatchCustomEvent(kEventComeToBackground, nullptr);
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) events.dispatchCustomEvent(kEventComeToForeground, nullptr);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
@@ -128,6 +146,9 @@ void Host::pumpEvents() {
             default: break;
         }
     }
+    // Some window systems resize the drawable without a size event (a
+    // fullscreen switch without a window manager): read it every frame.
+    resize();
 }
 
 void Host::addFrameHook(std::function<void()> fn) { frameHooks_.push_back(std::move(fn)); }

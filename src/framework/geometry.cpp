@@ -2,14 +2,16 @@
 // mapping of layout positions onto it.
 #include "qvframework/geometry.h"
 
-#include <algorithm>  // Required for: std::min, std::max (bounding-box union)
+#include <algorithm>  // Required for: std::min, std::max (bounding-box union, visible part of the canvas)
 #include <cmath>      // Required for: std::trunc
 #include <iterator>   // Required for: std::size (the mode table)
+#include <utility>    // Required for: std::move (anchors)
 
 #include "engine/armature.h"          // Required for: hx::Armature (bone boxes)
 #include "engine/skeleton_animation.h"  // Required for: hx::SkeletonAnimation (skeleton boxes)
-#include "engine/director.h"          // Required for: hx::Director (the view)
+#include "engine/director.h"          // Required for: hx::Director (the view, the running scene)
 #include "engine/node.h"              // Required for: hx::Node
+#include "engine/scene.h"             // Required for: hx::Scene (the running scene follows a change)
 #include "engine/sprite.h"            // Required for: hx::Sprite (bone displays)
 #include "qvframework/sprite_sheet.h" // Required for: qv_positionOfPng1InPack
 
@@ -62,7 +64,10 @@ hx::Size qv_gateDesignSize() {
 
 void qv_dsAutoSet() {
   const hx::Size s = qv_gateDesignSize();
-  view().setDesignResolution(s.width, s.height, hx::ResolutionPolicy::NoBorder);
+  hx::View& v = view();
+  v.setDesignResolution(s.width, s.height, hx::ResolutionPolicy::NoBorder);
+  v.setKeptArea({qv_gateOrigin(), qv_gateSize()});
+  v.setChangeCallback([] { qv_vsRelayout(hx::Director::instance().getRunningScene()); });
 }
 
 void qv_frameUpdate() { qv_dsAutoSet(); }
@@ -119,26 +124,131 @@ float qv_vsX() { return qv_vsOrigin().x; }
 float qv_vsY() { return qv_vsOrigin().y; }
 float qv_vsX(float a) { return qv_vsX() + a * qv_vsWidth(); }
 float qv_vsY(float a) { return qv_vsY() + a * qv_vsHeight(); }
+unsigned qv_vsGeneration() { return view().generation(); }
 
 //------------------------------------------------------------------------------
 // Layout positions
 //------------------------------------------------------------------------------
+namespace {
+
+// The part of the visible screen over the canvas: all of it from 4:3 to 16:9.
+hx::Rect layoutArea() {
+  const hx::Rect vs = qv_vsRect();
+  const hx::Size ds = qv_dsSize();
+  const float x0 = std::max(vs.minX(), 0.0f), x1 = std::min(vs.maxX(), ds.width);
+  const float y0 = std::max(vs.minY(), 0.0f), y1 = std::min(vs.maxY(), ds.height);
+  return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+}
+
+}  // namespace
+
 hx::Vec2 qv_gateGetPositionOfPng1InScreen(const std::string& name) {
   const hx::Vec2 p = qv_positionOfPng1InPack(name) - qv_gateOrigin();
   const hx::Size gate = qv_gateSize();
-  const hx::Size vs = qv_vsSize();
-  const hx::Vec2 o = qv_vsOrigin();
-  const float x = std::trunc(p.x * vs.width / gate.width);
-  const float y = std::trunc(p.y * vs.height / gate.height);
-  return {std::trunc(x + o.x), std::trunc(y + o.y)};
+  const hx::Rect area = layoutArea();
+  const float x = std::trunc(p.x * area.size.width / gate.width);
+  const float y = std::trunc(p.y * area.size.height / gate.height);
+  return {std::trunc(x + area.origin.x), std::trunc(y + area.origin.y)};
 }
 
 hx::Vec2 qv_gatePositionRelateTo(const std::string& nameA, hx::Node* nodeA, const std::string& nameB,
                                  hx::Node* nodeB) {
   const hx::Vec2 base = nodeA ? nodeA->getPosition() : hx::Vec2{};
   const hx::Vec2 at = base + (qv_positionOfPng1InPack(nameB) - qv_positionOfPng1InPack(nameA));
-  if (nodeB) nodeB->setPosition(at);
+  if (nodeB) {
+    nodeB->setPosition(at);
+    qv_vsPinLike(nodeB, nodeA);
+  }
   return at;
+}
+
+//------------------------------------------------------------------------------
+// Pieces that follow the visible screen
+//------------------------------------------------------------------------------
+namespace {
+
+// A pin lives with its piece (the piece's user object). It remembers the
+// visible screen it last placed the piece for; when that is out of date (a
+// change while the scene ran, or before the scene entered again) it brings the
+// piece up to date. An anchored pin keeps the anchor's last point, so that the
+// piece moves by the anchor's move and keeps whatever the code or an action
+// added to its place.
+class Pin : public hx::Ref {
+ public:
+  static Pin* create(std::function<void(hx::Node*)> follow, QVAnchor anchor) {
+    auto* p = new Pin();
+    p->follow_ = std::move(follow);
+    p->anchor_ = std::move(anchor);
+    if (p->anchor_) p->last_ = p->anchor_();
+    p->generation_ = qv_vsGeneration();
+    p->autorelease();
+    return p;
+  }
+  void bringUpToDate(hx::Node* piece) {
+    if (generation_ == qv_vsGeneration()) return;
+    generation_ = qv_vsGeneration();
+    if (anchor_) {
+      const hx::Vec2 now = anchor_();
+      piece->setPosition(piece->getPosition() + (now - last_));
+      last_ = now;
+    }
+    if (follow_) follow_(piece);
+  }
+  const QVAnchor& anchor() const { return anchor_; }
+
+ private:
+  std::function<void(hx::Node*)> follow_;
+  QVAnchor anchor_;
+  hx::Vec2 last_;
+  unsigned generation_ = 0;
+};
+
+Pin* pinOf(const hx::Node* piece) { return piece ? dynamic_cast<Pin*>(piece->getUserObject()) : nullptr; }
+
+void cover(hx::Node* node) {
+  const hx::Size s = node->getContentSize();
+  if (s.width <= 0 || s.height <= 0) return;
+  node->setScale(std::max(qv_vsWidth() / s.width, qv_vsHeight() / s.height));
+  node->setPosition(qv_vsAt(0.5f, 0.5f));
+}
+
+}  // namespace
+
+void qv_vsPinTo(hx::Node* piece, QVAnchor anchor) {
+  if (piece && anchor) piece->setUserObject(Pin::create({}, std::move(anchor)));
+}
+
+void qv_vsPinToLayout(hx::Node* piece, const std::string& png1) {
+  qv_vsPinTo(piece, [png1] { return qv_gateGetPositionOfPng1InScreen(png1); });
+}
+
+void qv_vsPinLike(hx::Node* piece, hx::Node* reference) {
+  if (!piece || piece == reference) return;
+  const Pin* ref = pinOf(reference);
+  if (ref && ref->anchor()) qv_vsPinTo(piece, ref->anchor());
+  else qv_vsUnpin(piece);
+}
+
+void qv_vsUnpin(hx::Node* piece) {
+  if (pinOf(piece)) piece->setUserObject(nullptr);
+}
+
+void qv_vsFollow(hx::Node* piece, std::function<void(hx::Node*)> follow) {
+  if (piece && follow) piece->setUserObject(Pin::create(std::move(follow), {}));
+}
+
+void qv_vsCover(hx::Node* node) {
+  if (!node) return;
+  cover(node);
+  qv_vsFollow(node, cover);
+}
+
+void qv_vsRelayout(hx::Node* root) {
+  if (!root) return;
+  if (Pin* pin = pinOf(root)) pin->bringUpToDate(root);
+  // A copy: a follower may add or remove children.
+  const std::vector<hx::RefPtr<hx::Node>> children(root->getChildren().begin(), root->getChildren().end());
+  for (const hx::RefPtr<hx::Node>& child : children) qv_vsRelayout(child.get());
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "engine/director.h"    // Required for: hx::Director (the stack, push, pop, replace)
 #include "engine/transition.h"  // Required for: hx::TransitionSlideIn, hx::TransitionPageTurn
+#include "qvframework/geometry.h"  // Required for: qv_vsRelayout (a scene coming back follows the screen)
 #include "qvcore/log.h"         // Required for: __QVLOG
 #include "scene_stack_texts.h"  // Required for: QV_TXT_SCENE_POP_OUT_OF_RANGE_F
 
@@ -93,7 +94,12 @@ QVScene* QVScene::create() {
 }
 
 bool QVScene::init() { return hx::Scene::init(); }
-void QVScene::onEnter() { hx::Scene::onEnter(); }
+// A scene that was covered or built before a resize follows the visible
+// screen as it comes back.
+void QVScene::onEnter() {
+  hx::Scene::onEnter();
+  qv_vsRelayout(this);
+}
 void QVScene::onExit() { hx::Scene::onExit(); }
 
 QVScene* QVScene::clone() const { return cloneScene(); }

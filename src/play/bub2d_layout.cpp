@@ -13,7 +13,7 @@
 
 #include "engine/scene.h"                 // Required for: hx::Layer
 #include "qvcore/log.h"                   // Required for: __QVLOG (no bubble width)
-#include "qvframework/geometry.h"         // Required for: qv_vsAt, qv_vsY, qv_gatePositionRelateTo
+#include "qvframework/geometry.h"         // Required for: qv_vsAt, qv_vsY, qv_gatePositionRelateTo, qv_vsFollow
 #include "qvframework/sprite_sheet.h"     // Required for: qv_gateGetSizeOfPng1
 #include "qvwidgets/qv_sprite.h"          // Required for: QVSprite
 #include "screens/game_data.h"            // Required for: GameData::aimNode
@@ -97,6 +97,13 @@ void Bub2d::layoutNext() {
     nextXY = slot->getPosition() + nextOffset;
     placeholder->setPosition(nextXY);
     launcherLayer->addChild(relatedSprite("p5-06.png1", slot, "p5-07.png1"));
+    // The slot follows its layout spot when the window changes shape; the
+    // next ball's place (and the ball waiting there) go with it.
+    qv_vsFollow(launcherLayer, [this](hx::Node*) {
+        const hx::Vec2 was = nextXY;
+        nextXY = qv_gateGetPositionOfPng1InScreen("p5-06.png1") + nextOffset;
+        if (nextBall) nextBall->setPosition(nextBall->getPosition() + (nextXY - was));
+    });
 }
 
 void Bub2d::layoutGeometry() {

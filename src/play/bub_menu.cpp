@@ -21,7 +21,8 @@
 #include "play/play_routes.h"      // Required for: the dialogs, ads, sharing
 #include "qvcore/ini.h"            // Required for: qv_iniInt
 #include "qvcore/log.h"            // Required for: __QVLOG
-#include "qvframework/geometry.h"  // Required for: qv_gateGetPositionOfPng1InScreen (slots)
+#include "qvframework/geometry.h"  // Required for: qv_gateGetPositionOfPng1InScreen (slots), qv_vsPinToLayout
+#include "qvframework/sprite_sheet.h"  // Required for: qv_positionOfPng1InPack (the row's drawn distances)
 #include "qvwidgets/qv_label.h"    // Required for: QVLabel (rainbow count)
 #include "qvwidgets/qv_menu.h"     // Required for: QVMenu (buttons)
 #include "qvwidgets/qv_sprite.h"   // Required for: QVSprite (badges)
@@ -39,6 +40,10 @@ const char* const kShareCountdownKey = "BubMenu\xb7\xd6\xcf\xed\xb5\xb9\xbc\xc6\
 
 // The booster pictures in slot order: guide line, rainbow ball, undo.
 const char* const kBoosterPictures[BubMenu::kBoosters] = {"p7-06.png1", "p7-04.png1", "p7-01.png1"};
+// The booster row keeps its drawn distances from the launcher base, in the
+// middle of the board: stretched with the screen, it would run onto the
+// walls, which keep their place beside the board.
+const char* const kRowReference = "p5-07.png1";
 
 constexpr int kGuideSlotKind = 1;    // booster kind of the guide line in GameData::propSlot
 constexpr int kRainbowSlotKind = 2;  // booster kind of the rainbow ball
@@ -73,7 +78,9 @@ bool BubMenu::init(BubRun* run) {
     addChild(badgeLayer, 1);
     addFixedButtons();
     readTags();
-    for (int i = 0; i < kBoosters; ++i) slots[i] = qv_gateGetPositionOfPng1InScreen(kBoosterPictures[i]);
+    const hx::Vec2 launcher = qv_gateGetPositionOfPng1InScreen(kRowReference);
+    for (int i = 0; i < kBoosters; ++i)
+        slots[i] = launcher + (qv_positionOfPng1InPack(kBoosterPictures[i]) - qv_positionOfPng1InPack(kRowReference));
     slotStep = slots[1].x - slots[0].x;
     addBoosterButtons();
     setTutorial();
@@ -164,6 +171,9 @@ void BubMenu::placeBooster(int i, hx::Vec2 at) {
     boosters_[i]->setPosition(at);
     badges_[i]->setPosition(at);
     if (i == kRainbow && colorLabel) colorLabel->setPosition(colorLabel->getPosition() + shift);
+    for (hx::Node* n : {static_cast<hx::Node*>(boosters_[i]), static_cast<hx::Node*>(badges_[i])})
+        qv_vsPinToLayout(n, kRowReference);
+    if (i == kRainbow && colorLabel) qv_vsPinToLayout(colorLabel, kRowReference);
 }
 
 void BubMenu::setTutorial() {

@@ -10,6 +10,7 @@
 #include "engine/progress_timer.h"      // Required for: hx::ProgressTimer
 #include "qvcore/ini.h"                 // Required for: qv_iniFloat, qv_iniInt
 #include "qvcore/log.h"                 // Required for: __QVLOG (broken tuning)
+#include "qvframework/geometry.h"       // Required for: qv_vsPinToLayout (the fill follows a resize)
 #include "qvframework/scene_stack.h"    // Required for: qv_scenePush (the offer)
 #include "qvwidgets/qv_sprite.h"        // Required for: QVSprite (frame, fill, red flash)
 #include "play/bub_score.h"             // Required for: BubScore::scoreShown
@@ -50,6 +51,7 @@ bool BubTime::init(int units, BubScore* score) {
     QVSprite* fill = QVSprite::create("p6-03.png1");
     bar = hx::ProgressTimer::create(fill);
     bar->setPosition(fill->getPosition());
+    qv_vsPinToLayout(bar, "p6-03.png1");  // stays in its frame when the window changes shape
     bar->setMidpoint({0, 0.5f});
     bar->setBarChangeRate({1, 0});
     bar->setPercentage(100);

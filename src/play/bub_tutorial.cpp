@@ -18,6 +18,7 @@
 #include "play/bub_run.h"          // Required for: BubRun (the controller)
 #include "qvcore/ini.h"            // Required for: qv_iniFloat
 #include "qvcore/log.h"            // Required for: __QVLOG
+#include "qvframework/geometry.h"  // Required for: qv_gatePositionRelateTo (the undo hint above its button)
 #include "qvwidgets/qv_menu.h"     // Required for: QVMenu (blocker, target, button copies)
 #include "qvwidgets/qv_sprite.h"   // Required for: QVSprite (hand, dots, undo hint)
 #include "screens/my.h"            // Required for: My::istr, My::mp3
@@ -260,6 +261,7 @@ bool BubTutorial2::init(BubRun* run, BubMenu* bar) {
 
 void BubTutorial2::addUndoHint() {
     QVSprite* hint = QVSprite::create("p7-02.png1");
+    if (copy_) qv_gatePositionRelateTo("p7-01.png1", copy_, "p7-02.png1", hint);  // just above the undo button, wherever its slot is
     addChild(hint, 3);
     hint->runAction(hx::Sequence::create({
         hx::DelayTime::create(qv_iniFloat(kUndoFadeDelKey)),

@@ -3,7 +3,7 @@
 // kGap points between them and the edges.
 #include "screens/game_help.h"
 
-#include "qvframework/geometry.h"        // Required for: qv_vsWidth, qv_vsSize
+#include "qvframework/geometry.h"        // Required for: qv_vsWidth, qv_vsSize, qv_vsUnpin, qv_vsFollow
 #include "qvwidgets/qv_menu.h"           // Required for: QVMenu (the close button)
 #include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (background, pages)
 #include "qvwidgets/scroll_view.h"       // Required for: QVScrollView
@@ -51,6 +51,13 @@ bool GameHelp::init() {
     My::cross(closeButton, 0, 10, 10);
     // Pages stay centred; the button ends near the right edge.
     My::offset(closeButton, static_cast<int>(view.width / 2 - 1.5f * closeButton->getContentSize().width), 0);
+    // A new window shape: the pages stay centred, the button keeps to the right edge.
+    for (hx::Node* piece : {static_cast<hx::Node*>(pageA), static_cast<hx::Node*>(pageB), static_cast<hx::Node*>(closeButton)})
+        qv_vsUnpin(piece);
+    qv_vsFollow(scrollView, [this](hx::Node*) {
+        const float shift = My::fitScroll(scrollView, qv_vsWidth());
+        My::offset(closeButton, hx::Vec2{shift, 0});
+    });
     return true;
 }
 

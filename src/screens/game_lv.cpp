@@ -6,13 +6,13 @@
 // screen canvas.
 #include "screens/game_lv.h"
 
-#include <algorithm>  // Required for: std::min
+#include <algorithm>  // Required for: std::min, std::max
 
 #include "board/qv_rand.h"               // Required for: qv_randInt, qv_randFloat
 #include "engine/actions.h"              // Required for: RotateBy, Repeat, MoveBy, JumpBy, ScaleTo, FadeOut, Speed
 #include "qvcore/ini.h"                  // Required for: qv_iniFloat
 #include "qvcore/log.h"                  // Required for: qv_format, __QVLOG
-#include "qvframework/geometry.h"        // Required for: qv_gatePositionRelateTo, qv_vsSize, qv_vsHeight
+#include "qvframework/geometry.h"        // Required for: qv_gatePositionRelateTo, qv_vsSize, qv_vsHeight, qv_vsFollow
 #include "qvwidgets/composite_actions.h"  // Required for: QVSequence, QVSpawn
 #include "qvwidgets/qv_menu.h"           // Required for: QVMenu (suns, back)
 #include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (backgrounds, map art, locks, puffs)
@@ -43,6 +43,11 @@ constexpr float kLockFallDelay = 0.5f;         // unlocking: the lock waits, the
 constexpr float kLockFallSec = 2.25f;
 constexpr float kPuffFadeSec = 0.75f;          // unlocking: puffs swell to 2 and fade
 constexpr float kUnlockSoundDelay = 1.5f;
+
+// The content is at least as wide as the screen, with the map art in its
+// middle: a screen wider than the art shows the backgrounds on both sides
+// rather than a strip on one.
+float innerWidth() { return std::max(GameLv::kInnerWidth, qv_vsWidth()); }
 
 }  // namespace
 
@@ -98,7 +103,7 @@ void GameLv::addBackgrounds() {
 }
 
 void GameLv::addScroll() {
-    scrollView = My::scroll({kInnerWidth, kInnerHeight}, qv_vsSize(), false);
+    scrollView = My::scroll({innerWidth(), kInnerHeight}, qv_vsSize(), false);
     if (!scrollView) {
         __QVLOG(__FILE__, __LINE__)("GameLv: the map's scroll view could not be made");
         return;
@@ -106,11 +111,18 @@ void GameLv::addScroll() {
     scrollView->setDirection(QVScrollView::BOTH);
     scrollView->setInnerContentOffset({0, scrollView->getContentSize().height - kInnerHeight}, false, false);
     content = hx::Node::create();
-    content->setContentSize({kInnerWidth, kInnerHeight});
+    content->setContentSize({innerWidth(), kInnerHeight});
     content->setAnchorPoint({0.5f, 0.5f});
-    content->setPosition({kInnerWidth / 2, kInnerHeight / 2});
+    content->setPosition({innerWidth() / 2, kInnerHeight / 2});
     scrollView->addChild(content);
     addChild(scrollView);
+    qv_vsFollow(scrollView, [this](hx::Node*) { fitScreen(); });
+}
+
+// A new window shape: the map stays in the middle of the content.
+void GameLv::fitScreen() {
+    My::fitScroll(scrollView, innerWidth());
+    content->setContentSize({innerWidth(), kInnerHeight});
 }
 
 void GameLv::addHeartBar() {
@@ -127,7 +139,7 @@ void GameLv::addMap() {
     mapName = qv_format("p2-%02d.png", std::min(t + 2, kLastMapArt)).substr(0, 49);
     QVSprite* map = QVSprite::create(mapName);
     const hx::Size size = map->getContentSize();
-    map->setPosition({size.width / 2, size.height / 2});  // lower left corner at the content's origin
+    map->setPosition({innerWidth() / 2, size.height / 2});  // on the content's bottom edge, in its middle
     mapSprite = map;
     if (scrollView) scrollView->addChild(map, -1);
 }

@@ -179,6 +179,7 @@ void GameLv3::addBoosters(const Tables& t) {
 
         QVMenu* hit = QVMenu::createWithImage("p4-04.png1");
         hit->setPosition(a);
+        qv_vsPinLike(hit, looks[k][0]);  // follows its card when the window changes shape
         setMenuOpacity(hit, 1);
         hit->setMenuCallback([this](QVMenu* m) { callFunc(m); });
         panelLayer->addChild(hit, 3, kBoosterTag + k);

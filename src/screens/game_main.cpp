@@ -5,14 +5,15 @@
 // once per node when its action is built, so each node keeps its rhythm.
 #include "screens/game_main.h"
 
-#include <string>  // Required for: picture names
+#include <algorithm>  // Required for: std::max (the ground strip's stretch)
+#include <string>     // Required for: picture names
 
 #include "board/qv_rand.h"             // Required for: qv_randFloat (delays)
 #include "engine/action_ease.h"        // Required for: EaseIn, EaseElasticOut (the pops)
 #include "engine/actions.h"            // Required for: Sequence, ScaleTo, MoveTo, MoveBy, FadeTo, DelayTime, CallFunc
 #include "qvcore/log.h"                // Required for: qv_format
 #include "qvframework/bridge.h"        // Required for: qv_adShowMoreApps, qv_shareScreen
-#include "qvframework/geometry.h"      // Required for: qv_vsY
+#include "qvframework/geometry.h"      // Required for: qv_vsY, qv_vsWidth, qv_vsFollow, qv_gateGetPositionOfPng1InScreen
 #include "qvwidgets/qv_menu.h"         // Required for: QVMenu (the buttons)
 #include "qvwidgets/qv_sprite.h"       // Required for: QVSprite (the pictures)
 #include "qvwidgets/scan_line.h"       // Required for: QVMenuAndroidPrivacyPolicy
@@ -33,6 +34,15 @@ constexpr float kEaseRate = 1.6f;
 constexpr float kSwingT = 3.0f;          // seconds per leg of the swinging piece
 const hx::Vec2 kSwingD{80, 0};           // points
 constexpr float kRiseFrom = 180;         // the small buttons start this far below their place
+
+// The ground strip lies on the visible bottom edge at its layout x, and is
+// stretched across a screen wider than the strip.
+constexpr const char* kGround = "p1-01-01.png1";
+void fitGround(hx::Node* ground) {
+    const hx::Size s = ground->getContentSize();
+    if (s.width > 0) ground->setScaleX(std::max(1.0f, qv_vsWidth() / s.width));
+    ground->setPosition({qv_gateGetPositionOfPng1InScreen(kGround).x, qv_vsY(0) + s.height / 2});
+}
 
 // Scale to `scale` with an elastic ease-out wrapped in an ease-in.
 hx::ActionInterval* elasticTo(float seconds, float scale) {
@@ -59,8 +69,9 @@ QVScene* GameMain::getQVScene() { return dynamic_cast<QVScene*>(getScene()); }
 bool GameMain::init() {
     if (!hx::Layer::init()) return false;
     addChild(QVSprite::create("p1-01.png"));
-    QVSprite* ground = QVSprite::create("p1-01-01.png1");
-    ground->setPositionY(qv_vsY(0) + ground->getContentSize().height / 2);
+    ground = QVSprite::create(kGround);
+    fitGround(ground);
+    qv_vsFollow(ground, fitGround);
     addChild(ground);
     addOrnaments();
     addButtons();
@@ -87,12 +98,15 @@ void GameMain::addOrnaments() {
     addChild(glow);
     foreverAfter(glow, qv_randFloat(0, 1), hx::Sequence::create({hx::FadeTo::create(2, 0), hx::FadeTo::create(2, 192)}));
 
+    // Moves by (not to) points, so that the swing follows its spot when the
+    // window changes shape.
     QVSprite* swing = QVSprite::create("p1-02-04.png1");
     addChild(swing);
-    const hx::Vec2 p = swing->getPosition();
+    // From p: to p - D/2, to p + D, then between p - D and p + D for good.
     hx::RefPtr<hx::FiniteTimeAction> legs =
-        hx::Sequence::create({hx::MoveTo::create(kSwingT, p + kSwingD), hx::MoveTo::create(kSwingT, p - kSwingD)});
-    swing->runAction(hx::Sequence::create({hx::MoveTo::create(kSwingT / 2, p - kSwingD * 0.5f),
+        hx::Sequence::create({hx::MoveBy::create(kSwingT, kSwingD * -2), hx::MoveBy::create(kSwingT, kSwingD * 2)});
+    swing->runAction(hx::Sequence::create({hx::MoveBy::create(kSwingT / 2, kSwingD * -0.5f),
+                                           hx::MoveBy::create(kSwingT, kSwingD * 1.5f),
                                            hx::CallFunc::create([swing, legs] {
                                                swing->runAction(hx::RepeatForever::create(legs.get()));
                                            })}));

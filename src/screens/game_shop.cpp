@@ -116,7 +116,7 @@ hx::Node* GameShop::buildPage(int page) {
 
     const std::string titleName = qv_format("p10-%02d.png1", page == kCoinPage ? 3 : 8);
     QVSprite* title = QVSprite::create(titleName);
-    title->setPosition(qv_gatePositionRelateTo(kFrame, QQ::QV_A_2_B::getInstance()->node, titleName, nullptr));
+    qv_gatePositionRelateTo(kFrame, QQ::QV_A_2_B::getInstance()->node, titleName, title);
     layer->addChild(title);
     My::pop3(title, 0, 10);
 
@@ -124,7 +124,7 @@ hx::Node* GameShop::buildPage(int page) {
 
     QVMenu* close = QVMenu::createWithImage(kClose);
     close->setMenuCallback([this](QVMenu* m) { callCut(m); });
-    close->setPosition(qv_gatePositionRelateTo(kFrame, frame_.get(), kClose, nullptr));
+    qv_gatePositionRelateTo(kFrame, frame_.get(), kClose, close);
     layer->addChild(close);
     My::pop3(close, 0.3f, 10);
     closeButton[page] = close;
@@ -138,7 +138,7 @@ void GameShop::addPack(hx::Node* layer, hx::Node* title, int page, int button) {
     const std::string name = qv_format("p10-%02d.png1", button + 4);
     QVMenu* pack = QVMenu::createWithImage(name);
     pack->setMenuCallback([this](QVMenu* m) { callFunc(m); });
-    pack->setPosition(qv_gatePositionRelateTo(titleName, title, name, nullptr));
+    qv_gatePositionRelateTo(titleName, title, name, pack);
 
     QVLabel* price = My::fnt(My::IFnt(kFontPrice), {0, 0});
     My::offset(price, pack->getPosition());

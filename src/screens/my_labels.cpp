@@ -74,4 +74,20 @@ QVScrollView* scroll(hx::Size inner, hx::Size view, bool bounce) {
     return v;
 }
 
+float fitScroll(QVScrollView* v, float innerWidth) {
+    if (!v || !v->getContainer()) return 0;
+    hx::Node* content = v->getContainer();
+    const hx::Size view = v->getContentSize();
+    const float shift = (innerWidth - content->getContentSize().width) / 2;
+    const hx::Vec2 offset = v->getInnerContentOffset();
+    v->setContentSize(qv_vsSize());
+    v->setPosition(qv_vsAt(0, 0));
+    content->setContentSize({innerWidth, content->getContentSize().height});
+    for (hx::Node* piece : content->getChildren()) piece->setPosition(piece->getPosition() + hx::Vec2{shift, 0});
+    // The point at the view's middle stays in the middle, the top at the top.
+    const hx::Vec2 keep{(qv_vsWidth() - view.width) / 2 - shift, qv_vsHeight() - view.height};
+    v->setInnerContentOffset(offset + keep, false, false);
+    return shift;
+}
+
 }  // namespace My

@@ -98,7 +98,7 @@ QV_A_2_B* QV_A_2_B::getInstance() {
 
 hx::Node* QV_A_2_B::spriteAt(const std::string& name) {
     QVSprite* s = QVSprite::create(name);
-    s->setPosition(qv_gatePositionRelateTo(picture, node, name, nullptr));
+    qv_gatePositionRelateTo(picture, node, name, s);
     return s;
 }
 
@@ -109,9 +109,16 @@ void My::snapBackdrop(hx::Node* dialog, int z, uint8_t veil) {
     hx::Texture2D* below = qv_snapShootTexture(true, false);
     if (below && below->getContentSize().width > 0) {
         hx::Sprite* shot = hx::Sprite::createWithTexture(below);
-        shot->setPosition(qv_vsAt(0.5f, 0.5f));
-        shot->setScale(qv_vsWidth() / below->getContentSize().width);
+        qv_vsCover(shot);  // the frame's shape: the visible screen exactly
         dialog->addChild(shot, z);
     }
-    dialog->addChild(hx::LayerColor::create({0, 0, 0, veil}), z);
+    // The veil covers the visible screen, also beyond the canvas.
+    auto fit = [](hx::Node* layer) {
+        layer->setPosition(qv_vsOrigin());
+        layer->setContentSize(qv_vsSize());
+    };
+    hx::LayerColor* shade = hx::LayerColor::create({0, 0, 0, veil});
+    fit(shade);
+    qv_vsFollow(shade, fit);
+    dialog->addChild(shade, z);
 }

@@ -7,7 +7,7 @@
 #include "engine/texture_cache.h"      // Required for: frames by name
 #include "qvcore/log.h"                // Required for: __QVLOG2 (a picture that is no frame)
 #include "qvcore/text.h"               // Required for: qv_gbkToUtf8 (frame names towards the engine)
-#include "qvframework/geometry.h"      // Required for: qv_vsAt
+#include "qvframework/geometry.h"      // Required for: qv_vsAt, qv_vsCover, qv_dsSize
 #include "qvframework/scene_stack.h"   // Required for: the newest scene
 #include "qvframework/sprite_sheet.h"  // Required for: qv_gateCompilePlistForPng1
 #include "qvwidgets/qv_sprite.h"       // Required for: the layout-picture rule
@@ -103,6 +103,7 @@ QVMenu* QVMenu::createWithImage(const std::string& normal, const std::string& se
     menu->initWithNode(n, s, d);
     menu->assignStackLevel(1);
     qv_placeLayoutPicture(menu, normal);
+    if (!qv_isLayoutPicture(normal) && menu->getContentSize() == qv_dsSize()) qv_vsCover(menu);  // a full-screen touch blocker covers the screen
     return menu;
 }
 

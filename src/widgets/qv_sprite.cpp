@@ -2,14 +2,27 @@
 
 #include "engine/texture_cache.h"        // Required for: frames by name, textures by file
 #include "qvcore/text.h"                 // Required for: qv_gbkToUtf8 (frame and file names towards the engine)
-#include "qvframework/geometry.h"        // Required for: qv_vsAt, qv_gateGetPositionOfPng1InScreen
+#include "qvframework/geometry.h"        // Required for: qv_vsAt, qv_gateGetPositionOfPng1InScreen, qv_vsPinToLayout, qv_vsCover
 #include "qvframework/sprite_sheet.h"    // Required for: qv_gateCompilePlistForPng1
 
 bool qv_isLayoutPicture(const std::string& name) { return !name.empty() && name.back() == '1'; }
 
 void qv_placeLayoutPicture(hx::Node* node, const std::string& name) {
-    if (node && qv_isLayoutPicture(name)) node->setPosition(qv_gateGetPositionOfPng1InScreen(name));
+    if (!node || !qv_isLayoutPicture(name)) return;
+    node->setPosition(qv_gateGetPositionOfPng1InScreen(name));
+    qv_vsPinToLayout(node, name);
 }
+
+namespace {
+
+// A plain picture drawn on the whole design canvas (a background) covers the
+// visible screen, also where that reaches beyond the canvas.
+void coverIfBackground(hx::Node* node, const std::string& name) {
+    if (qv_isLayoutPicture(name) || node->getContentSize() != qv_dsSize()) return;
+    qv_vsCover(node);
+}
+
+}  // namespace
 
 QVSprite::QVSprite() : QVTouchable<QVSprite>(this) { setPosition(qv_vsAt(0.5f, 0.5f)); }
 
@@ -38,6 +51,7 @@ bool QVSprite::initQV(const std::string& name) {
     else
         setPicture(nullptr);  // no name: no picture, and no file to complain about
     qv_placeLayoutPicture(this, name);
+    coverIfBackground(this, name);
     return true;
 }
 

@@ -130,6 +130,88 @@ TEST_F(Geometry, PortraitStretchesTheGateOntoTheScreen) {
   EXPECT_EQ(qv_gateGetPositionOfPng1InScreen("geo_portrait_gate_bottom.png1"), (hx::Vec2{0, 0}));
 }
 
+// Frames beyond 16:9 or 4:3 keep the gate whole and show more than the
+// canvas; the layout keeps the shape it has on the canvas in the middle.
+TEST_F(Geometry, FramesBeyondSixteenByNineAndFourByThreeKeepTheLayoutOnTheCanvas) {
+  record("geo_gate_corner.png1", {160, 0});
+  record("geo_top_right.png1", {1120, 720});
+  const struct {
+    float w, h;
+    hx::Rect visible;
+    hx::Vec2 corner, topRight;
+  } cases[] = {
+      {1680, 720, {-200, 0, 1680, 720}, {0, 0}, {1280, 720}},     // 21:9
+      {1560, 720, {-140, 0, 1560, 720}, {0, 0}, {1280, 720}},     // 19.5:9
+      {1600, 1000, {64, 0, 1152, 720}, {64, 0}, {1216, 720}},     // 16:10: the no-border cut
+      {800, 800, {160, -120, 960, 960}, {160, 0}, {1120, 720}},   // square window
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    frame(1280, 720);  // the game sets its design on a landscape window, then the window changes
+    view.setFrameSize(c.w, c.h);
+    const hx::Rect vs = qv_vsRect();
+    EXPECT_NEAR(vs.origin.x, c.visible.origin.x, 0.01);
+    EXPECT_NEAR(vs.origin.y, c.visible.origin.y, 0.01);
+    EXPECT_NEAR(vs.size.width, c.visible.size.width, 0.01);
+    EXPECT_NEAR(vs.size.height, c.visible.size.height, 0.01);
+    const hx::Vec2 corner = qv_gateGetPositionOfPng1InScreen("geo_gate_corner.png1");
+    const hx::Vec2 topRight = qv_gateGetPositionOfPng1InScreen("geo_top_right.png1");
+    EXPECT_NEAR(corner.x, c.corner.x, 1);
+    EXPECT_NEAR(corner.y, c.corner.y, 1);
+    EXPECT_NEAR(topRight.x, c.topRight.x, 1);
+    EXPECT_NEAR(topRight.y, c.topRight.y, 1);
+  }
+}
+
+// After a resize every pinned piece moves by its anchor's move: a layout
+// spot, a piece placed relative to it, a visible edge; a background keeps
+// covering the screen; an unpinned piece stays.
+TEST_F(Geometry, PinnedPiecesFollowAResize) {
+  frame(1280, 720);
+  record("geo_side.png1", {200, 600});       // near the gate's left edge
+  record("geo_side_tag.png1", {230, 580});
+  hx::Node* root = hx::Node::create();
+  auto add = [root](hx::Vec2 at) {
+    hx::Node* n = hx::Node::create();
+    n->setPosition(at);
+    root->addChild(n);
+    return n;
+  };
+  hx::Node* side = add(qv_gateGetPositionOfPng1InScreen("geo_side.png1"));
+  qv_vsPinToLayout(side, "geo_side.png1");
+  hx::Node* moved = add(qv_gateGetPositionOfPng1InScreen("geo_side.png1") + hx::Vec2{5, 5});  // moved by the code
+  qv_vsPinToLayout(moved, "geo_side.png1");
+  hx::Node* tag = add({});
+  qv_gatePositionRelateTo("geo_side.png1", side, "geo_side_tag.png1", tag);
+  hx::Node* bottom = add({qv_vsX(1) - 20, qv_vsY(0) + 10});
+  qv_vsPinTo(bottom, [] { return qv_vsAt(1, 0); });
+  hx::Node* still = add({640, 360});
+  hx::Node* back = add({});
+  back->setContentSize({1280, 720});
+  qv_vsCover(back);
+
+  const unsigned before = qv_vsGeneration();
+  view.setFrameSize(1024, 768);  // 4:3
+  EXPECT_GT(qv_vsGeneration(), before);
+  qv_vsRelayout(root);
+  const hx::Vec2 spot = qv_gateGetPositionOfPng1InScreen("geo_side.png1");
+  EXPECT_EQ(side->getPosition(), spot);
+  EXPECT_EQ(moved->getPosition(), spot + hx::Vec2(5, 5));
+  EXPECT_EQ(tag->getPosition(), spot + hx::Vec2(30, -20));
+  EXPECT_NEAR(bottom->getPosition().x, qv_vsX(1) - 20, 0.01);
+  EXPECT_NEAR(bottom->getPosition().y, qv_vsY(0) + 10, 0.01);
+  EXPECT_EQ(still->getPosition(), (hx::Vec2{640, 360}));
+  EXPECT_FLOAT_EQ(back->getScale(), 1);
+
+  view.setFrameSize(1680, 720);  // 21:9: the background grows to cover the wider screen
+  qv_vsRelayout(root);
+  EXPECT_FLOAT_EQ(back->getScale(), 1680.0f / 1280);
+  EXPECT_EQ(back->getPosition(), (hx::Vec2{640, 360}));
+  EXPECT_EQ(side->getPosition(), qv_gateGetPositionOfPng1InScreen("geo_side.png1"));
+  qv_vsRelayout(root);  // up to date: nothing moves twice
+  EXPECT_EQ(side->getPosition(), qv_gateGetPositionOfPng1InScreen("geo_side.png1"));
+}
+
 TEST_F(Geometry, RelativePlacementUsesTheUnscaledLayoutOffset) {
   frame(1920, 1080);
   record("geo_rel_a.png1", {100, 200});

@@ -15,6 +15,7 @@
 #include "play_fixture.h"
 #include "qvcore/cipher.h"
 #include "qvcore/ini.h"
+#include "qvframework/geometry.h"
 #include "qvframework/scene_stack.h"
 #include "qvwidgets/qv_label.h"
 #include "qvwidgets/qv_menu.h"
@@ -89,6 +90,29 @@ protected:
     BubRun* run = nullptr;
     int props = 0, pauses = 0, ads = 0, shares = 0, moreApps = 0;
 };
+
+// The booster row stands inside the board like the artist drew it, however
+// wide the screen: the walls keep their place beside the board, so the row
+// must not spread with the screen onto them.
+TEST_F(BubMenuTest, TheBoostersStayBetweenTheWallsOnEveryWidth) {
+    openLevels(20);
+    for (const hx::Size frame : {hx::Size{1024, 768}, hx::Size{1600, 1000}, hx::Size{1280, 720}}) {
+        SCOPED_TRACE(testing::Message() << frame.width << "x" << frame.height);
+        harness().resize(static_cast<int>(frame.width), static_cast<int>(frame.height));
+        for (int k = 0; k < 4; ++k) data().propOn[k] = 0;
+        ASSERT_NE(start(14), nullptr);
+        const float cx = qv_vsX(0.5f), inner = run->cellW * 5.75f;
+        int shownBoosters = 0;
+        for (const int tag : {bar->guideTag, bar->colorTag, bar->undoTag}) {
+            if (!shown(tag)) continue;
+            ++shownBoosters;
+            const hx::Rect box = bar->button(tag)->getBoundingBox();
+            EXPECT_GE(box.minX(), cx - inner) << "tag " << tag;
+            EXPECT_LE(box.maxX(), cx + inner) << "tag " << tag;
+        }
+        EXPECT_EQ(shownBoosters, 3);
+    }
+}
 
 TEST_F(BubMenuTest, UndoIsOfferedOnceEnoughLevelsAreOpenAndAlwaysInLevelTwo) {
     struct Case {

@@ -178,6 +178,27 @@ TEST_F(WorldMapTest, TheMapOpensOnTheLastReachableSunWithinItsEdges) {
     EXPECT_LT(world.y, qv_vsHeight());
 }
 
+// A screen wider than the 1000-point map art shows it in the middle, with the
+// backgrounds on both sides; a narrower one is filled by it.
+TEST_F(WorldMapTest, TheMapArtIsCentredOnScreensWiderThanIt) {
+    openLevels(1);
+    for (const hx::Size frame : {hx::Size{1024, 768}, hx::Size{1280, 720}, hx::Size{1680, 720}}) {
+        SCOPED_TRACE(testing::Message() << frame.width << "x" << frame.height);
+        harness().resize(static_cast<int>(frame.width), static_cast<int>(frame.height));
+        qv_dsAutoSet();
+        GameLv* map = open();
+        const hx::Node* art = map->mapSprite;
+        const float left = art->convertToWorldSpace({0, 0}).x;
+        const float right = art->convertToWorldSpace({art->getContentSize().width, 0}).x;
+        if (qv_vsWidth() >= GameLv::kInnerWidth) {
+            EXPECT_NEAR((left + right) / 2, qv_vsX(0.5f), 0.5f);
+        } else {
+            EXPECT_LE(left, qv_vsX(0));
+            EXPECT_GE(right, qv_vsX(1));
+        }
+    }
+}
+
 TEST_F(WorldMapTest, VisitingTheMapAgainAndAgainLeavesNoObjectBehind) {
     // Chapters 1..4 locked and unreachable: their suns are built but never shown.
     openLevels(1);

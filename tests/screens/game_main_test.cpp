@@ -11,6 +11,7 @@
 #include "engine/event_dispatcher.h"
 #include "engine/texture.h"
 #include "qvframework/back_key.h"
+#include "qvframework/geometry.h"
 #include "qvframework/scene_stack.h"
 #include "qvframework/startup.h"
 #include "qvwidgets/qv_menu.h"
@@ -45,6 +46,27 @@ protected:
     }
     std::string stack() { return qv_sceneGetSceneStackString(); }
 };
+
+// The ground strip lies on the visible bottom edge and reaches both side
+// edges, on every window shape and after the window changed shape.
+TEST_F(GameMainTest, TheGroundSpansTheBottomOfEveryWindowShape) {
+    qv_dsAutoSet();  // as start-up does: the gate kept whole
+    const struct {
+        int w, h;
+        bool built;  // built at this shape, or at 16:9 and then resized
+    } cases[] = {{1024, 768, true}, {1680, 720, true}, {1024, 768, false}, {1680, 720, false}, {800, 800, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.built ? " built there" : " resized"));
+        harness().resize(c.built ? c.w : 1280, c.built ? c.h : 720);
+        GameMain* menu = open();
+        harness().resize(c.w, c.h);
+        frames(1);
+        const hx::Rect box = menu->ground->getBoundingBox();
+        EXPECT_NEAR(box.minY(), qv_vsY(0), 0.5f);
+        EXPECT_LE(box.minX(), qv_vsX(0) + 0.5f);
+        EXPECT_GE(box.maxX(), qv_vsX(1) - 0.5f);
+    }
+}
 
 TEST_F(GameMainTest, ShowsItsEightButtonsThePrivacyButtonAndTheMarkWhileSoundIsOff) {
     data().sound = 0;

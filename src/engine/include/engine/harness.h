@@ -42,6 +42,7 @@ public:
 
     bool ok() const { return host_.ok() && !saveDir_.empty(); }  // false: no renderer, or no save directory (never the player's)
     void step(int frames = 1);
+    void resize(int w, int h) { host_.resizeFrame(w, h); }  // the frame changes shape, as a resized window (pixels)
     void setDrawing(bool on);                    // off: frames run their timers, actions and touches but draw nothing (fast forward); snapshots then read an empty frame
     void touchDown(Vec2 design, int id = 0);     // the touch's events go out between frames
     void touchMove(Vec2 design, int id = 0);

@@ -9,6 +9,11 @@
 // A headless host draws with the software renderer into an off-screen
 // surface of the chosen frame size; nothing is shown, no events are read.
 //
+// A resized window (or a fullscreen switch, which resizes it) gives the view
+// its new frame size; the view then tells the framework, which moves the
+// running scene's pinned pieces. resizeFrame does the same from code (tests:
+// a headless frame changes shape in the middle of a run).
+//
 //   hx::Host host({.width = 1280, .height = 720});
 //   hx::Director::instance().runWithScene(scene);
 //   return host.run();
@@ -56,10 +61,11 @@ public:
     bool saveSnapshot(const std::string& path);  // the last frame as PNG (or JPEG by extension)
     Renderer& renderer() { return *renderer_; }
     Size frameSize() const;
+    void resizeFrame(int w, int h);     // pixels: the window is resized; headless, the view takes the new frame and the surface keeps its size (pictures show the part that fits)
     void requestQuit();                 // ends the director at the next frame
 
 private:
-    void resize(int w, int h);
+    void resize();                      // the view takes the renderer's output size
     void toggleFullscreen();
     Vec2 mousePixel(int x, int y) const;
     HostConfig config_;
@@ -67,6 +73,7 @@ private:
     SDL_Renderer* sdl_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     Renderer* renderer_ = nullptr;
+    int windowedW_ = 0, windowedH_ = 0;  // the window's size before fullscreen
     bool mouseDown_ = false;
     bool quit_ = false;
     std::vector<std::function<void()>> frameHooks_;

@@ -122,6 +122,8 @@ public:
     void updateDisplayedColor(Color3B parentColor);
     void* getUserData() const { return userData_; }
     void setUserData(void* p) { userData_ = p; }
+    Ref* getUserObject() const { return userObject_.get(); }
+    void setUserObject(Ref* o) { userObject_ = o; }  // retained while the node lives (or until replaced)
 
     // [SECTION] Life cycle ------------------------------------------------------------------
     virtual void onEnter();
@@ -177,6 +179,7 @@ protected:
     bool cascadeOpacity_ = false, cascadeColor_ = false;
     bool reorderDirty_ = false;
     void* userData_ = nullptr;
+    RefPtr<Ref> userObject_;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
 

@@ -10,8 +10,10 @@
 // fade, and sunOpen[c] is set (stored with the next save).
 //
 // The map art depends on progress: "p2-%02d.png" with openRun / 45 + 2 (at
-// most 6); every map piece is placed at its layout distance from it. Back
-// (button or key) goes to the main menu.
+// most 6); every map piece is placed at its layout distance from it. The
+// scroll content is 1000 points wide, or as wide as a wider screen, with the
+// art on its bottom edge in the middle. Back (button or key) goes to the
+// main menu.
 //
 //   qv_sceneReplace(GameLv::createScene(), true);
 //
@@ -43,7 +45,7 @@ public:
     static constexpr int kHeartBarTag = 101;      // the heart bar (child of the layer)
     static constexpr int kLockTag = 200;          // lock of chapter c: tag kLockTag + c (in the content)
     static constexpr int kPuffTag = 300;          // puffs of chapter c: tag kPuffTag + c (in the content)
-    static constexpr float kInnerWidth = 1000;    // scroll content, points
+    static constexpr float kInnerWidth = 1000;    // scroll content (the map art's width; wider on a wider screen), points
     static constexpr float kInnerHeight = 1500;
 
     QV_CREATE_SCENE(GameLv)
@@ -78,7 +80,8 @@ private:
     void addBackgrounds();                        // "p2-01.png", "p2-01-01.png"
     void addScroll();                             // the scroll view and its content node
     void addHeartBar();                           // the heart bar and the back button inside it
-    void addMap();                                // the map art at the content's origin
+    void addMap();                                // the map art on the content's bottom edge, in its middle
+    void fitScreen();                             // a new window shape: view and content sizes, the map kept in the middle
     void scrollToSun(hx::Node* sun);              // centres the view on the sun, kept inside the offset range
     void unlocking(hx::Node* lock, hx::Node* const puffs[]);  // the one-time unlocking animation
     hx::Node* placed(hx::Node* piece, const std::string& name);     // piece at name's layout distance from the map art

@@ -57,6 +57,7 @@ public:
     bool onBackQV() override;                        // Back on the main menu: nothing; false
 
     hx::Node* soundOff = nullptr;                    // the sound-off mark (tag 6), a child of this layer
+    hx::Node* ground = nullptr;                      // the ground strip: on the visible bottom edge, across the screen
 
 protected:
     GameMain() = default;

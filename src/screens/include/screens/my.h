@@ -68,6 +68,7 @@ void offset(hx::Node* node, hx::Vec2 d);                         // position += 
 void offset(hx::Node* node);                                     // position += ((anchor - 0.5) * content size): keeps a centre-placed node's centre
 QVLayer* layerSub(hx::Node* node);                               // a layer that takes the node's place; the caller adds the node to it
 QVScrollView* scroll(hx::Size inner, hx::Size view, bool bounce);  // vertical, at the screen's bottom left, showing the top of the content
+float fitScroll(QVScrollView* view, float innerWidth);           // a new window shape: the view takes the visible screen and the content innerWidth, its pieces moved by half the change (the returned shift) so they keep their place in the middle; the shown part keeps its top
 
 // [SECTION] Animations (times in seconds; k is a strength in tenths, usually 10)
 hx::FiniteTimeAction* sequence(float d, float t1, float x1, float y1, float t2, float x2, float y2, float t3,
@@ -83,8 +84,8 @@ void cloudAct(hx::Sprite* sprite, float low, float high);        // drift right 
 bool setPixel(hx::Sprite* sprite);                               // turns the sprite's picture grey (0.1 R + 0.6 G + 0.3 B); true
 hx::FiniteTimeAction* soundAct(const std::string& name, float delay, bool remove);  // delay, then the effect (and the node removed when asked)
 hx::FiniteTimeAction* cloneAct(const std::string& name, float delay, bool remove);  // delay, then "particle/" + name at the node, into its parent
-hx::Node* clone(const std::string& name, hx::Vec2 position);
-void snapBackdrop(hx::Node* dialog, int z, uint8_t veil);        // a dialog's background at z: the half-size snapshot of the screen below, scaled to the visible width, under a black veil of that opacity (the veil alone without a renderer)     // a self-removing "particle/" + name at the position; null when it cannot load; the caller adds it
+hx::Node* clone(const std::string& name, hx::Vec2 position);     // a self-removing "particle/" + name at the position; null when it cannot load; the caller adds it
+void snapBackdrop(hx::Node* dialog, int z, uint8_t veil);        // a dialog's background at z: the half-size snapshot of the screen below, covering the visible screen, under a black veil of that opacity over the visible screen (the veil alone without a renderer); both follow a resized window
 
 // [SECTION] Sound (names relative to "music/", GBK)
 int mp3(const std::string& name, bool loop);                     // a sound effect through the sound player; its id (0 when off)
