@@ -14,7 +14,7 @@
 
 #include "platform/sandbox_store.h"  // Required for: SandboxStore (the desktop backend)
 #include "qvcore/log.h"              // Required for: __QVLOG
-#include "qvcore/text.h"             // Required for: qv_utf8ToGbk (the sandbox's price texts)
+#include "qvcore/text.h"             // Required for: qv_utf8ToGbk, qv_gbkToUtf8 (the sandbox's texts)
 
 namespace {
 
@@ -37,7 +37,9 @@ public:
     void requestProductInfo(int request, const std::vector<std::string>& products) override {
         store_.requestProductInfo(request, products);
     }
-    void requestPurchase(int request, const std::string& product) override { store_.requestPurchase(request, product); }
+    void requestPurchase(int request, const std::string& product, const std::string& title) override {
+        store_.requestPurchase(request, product, qv_gbkToUtf8(title));
+    }
     void cancelRequest(int request) override { store_.cancelRequest(request); }
     SandboxStore& store() { return store_; }
 
@@ -91,13 +93,13 @@ void qv_iapGetInfo(const std::set<std::string>& products, QVIAPDelegate* delegat
     g_store->requestProductInfo(startRequest(delegate, Kind::Info), list);
 }
 
-void qv_iapPurchase(const std::string& product, QVIAPDelegate* delegate) {
+void qv_iapPurchase(const std::string& product, QVIAPDelegate* delegate, const std::string& title) {
     if (!delegate) {
         __QVLOG(__FILE__, __LINE__)("store: a purchase without a delegate is ignored");
         return;
     }
     if (!g_store) qv_iapUseSandboxStore({product});
-    g_store->requestPurchase(startRequest(delegate, Kind::Purchase), product);
+    g_store->requestPurchase(startRequest(delegate, Kind::Purchase), product, title);
 }
 
 void qv_iapForget(QVIAPDelegate* delegate) {

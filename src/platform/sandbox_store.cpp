@@ -213,7 +213,7 @@ void SandboxStore::answerPurchase(int request, const std::string& product, bool 
     });
 }
 
-void SandboxStore::requestPurchase(int request, const std::string& product) {
+void SandboxStore::requestPurchase(int request, const std::string& product, const std::string& title) {
     const SandboxProduct* p = find(product);
     if (!p || settings_.offline) {
         __QVUTF8LOG(__FILE__, __LINE__)("sandbox store: purchase of %s fails (%s)", product.c_str(),
@@ -226,7 +226,7 @@ void SandboxStore::requestPurchase(int request, const std::string& product) {
         answerPurchase(request, product, settings_.purchase == Purchase::Buy && !confirming());
         return;
     }
-    openDialog(request, *p);
+    openDialog(request, *p, title);
     if (!confirming()) answerPurchase(request, product, false);  // no scene to show it over
 }
 
@@ -240,7 +240,7 @@ void SandboxStore::cancelRequest(int request) {
 //------------------------------------------------------------------------------
 // The confirmation dialog
 //------------------------------------------------------------------------------
-void SandboxStore::openDialog(int request, const SandboxProduct& product) {
+void SandboxStore::openDialog(int request, const SandboxProduct& product, const std::string& title) {
     hx::Director& d = hx::Director::instance();
     hx::Scene* scene = d.getRunningScene();
     if (!scene) {
@@ -258,8 +258,9 @@ void SandboxStore::openDialog(int request, const SandboxProduct& product) {
     panel->setPosition({c.x - kW / 2, c.y - kH / 2});
     veil->addChild(panel);
     veil->addChild(text("Sandbox store", 36, {c.x, c.y + 150}, {255, 210, 90}));
-    veil->addChild(text("Buy " + product.id + " for", 28, {c.x, c.y + 90}, {230, 230, 230}));
-    veil->addChild(text(product.price, 48, {c.x, c.y + 35}, {255, 255, 255}));
+    veil->addChild(text("Buy " + (title.empty() ? product.id : title) + " for", 28, {c.x, c.y + 90}, {230, 230, 230}), 0,
+                   "product");
+    veil->addChild(text(product.price, 48, {c.x, c.y + 35}, {255, 255, 255}), 0, "price");
     veil->addChild(text("This is a sandbox: no real money moves.", 22, {c.x, c.y - 30}, {170, 200, 255}));
     buy_ = button("Buy", {40, 160, 70, 255}, {c.x - 140, c.y - 115}, "buy");
     cancel_ = button("Cancel", {150, 60, 60, 255}, {c.x + 140, c.y - 115}, "cancel");

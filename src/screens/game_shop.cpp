@@ -181,7 +181,13 @@ void GameShop::callFunc(QVMenu* menu) {
     hx::Node* layer = menu ? menu->getParent() : nullptr;
     pagePick = layer ? std::clamp(layer->getTag(), 0, kPages - 1) : pageView->getPageCurrent();
     const int pack = kPacksPerPage * pagePick + packPick;
-    qv_iapPurchase(slotText(GameData::getInstance()->iapId[pack]), this);
+    qv_iapPurchase(slotText(GameData::getInstance()->iapId[pack]), this, packTitle(pagePick, packPick));
+}
+
+std::string GameShop::packTitle(int page, int button) const {
+    const bool coins = page == kCoinPage;
+    const int amount = coins ? coinAmount[button] : gemAmount[button];
+    return qv_format("%d %s", amount, coins ? (amount == 1 ? "coin" : "coins") : (amount == 1 ? "gem" : "gems"));
 }
 
 void GameShop::iapOnPurchaseOK() {

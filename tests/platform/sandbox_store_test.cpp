@@ -170,6 +170,23 @@ TEST_F(SandboxStoreTest, TheDialogAsksAndTheAnswerFollowsTheTap) {
     EXPECT_EQ(below, 1) << "the screen gets its touches back";
 }
 
+TEST_F(SandboxStoreTest, TheDialogNamesTheProductByTheCallersTitleAndShowsItsPrice) {
+    writeConfig("0001_02=$4.99\n");
+    const struct {
+        const char* title;
+        const char* line;
+    } cases[] = {{"110 gems", "Buy 110 gems for"}, {"", "Buy 0001_02 for"}};  // without a title: the identifier
+    auto store = makeStore();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        store->requestPurchase(1, "0001_02", c.title);
+        ASSERT_TRUE(store->confirming());
+        EXPECT_EQ(hx::Harness::textOf(store->dialog()->getChildByName("product")), c.line);
+        EXPECT_EQ(hx::Harness::textOf(store->dialog()->getChildByName("price")), "$4.99");
+        store->confirm(false);
+    }
+}
+
 TEST_F(SandboxStoreTest, BackCancelsTheDialogAndGoesNoFurther) {
     auto store = makeStore();
     int lower = 0;

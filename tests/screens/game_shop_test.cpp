@@ -32,7 +32,7 @@ class HeldStore : public QVIAPStore {
 public:
     std::vector<int> infoRequests, purchaseRequests, cancelled;
     void requestProductInfo(int request, const std::vector<std::string>&) override { infoRequests.push_back(request); }
-    void requestPurchase(int request, const std::string&) override { purchaseRequests.push_back(request); }
+    void requestPurchase(int request, const std::string&, const std::string&) override { purchaseRequests.push_back(request); }
     void cancelRequest(int request) override { cancelled.push_back(request); }
 };
 
@@ -197,8 +197,10 @@ TEST_F(ShopTest, AConfirmedPurchaseCreditsThePackBoughtAndSaves) {
         int page, button;
         bool turnPageBeforeAnswer;
         int coins, gems;  // added
-    } cases[] = {{GameShop::kGemPage, 2, false, 0, 30}, {GameShop::kCoinPage, 2, false, 300, 0},
-                 {GameShop::kGemPage, 1, true, 0, 20}};
+        const char *asks, *price;  // the sandbox dialog's lines (the pack's default price)
+    } cases[] = {{GameShop::kGemPage, 2, false, 0, 30, "Buy 30 gems for", "$9.99"},
+                 {GameShop::kCoinPage, 2, false, 300, 0, "Buy 300 coins for", "$9.99"},
+                 {GameShop::kGemPage, 1, true, 0, 20, "Buy 20 gems for", "$4.99"}};
     for (const auto& c : cases) {
         SCOPED_TRACE("page " + std::to_string(c.page) + " button " + std::to_string(c.button));
         qv_iapUseSandboxStore(packIds());
@@ -207,6 +209,8 @@ TEST_F(ShopTest, AConfirmedPurchaseCreditsThePackBoughtAndSaves) {
         GameShop* shop = openShop(c.page);
         tapMenu(shop->packButton[c.page][c.button]);
         ASSERT_TRUE(sandbox().confirming()) << "the sandbox asks";
+        EXPECT_EQ(hx::Harness::textOf(sandbox().dialog()->getChildByName("product")), c.asks) << "the pack as its button reads";
+        EXPECT_EQ(hx::Harness::textOf(sandbox().dialog()->getChildByName("price")), c.price);
         if (c.turnPageBeforeAnswer) shop->pageView->setCurrentPage(1 - c.page);
         tapNode(sandbox().buyButton());  // the tap's last frame brings the answer
         EXPECT_FALSE(sandbox().confirming());

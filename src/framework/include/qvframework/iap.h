@@ -24,7 +24,7 @@
 // hx::MainQueue before calling the qv_iapAnswer* functions.
 //
 //   qv_iapGetInfo({"0001_01", "0001_02"}, this);   // later: this->iapOnProductInfo(...)
-//   qv_iapPurchase("0001_02", this);               // later: iapOnPurchase + iapOnPurchaseOK
+//   qv_iapPurchase("0001_02", this, "110 gems");   // later: iapOnPurchase + iapOnPurchaseOK
 //   qv_iapForget(this);                            // in onExit / the destructor
 #pragma once
 
@@ -62,7 +62,9 @@ class QVIAPStore {
  public:
   virtual ~QVIAPStore() = default;
   virtual void requestProductInfo(int request, const std::vector<std::string>& products) = 0;  // price texts of the products
-  virtual void requestPurchase(int request, const std::string& product) = 0;                  // one unit of the product
+  // One unit of the product. `title` is what the screen calls it (GBK, may be
+  // empty), for a store that has no product titles of its own to show.
+  virtual void requestPurchase(int request, const std::string& product, const std::string& title) = 0;
   virtual void cancelRequest(int request) = 0;  // its delegate is gone: drop any dialog and answer of it; a real store must leave a completed purchase unfinished so that it is restored later
 };
 
@@ -75,7 +77,8 @@ struct QVIAPProductInfo {
 // Requests (screens)
 //------------------------------------------------------------------------------
 void qv_iapGetInfo(const std::set<std::string>& products, QVIAPDelegate* delegate);  // price query; a null delegate is logged and ignored
-void qv_iapPurchase(const std::string& product, QVIAPDelegate* delegate);           // purchase of one unit; a null delegate is logged and ignored
+void qv_iapPurchase(const std::string& product, QVIAPDelegate* delegate,
+                    const std::string& title = "");                                 // purchase of one unit, `title` as the screen names it (GBK); a null delegate is logged and ignored
 void qv_iapForget(QVIAPDelegate* delegate);                                         // drops every open request of the delegate (before it goes away); safe inside its own callbacks
 int qv_iapPendingCount(const QVIAPDelegate* delegate);                              // open requests of the delegate (null: of all)
 

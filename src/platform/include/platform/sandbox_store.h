@@ -18,8 +18,10 @@
 // Answers callbacks. Price queries report the known products among those
 // asked. Purchases: an unknown product, or "prices=fail", fails at once (on
 // the next frame); otherwise, in "ask" mode, a dialog over the running scene
-// shows the product, its price and that this is a sandbox, with Buy and
-// Cancel (Back cancels too); the answer follows the tap on the next frame.
+// shows the product by the title the caller gives (its identifier when there
+// is none: the file knows no titles), its price and that this is a sandbox,
+// with Buy and Cancel (Back cancels too); the answer follows the tap on the
+// next frame.
 // One dialog at a time: a second purchase while one is shown is cancelled.
 // cancelRequest(request) drops the request's queued answer and closes its
 // dialog without an answer. A dialog whose scene goes away is a cancel.
@@ -30,7 +32,7 @@
 //   SandboxStore::Answers answers;
 //   answers.purchase = [](int request, const std::string& product, bool completed) { ... };
 //   SandboxStore store({.dir = "", .products = {"0001_01", "0001_02"}}, answers);
-//   store.requestPurchase(7, "0001_02");   // the dialog; Buy -> purchase(7, "0001_02", true) next frame
+//   store.requestPurchase(7, "0001_02", "110 gems");   // "Buy 110 gems for $4.99"; Buy -> purchase(7, "0001_02", true) next frame
 #pragma once
 
 #include <functional>  // Required for: the answer callbacks
@@ -85,7 +87,7 @@ public:
 
     // Requests (answered on a later frame)
     void requestProductInfo(int request, const std::vector<std::string>& products);
-    void requestPurchase(int request, const std::string& product);
+    void requestPurchase(int request, const std::string& product, const std::string& title = "");  // title: UTF-8, for the dialog
     void cancelRequest(int request);                          // no answer for it any more; its dialog closes
 
     // State
@@ -98,7 +100,7 @@ public:
     // The confirmation dialog (headless tests tap its buttons or call confirm)
     bool confirming() const { return dialog_ != nullptr; }
     int confirmingRequest() const { return dialogRequest_; }  // -1 when no dialog
-    hx::Node* dialog() const { return dialog_.get(); }        // the dialog layer (child of the running scene), or null
+    hx::Node* dialog() const { return dialog_.get(); }        // the dialog layer (child of the running scene; its lines "product" and "price"), or null
     hx::Node* buyButton() const { return buy_; }              // in the dialog; null when none
     hx::Node* cancelButton() const { return cancel_; }
     void confirm(bool buy);                                   // as a tap on Buy (true) or Cancel; nothing without a dialog
@@ -117,7 +119,7 @@ private:
     void enqueue(int request, std::function<void()> answer);   // runs on a later frame
     void deliver();                                            // the one-shot callback: what was queued before it
     void answerPurchase(int request, const std::string& product, bool completed);
-    void openDialog(int request, const SandboxProduct& product);
+    void openDialog(int request, const SandboxProduct& product, const std::string& title);
     void closeDialog();                                        // no answer
     void watchDialog();                                        // per frame: a dialog whose scene went away is a cancel
     bool hitButton(hx::Node* button, hx::Touch* touch) const;

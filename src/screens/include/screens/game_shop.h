@@ -12,10 +12,11 @@
 // Store: every opening asks qv_iapGetInfo for the eight products; reported
 // price texts are stored in iapPrice (and saved) and show from the next
 // opening on. A pack button buys the pack of the page shown through
-// qv_iapPurchase; a completed purchase adds the amount of the pack that was
-// bought (its button and page are remembered with the purchase, so a page
-// turned meanwhile changes nothing) ("Thank you.", "coin.wav", saved); a failed
-// or cancelled one shows "Purchase failed, Please try later.". The shop is
+// qv_iapPurchase, titled as its button reads ("110 gems"); a completed
+// purchase adds the amount of the pack that was bought (its button and page
+// are remembered with the purchase, so a page turned meanwhile changes
+// nothing) ("Thank you.", "coin.wav", saved); a failed or cancelled one
+// shows "Purchase failed, Please try later.". The shop is
 // the store's delegate only while it is on the stage: it leaves with
 // qv_iapForget, so a late answer reaches nothing. Close and Back pop it
 // (opened from the lack dialog it took the dialog's place, so closing returns
@@ -88,6 +89,7 @@ private:
     void addPageView(float frameWidth);            // the view, centred on the visible screen, two pages
     hx::Node* buildPage(int page);                 // the page layer: frame, title, four packs, close
     void addPack(hx::Node* layer, hx::Node* title, int page, int button);  // a pack button with its price and amount labels
+    std::string packTitle(int page, int button) const;  // the pack as its button reads, "500 coins": a store without titles names it so
 
     hx::RefPtr<hx::Node> frame_;                   // "p10-01.png1" at its layout spot, not shown: reference of the close buttons and the layout anchor
     float amountX_ = 0;                            // x of the amount column (from the coin page's title and "p10-03-p.png1")
