@@ -23,7 +23,7 @@
 //
 // Dependencies: cairo (with its FreeType backend, to check which face
 // fontconfig picked), zlib (PNG), C++ standard library.
-#include "assets_build.h"
+#include "assets_build.h"  // Required for: AssetsContext, assets_writeFile
 #include "sheet_packer.h"  // Required for: sheet_encodePng (the page PNGs)
 
 #include <cairo-ft.h>  // Required for: cairo_ft_scaled_font_lock_face (checking the face)
@@ -34,7 +34,6 @@
 #include <cstdint>     // Required for: uint8_t, uint32_t
 #include <cstdio>      // Required for: std::fprintf (notes on skipped glyphs)
 #include <filesystem>  // Required for: creating fonts/
-#include <fstream>     // Required for: writing the files
 #include <string>
 #include <vector>
 
@@ -277,14 +276,9 @@ std::string fntText(const std::vector<Glyph>& glyphs, const Page& page, int heig
 }
 
 bool writeFile(const std::string& path, const std::string& bytes, std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        error = "fonts: cannot write " + path;
-        return false;
-    }
-    return true;
+    if (assets_writeFile(path, bytes, error)) return true;
+    error = "fonts: " + error;
+    return false;
 }
 
 // Builds one font: fonts/e-H.fnt and fonts/e-H_0.png.
