@@ -31,12 +31,13 @@
 #include <string>      // Required for: std::string
 #include <vector>      // Required for: std::vector
 
+#include "art_draw.h"         // Required for: kPi
 #include "assets_build.h"     // Required for: AssetsContext, assets_writeFile
 #include "qvcore/encoding.h"  // Required for: qv_netBase64Encode
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using artdraw::kPi;
 
 // --- Pictures -------------------------------------------------------------
 
