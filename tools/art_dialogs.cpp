@@ -19,9 +19,7 @@
 
 #include <algorithm>     // Required for: std::max, std::min
 #include <cmath>         // Required for: std::cos, std::sin, std::round
-#include <filesystem>    // Required for: create_directories
 #include <functional>    // Required for: std::function (picture bodies)
-#include <system_error>  // Required for: std::error_code
 
 namespace {
 
@@ -573,13 +571,7 @@ bool art_buildDialogs(const AssetsContext& ctx, std::string& error) {
         return false;
     }
     const std::string composites = ctx.outDir + "../composites/";
-    std::error_code ec;
-    std::filesystem::create_directories(ctx.outDir, ec);
-    if (!ec) std::filesystem::create_directories(composites, ec);
-    if (ec) {
-        error = "cannot create " + composites + ": " + ec.message();
-        return false;
-    }
+    if (!assets_makeDir(ctx.outDir, error) || !assets_makeDir(composites, error)) return false;
     if (!sheet_write(dialogPages, ctx.outDir, "dialogs", ctx.written, error) || !sheet_write(helpPages, ctx.outDir, "help", ctx.written, error))
         return false;
     return writeComposites(pictures, composites, error);

@@ -25,9 +25,7 @@
 #include <cmath>         // Required for: std::cos, std::sin, std::hypot
 #include <cstdint>       // Required for: uint32_t
 #include <cstdio>        // Required for: std::snprintf
-#include <filesystem>    // Required for: create_directories
 #include <functional>    // Required for: std::function (picture bodies)
-#include <system_error>  // Required for: std::error_code
 
 #include "art_panels.h"  // Required for: artPanels_pictures (heart bar in the composites)
 
@@ -862,12 +860,7 @@ bool art_buildMenus(const AssetsContext& ctx, std::string& error) {
         return false;
     }
     const std::string composites = ctx.outDir + "../composites/";
-    std::error_code ec;
-    std::filesystem::create_directories(composites, ec);
-    if (ec) {
-        error = "cannot create " + composites + ": " + ec.message();
-        return false;
-    }
+    if (!assets_makeDir(composites, error)) return false;
     if (!sheet_write(mapPages, ctx.outDir, "map", ctx.written, error) || !sheet_write(menuPages, ctx.outDir, "menus", ctx.written, error))
         return false;
     const std::vector<SheetPicture> bar = artPanels_pictures();

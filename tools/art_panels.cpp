@@ -16,9 +16,7 @@
 #include <algorithm>     // Required for: std::max
 #include <cmath>         // Required for: std::cos, std::sin
 #include <cstdio>        // Required for: std::snprintf
-#include <filesystem>    // Required for: create_directories
 #include <functional>    // Required for: std::function (picture bodies)
-#include <system_error>  // Required for: std::error_code
 #include <tuple>         // Required for: std::tuple (icon parts)
 
 namespace {
@@ -524,13 +522,7 @@ bool art_buildPanels(const AssetsContext& ctx, std::string& error) {
         error = "panels sheet: " + error;
         return false;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(ctx.outDir, ec);
-    if (!ec) std::filesystem::create_directories(ctx.outDir + "../composites/", ec);
-    if (ec) {
-        error = "cannot create " + ctx.outDir + "../composites/: " + ec.message();
-        return false;
-    }
+    if (!assets_makeDir(ctx.outDir, error) || !assets_makeDir(ctx.outDir + "../composites/", error)) return false;
     if (!sheet_write(pages, ctx.outDir, "panels", ctx.written, error)) return false;
     return writeComposites(pictures, ctx.outDir + "../composites/", error);
 }

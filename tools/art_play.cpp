@@ -7,8 +7,6 @@
 #include <cmath>         // Required for: std::cos, std::sin, std::lround
 #include <cstdio>        // Required for: std::snprintf
 #include <initializer_list>  // Required for: picture name lists
-#include <filesystem>    // Required for: create_directories
-#include <system_error>  // Required for: std::error_code
 
 #include "art_board.h"  // Required for: board geometry, artBoard_pictures (composites)
 #include "art_draw.h"   // Required for: the palette, Drawing, the shared shapes and caption, blitOver
@@ -853,12 +851,7 @@ SheetImage dialogScreen(const Library& lib, std::initializer_list<const char*> n
 
 bool writeComposites(const AssetsContext& ctx, const Library& lib, std::string& error) {
     const std::string dir = ctx.outDir + "../composites/";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        error = "cannot create " + dir + ": " + ec.message();
-        return false;
-    }
+    if (!assets_makeDir(dir, error)) return false;
     return sheet_savePng(playScreen(lib, false), dir + "play.png", error) && sheet_savePng(playScreen(lib, true), dir + "play_time.png", error) &&
            sheet_savePng(tutorialScreen(lib), dir + "play_tutorial.png", error) &&
            sheet_savePng(dialogScreen(lib, {"p8-01.png", "p8-02.png", "p8-04.png", "p8-03.png"}), dir + "continue.png", error) &&
@@ -887,12 +880,7 @@ std::vector<SheetPicture> artPlay_pictures() {
 }
 
 bool art_buildPlay(const AssetsContext& ctx, std::string& error) {
-    std::error_code ec;
-    std::filesystem::create_directories(ctx.outDir, ec);
-    if (ec) {
-        error = "cannot create " + ctx.outDir + ": " + ec.message();
-        return false;
-    }
+    if (!assets_makeDir(ctx.outDir, error)) return false;
     Library lib;
     lib.all = loosePictures();
     for (const SheetPicture& p : lib.all) {

@@ -5,7 +5,7 @@
 
 #include <algorithm>   // Required for: std::min
 #include <cstdio>      // Required for: std::fprintf, std::snprintf, stderr
-#include <filesystem>  // Required for: std::filesystem::absolute
+#include <filesystem>  // Required for: std::filesystem::absolute, create_directories
 #include <fstream>     // Required for: std::ifstream
 #include <iostream>    // Required for: std::cerr (build reports)
 #include <iterator>    // Required for: std::istreambuf_iterator
@@ -192,6 +192,14 @@ bool assets_writeFile(const std::string& path, const std::string& bytes, std::st
   }
   if (!failed && qv_fileWrite(gbk, bytes)) return true;
   error = "cannot write " + path;
+  return false;
+}
+
+bool assets_makeDir(const std::string& dir, std::string& error) {
+  std::error_code failed;
+  std::filesystem::create_directories(dir, failed);
+  if (!failed) return true;
+  error = "cannot create " + dir + ": " + failed.message();
   return false;
 }
 

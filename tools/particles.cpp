@@ -27,12 +27,11 @@
 
 #include <charconv>    // Required for: std::to_chars (numbers written without the locale)
 #include <cmath>       // Required for: std::cos, std::sin
-#include <filesystem>  // Required for: create_directories
 #include <string>      // Required for: std::string
 #include <vector>      // Required for: std::vector
 
 #include "art_draw.h"         // Required for: kPi
-#include "assets_build.h"     // Required for: AssetsContext, assets_writeFile
+#include "assets_build.h"     // Required for: AssetsContext, assets_writeFile, assets_makeDir
 #include "qvcore/encoding.h"  // Required for: qv_netBase64Encode
 
 namespace {
@@ -323,12 +322,7 @@ std::string definitionText(const Design& d) {
 
 bool assets_buildParticles(const AssetsContext& ctx, std::string& error) {
     const std::string folder = ctx.outDir + "particle/";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        error = "cannot create " + folder + ": " + ec.message();
-        return false;
-    }
+    if (!assets_makeDir(folder, error)) return false;
     for (const Design* d : {&kRemove, &kStar, &kWin, &kTail, &kNext, &kWall}) {
         const std::string name = std::string("particle/") + d->name + ".plist";
         const std::string text = definitionText(*d);
