@@ -5,15 +5,13 @@
 // have a sheet each (art_panels.h and its siblings). A composite picture of the
 // same art, for people reviewing it, goes to ../composites/board.png beside
 // the resource directory; the game never reads it.
-#include <filesystem>    // Required for: create_directories
-#include <system_error>  // Required for: std::error_code
 
 #include "art_board.h"     // Required for: artBoard_pictures, artBoard_composite
 #include "art_dialogs.h"   // Required for: art_buildDialogs
 #include "art_panels.h"    // Required for: art_buildPanels
 #include "art_menus.h"     // Required for: art_buildMenus
 #include "art_play.h"      // Required for: art_buildPlay
-#include "assets_build.h"  // Required for: AssetsContext, assets_buildArt
+#include "assets_build.h"  // Required for: AssetsContext, assets_buildArt, assets_makeDir
 #include "sheet_packer.h"  // Required for: sheet_pack, sheet_write, sheet_savePng
 
 namespace {
@@ -27,24 +25,14 @@ bool buildBoardSheet(const AssetsContext& ctx, std::string& error) {
     }
     if (!sheet_write(pages, ctx.outDir, "board", ctx.written, error)) return false;
     const std::string composites = ctx.outDir + "../composites/";
-    std::error_code ec;
-    std::filesystem::create_directories(composites, ec);
-    if (ec) {
-        error = "cannot create " + composites + ": " + ec.message();
-        return false;
-    }
+    if (!assets_makeDir(composites, error)) return false;
     return sheet_savePng(artBoard_composite(pictures), composites + "board.png", error);
 }
 
 }  // namespace
 
 bool assets_buildArt(const AssetsContext& ctx, std::string& error) {
-    std::error_code ec;
-    std::filesystem::create_directories(ctx.outDir, ec);
-    if (ec) {
-        error = "cannot create " + ctx.outDir + ": " + ec.message();
-        return false;
-    }
+    if (!assets_makeDir(ctx.outDir, error)) return false;
     // One sheet per group of screens, each with its composites for people.
     return buildBoardSheet(ctx, error) && art_buildPlay(ctx, error) && art_buildMenus(ctx, error) &&
            art_buildPanels(ctx, error) && art_buildDialogs(ctx, error);

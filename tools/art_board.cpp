@@ -8,43 +8,25 @@
 #include <cstdio>     // Required for: std::snprintf
 #include <string>     // Required for: picture names
 
+#include "art_draw.h"  // Required for: the palette, Drawing, outlined, shine, blitOver, findPicture
+
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using artdraw::blitOver;
+using artdraw::down;
+using artdraw::Drawing;
+using artdraw::findPicture;
+using artdraw::kInk;
+using artdraw::kPi;
+using artdraw::kWhite;
+using artdraw::outlined;
+using artdraw::paintWith;
+using artdraw::Rgb;
+using artdraw::scaled;
 
-struct Rgb {
-    double r, g, b;  // 0..255
-};
+static_assert(ARTBOARD_CANVAS_W == artdraw::kCanvasW && ARTBOARD_CANVAS_H == artdraw::kCanvasH, "down() turns rows of the screens' canvas");
 
-Rgb scaled(Rgb c, double k) { return {c.r * k, c.g * k, c.b * k}; }
 Rgb mixed(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-void paintWith(cairo_t* cr, Rgb c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r / 255, c.g / 255, c.b / 255, alpha); }
-
-const Rgb kWhite{255, 255, 255};
-const Rgb kInk{34, 30, 52};  // dark symbols and outlines
-
-// One cairo surface with its context; image() takes the straight-alpha copy.
-class Drawing {
-public:
-    Drawing(int w, int h) : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr_(cairo_create(surface_)) {
-        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-    }
-    ~Drawing() {
-        cairo_destroy(cr_);
-        cairo_surface_destroy(surface_);
-    }
-    Drawing(const Drawing&) = delete;
-    Drawing& operator=(const Drawing&) = delete;
-    cairo_t* cr() const { return cr_; }
-    SheetImage image() const { return sheet_imageFromCairo(surface_); }
-
-private:
-    cairo_surface_t* surface_;
-    cairo_t* cr_;
-};
-
-// Canvas rows go down; the layout constants go up from the canvas bottom.
-double down(double yUp) { return ARTBOARD_CANVAS_H - yUp; }
 
 // ---------------------------------------------------------------- bubbles
 
@@ -57,9 +39,10 @@ struct BubbleLook {
 
 // Colours 0..6 as the game tints them, each with its own symbol.
 const BubbleLook kBubbles[7] = {
-    {{204, 111, 33}, Symbol::Triangle}, {{164, 3, 201}, Symbol::Square}, {{255, 0, 0}, Symbol::Heart},
-    {{255, 255, 0}, Symbol::Star},      {{0, 255, 255}, Symbol::Diamond}, {{203, 15, 131}, Symbol::Plus},
-    {{0, 255, 0}, Symbol::Ring},
+    {artdraw::kBubbleColours[0], Symbol::Triangle}, {artdraw::kBubbleColours[1], Symbol::Square},
+    {artdraw::kBubbleColours[2], Symbol::Heart},    {artdraw::kBubbleColours[3], Symbol::Star},
+    {artdraw::kBubbleColours[4], Symbol::Diamond},  {artdraw::kBubbleColours[5], Symbol::Plus},
+    {artdraw::kBubbleColours[6], Symbol::Ring},
 };
 
 double luma(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
@@ -128,14 +111,7 @@ void bubbleBody(cairo_t* cr, Rgb base, Rgb rim) {
 
 void bubbleHighlight(cairo_t* cr) {
     const double c = ARTBOARD_CELL_W / 2.0;
-    cairo_save(cr);
-    cairo_translate(cr, c - 12, c - 14);
-    cairo_rotate(cr, -kPi / 4);
-    cairo_scale(cr, 6, 3.2);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
-    paintWith(cr, kWhite, 0.6);
-    cairo_fill(cr);
+    artdraw::shine(cr, c - 12, c - 14, 6, 3.2, 0.6);
 }
 
 SheetImage drawColourBubble(const BubbleLook& look) {
@@ -272,14 +248,6 @@ SheetImage drawGlow(const std::vector<Rgb>& rayColours, Rgb core) {
 }
 
 // ---------------------------------------------------------------- launcher and lines
-
-void outlined(cairo_t* cr, Rgb fill, Rgb line, double width) {
-    paintWith(cr, fill);
-    cairo_fill_preserve(cr);
-    paintWith(cr, line);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
-}
 
 const Rgb kMetalDark{34, 40, 64};
 const Rgb kMetal{86, 102, 144};
@@ -455,27 +423,6 @@ std::string bubbleName(int v, const char* suffix) {
     return buf;
 }
 
-// Straight-alpha "over" of src onto dst at (x, y), optionally mirrored left-right.
-void blitOver(SheetImage& dst, const SheetImage& src, int x, int y, bool mirror = false) {
-    for (int sy = 0; sy < src.height; ++sy)
-        for (int sx = 0; sx < src.width; ++sx) {
-            const int dx = x + sx, dy = y + sy;
-            if (dx < 0 || dy < 0 || dx >= dst.width || dy >= dst.height) continue;
-            const int rx = mirror ? src.width - 1 - sx : sx;
-            const uint8_t* s = &src.rgba[(static_cast<size_t>(sy) * src.width + rx) * 4];
-            uint8_t* o = &dst.rgba[(static_cast<size_t>(dy) * dst.width + dx) * 4];
-            const int a = s[3];
-            for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>((s[k] * a + o[k] * (255 - a) + 127) / 255);
-            o[3] = static_cast<uint8_t>(std::max<int>(o[3], a));
-        }
-}
-
-const SheetImage* find(const std::vector<SheetPicture>& pics, const std::string& name) {
-    for (const SheetPicture& p : pics)
-        if (p.name == name) return &p.image;
-    return nullptr;
-}
-
 }  // namespace
 
 std::vector<SheetPicture> artBoard_pictures() {
@@ -490,7 +437,7 @@ std::vector<SheetPicture> artBoard_pictures() {
     for (int v = 0; v < 7; ++v) pics.push_back({bubbleName(v, "-01.png"), drawGlow({kBubbles[v].base}, kBubbles[v].base), false});
     pics.push_back({bubbleName(7, "-01.png"), drawGlow(rainbow, kWhite), false});
     pics.push_back({bubbleName(8, "-01.png"), drawGlow({{255, 150, 20}, {255, 230, 60}}, {255, 200, 60}), false});
-    pics.push_back({bubbleName(9, "-01.png"), *find(pics, bubbleName(0, "-01.png")), false});  // never shown: a copy of the colour-0 glow
+    pics.push_back({bubbleName(9, "-01.png"), *findPicture(pics, bubbleName(0, "-01.png")), false});  // never shown: a copy of the colour-0 glow
 
     pics.push_back({"p5-07.png", drawLauncherBase(), true});
     pics.push_back({"p5-08.png", drawLauncherTube(), true});
@@ -519,29 +466,29 @@ SheetImage artBoard_composite(const std::vector<SheetPicture>& pictures) {
             p[0] = screen ? 24 : 14, p[1] = screen ? 28 : 16, p[2] = screen ? 52 : 30, p[3] = 255;
         }
     const int boardLeft = 640 - ARTBOARD_CELL_W * 23 / 4;  // 11.5 cells, centred
-    if (const SheetImage* wall = find(pictures, "p5-01-01.png")) {
+    if (const SheetImage* wall = findPicture(pictures, "p5-01-01.png")) {
         blitOver(out, *wall, boardLeft - wall->width, (ARTBOARD_CANVAS_H - wall->height) / 2);
-        blitOver(out, *wall, 1280 - boardLeft, (ARTBOARD_CANVAS_H - wall->height) / 2, true);
+        blitOver(out, *wall, 1280 - boardLeft, (ARTBOARD_CANVAS_H - wall->height) / 2, -1, -1, true);
     }
     for (const char* name : {"p5-07.png", "p5-06.png", "p5-13.png", "p5-14.png"})
-        if (const SheetImage* img = find(pictures, name)) blitOver(out, *img, 0, 0);
+        if (const SheetImage* img = findPicture(pictures, name)) blitOver(out, *img, 0, 0);
     // A few rows of bubbles hung under the top line, every kind in turn.
     const int w = ARTBOARD_CELL_W;
     const double rowH = w * 0.9, row0 = down(ARTBOARD_TOPLINE_Y) + ARTBOARD_TOPLINE_H / 2.0 + w / 2.0 + 2;
     for (int row = 0; row < 6; ++row)
         for (int col = 0; col < 11; ++col)
-            if (const SheetImage* b = find(pictures, bubbleName((row * 3 + col * 2 + col / 3) % 10, ".png"))) {
+            if (const SheetImage* b = findPicture(pictures, bubbleName((row * 3 + col * 2 + col / 3) % 10, ".png"))) {
                 const double cx = boardLeft + w / 2.0 + col * w + (row % 2 ? w / 2.0 : 0);
                 blitOver(out, *b, static_cast<int>(cx - w / 2.0), static_cast<int>(row0 + row * rowH - w / 2.0));
             }
-    if (const SheetImage* b = find(pictures, "p00-02.png"))
+    if (const SheetImage* b = findPicture(pictures, "p00-02.png"))
         blitOver(out, *b, ARTBOARD_LAUNCHER_X - w / 2, static_cast<int>(down(ARTBOARD_LAUNCHER_Y)) - w / 2);
-    if (const SheetImage* b = find(pictures, "p00-05.png"))
+    if (const SheetImage* b = findPicture(pictures, "p00-05.png"))
         blitOver(out, *b, ARTBOARD_NEXT_X - w / 2, static_cast<int>(down(ARTBOARD_NEXT_Y)) - w / 2);
     for (const char* name : {"p5-08.png", "p5-08-01.png"})
-        if (const SheetImage* img = find(pictures, name)) blitOver(out, *img, 0, 0);
+        if (const SheetImage* img = findPicture(pictures, name)) blitOver(out, *img, 0, 0);
     for (int v = 0; v < 10; ++v)
-        if (const SheetImage* g = find(pictures, bubbleName(v, "-01.png")))
+        if (const SheetImage* g = findPicture(pictures, bubbleName(v, "-01.png")))
             blitOver(out, *g, 7 + v * (ARTBOARD_GLOW_SIDE + 1), ARTBOARD_CANVAS_H + (160 - g->height) / 2);
     return out;
 }

@@ -13,98 +13,22 @@
 // button) lies inside the body's width, and only the flat shadow is cut.
 #include "art_dialogs.h"
 
-#include "art_draw.h"  // Required for: Drawing, Rgb and the shared shapes
+#include "art_draw.h"  // Required for: the palette, Drawing, PictureList, shapes, icons, captions, blitOver
 
 #include <cairo.h>  // Required for: all drawing
 
 #include <algorithm>     // Required for: std::max, std::min
 #include <cmath>         // Required for: std::cos, std::sin, std::round
-#include <filesystem>    // Required for: create_directories
 #include <functional>    // Required for: std::function (picture bodies)
-#include <system_error>  // Required for: std::error_code
 
 namespace {
 
 using namespace artdraw;  // the shared drawing helpers
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kW = 1280, kH = 720;
-
-
-double down(double yUp) { return kH - yUp; }
-Rgb scaled(Rgb c, double k) { return {c.r * k, c.g * k, c.b * k}; }
-
-const Rgb kWhite{255, 255, 255};
-const Rgb kInk{34, 30, 52};            // outlines
-const Rgb kPanel{78, 64, 150};         // panel body
-const Rgb kPanelLight{118, 102, 196};  // panel inner rim
-const Rgb kSlot{40, 32, 84};           // dark holders for printed numbers
-const Rgb kGold{255, 204, 48};
-const Rgb kGoldDark{196, 128, 20};
-const Rgb kRed{232, 56, 72};
-const Rgb kGreen{92, 196, 64};
-const Rgb kBlue{56, 150, 232};
-const Rgb kOrange{255, 140, 40};
-const Rgb kPink{236, 72, 150};
-const Rgb kCyan{80, 220, 255};
-const Rgb kCream{255, 246, 224};
-const Rgb kBubbles[] = {{204, 111, 33}, {164, 3, 201}, {255, 0, 0}, {255, 255, 0}, {0, 255, 255}, {203, 15, 131}, {0, 255, 0}};
-
+constexpr int kW = kCanvasW, kH = kCanvasH;
+constexpr PieceText kRibbonText{0.46, 150}, kButtonText{0.42, 36};  // the dialogs' captions leave the ribbon's folds clear
 
 // ---------------------------------------------------------------- shapes
-
-
-
-
-
-// A heart about 2s wide and 1.9s high, centred on (cx, cy).
-void heartIcon(cairo_t* cr, double cx, double cy, double s) {
-    cairo_move_to(cr, cx, cy + 0.95 * s);
-    cairo_curve_to(cr, cx - 0.5 * s, cy + 0.5 * s, cx - s, cy + 0.1 * s, cx - s, cy - 0.4 * s);
-    cairo_curve_to(cr, cx - s, cy - 1.05 * s, cx - 0.2 * s, cy - 1.05 * s, cx, cy - 0.5 * s);
-    cairo_curve_to(cr, cx + 0.2 * s, cy - 1.05 * s, cx + s, cy - 1.05 * s, cx + s, cy - 0.4 * s);
-    cairo_curve_to(cr, cx + s, cy + 0.1 * s, cx + 0.5 * s, cy + 0.5 * s, cx, cy + 0.95 * s);
-    cairo_close_path(cr);
-    outlined(cr, kRed, kInk, std::max(2.5, s * 0.12));
-    cairo_save(cr);
-    cairo_translate(cr, cx - 0.5 * s, cy - 0.45 * s);
-    cairo_rotate(cr, -kPi / 4);
-    cairo_scale(cr, 0.22 * s, 0.13 * s);
-    circle(cr, 0, 0, 1);
-    cairo_restore(cr);
-    paintWith(cr, kWhite, 0.7);
-    cairo_fill(cr);
-}
-
-void coinIcon(cairo_t* cr, double cx, double cy, double r) {
-    circle(cr, cx, cy, r);
-    outlined(cr, kGold, kInk, 3);
-    circle(cr, cx, cy, r * 0.62);
-    paintWith(cr, kGoldDark);
-    cairo_set_line_width(cr, std::max(2.0, r * 0.14));
-    cairo_stroke(cr);
-    starPath(cr, cx, cy, r * 0.4, r * 0.18);
-    paintWith(cr, kGoldDark);
-    cairo_fill(cr);
-}
-
-void gemIcon(cairo_t* cr, double cx, double cy, double r) {
-    cairo_move_to(cr, cx - r, cy - 0.35 * r);
-    cairo_line_to(cr, cx - 0.5 * r, cy - 0.85 * r);
-    cairo_line_to(cr, cx + 0.5 * r, cy - 0.85 * r);
-    cairo_line_to(cr, cx + r, cy - 0.35 * r);
-    cairo_line_to(cr, cx, cy + r);
-    cairo_close_path(cr);
-    outlined(cr, kCyan, kInk, 3);
-    cairo_move_to(cr, cx - r, cy - 0.35 * r);
-    cairo_line_to(cr, cx + r, cy - 0.35 * r);
-    cairo_move_to(cr, cx - 0.35 * r, cy - 0.35 * r);
-    cairo_line_to(cr, cx, cy + r);
-    cairo_line_to(cr, cx + 0.35 * r, cy - 0.35 * r);
-    paintWith(cr, {20, 130, 190});
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-}
 
 // A flat bubble with a dark rim and a small highlight, as on the board.
 void bubble(cairo_t* cr, double cx, double cy, double r, Rgb base) {
@@ -114,14 +38,7 @@ void bubble(cairo_t* cr, double cx, double cy, double r, Rgb base) {
     circle(cr, cx, cy, r - 3);
     paintWith(cr, base);
     cairo_fill(cr);
-    cairo_save(cr);
-    cairo_translate(cr, cx - r * 0.42, cy - r * 0.5);
-    cairo_rotate(cr, -kPi / 4);
-    cairo_scale(cr, r * 0.22, r * 0.12);
-    circle(cr, 0, 0, 1);
-    cairo_restore(cr);
-    paintWith(cr, kWhite, 0.6);
-    cairo_fill(cr);
+    shine(cr, cx - r * 0.42, cy - r * 0.5, r * 0.22, r * 0.12, 0.6);
 }
 
 // A loudspeaker with two sound waves, about 2s wide, centred on (cx, cy).
@@ -167,29 +84,6 @@ void undoIcon(cairo_t* cr, double cx, double cy, double s) {
 
 // ---------------------------------------------------------------- text
 
-enum class Align { Centre, Left };
-
-// Bold caption with a dark outline; shrinks to fit maxW. (x, y) is the ink
-// centre for Centre, the middle of the left end for Left.
-void caption(cairo_t* cr, const char* text, double x, double y, double size, Rgb fill, double maxW = 1e9, Align align = Align::Centre) {
-    cairo_text_extents_t e;
-    cairo_set_font_size(cr, size);
-    cairo_text_extents(cr, text, &e);
-    if (e.width > maxW) {
-        size *= maxW / e.width;
-        cairo_set_font_size(cr, size);
-        cairo_text_extents(cr, text, &e);
-    }
-    const double left = align == Align::Centre ? x - e.width / 2 : x;
-    cairo_move_to(cr, std::round(left - e.x_bearing), std::round(y - e.y_bearing - e.height / 2));
-    cairo_text_path(cr, text);
-    paintWith(cr, kInk);
-    cairo_set_line_width(cr, std::max(2.5, size * 0.13));
-    cairo_stroke_preserve(cr);
-    paintWith(cr, fill);
-    cairo_fill(cr);
-}
-
 // Plain dark text on a light card, its baseline's left end at (x, baseline).
 void ink(cairo_t* cr, const char* text, double x, double baseline, double size, Rgb colour = kInk) {
     cairo_set_font_size(cr, size);
@@ -199,52 +93,6 @@ void ink(cairo_t* cr, const char* text, double x, double baseline, double size, 
 }
 
 // ---------------------------------------------------------------- common pieces
-
-// A framed panel: dark outline, body, lighter inner rim.
-void panel(cairo_t* cr, double cx, double cy, double w, double h) {
-    roundRect(cr, cx, cy, w, h, 34);
-    outlined(cr, kPanel, kInk, 6);
-    roundRect(cr, cx, cy, w - 24, h - 24, 24);
-    paintWith(cr, kPanelLight);
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
-}
-
-void slot(cairo_t* cr, double cx, double cy, double w, double h) {
-    roundRect(cr, cx, cy, w, h, std::min(h / 2, 16.0));
-    outlined(cr, kSlot, kInk, 3);
-}
-
-// A ribbon banner with folded ends; the caption sits in its middle.
-void ribbon(cairo_t* cr, double cx, double cy, double w, double h, Rgb body, const char* text) {
-    const Rgb tail = scaled(body, 0.7);
-    for (int side : {-1, 1}) {
-        const double ex = cx + side * w / 2;
-        cairo_move_to(cr, ex - side * 40, cy - h / 2 + 14);
-        cairo_line_to(cr, ex + side * 20, cy - h / 2 + 14);
-        cairo_line_to(cr, ex, cy + 8);
-        cairo_line_to(cr, ex + side * 20, cy + h / 2);
-        cairo_line_to(cr, ex - side * 40, cy + h / 2);
-        cairo_close_path(cr);
-        outlined(cr, tail, kInk, 4);
-    }
-    roundRect(cr, cx, cy - 6, w - 40, h - 12, 14);
-    outlined(cr, body, kInk, 5);
-    if (text) caption(cr, text, cx, cy - 6, h * 0.46, kWhite, w - 150);
-}
-
-// A rounded button with a darker bottom lip and a caption.
-void button(cairo_t* cr, double cx, double cy, double w, double h, Rgb body, const char* text) {
-    roundRect(cr, cx, cy, w, h, h * 0.35);
-    outlined(cr, scaled(body, 0.6), kInk, 5);
-    roundRect(cr, cx, cy - 4, w - 10, h - 16, h * 0.3);
-    paintWith(cr, body);
-    cairo_fill(cr);
-    roundRect(cr, cx, cy - h * 0.25, w - 34, h * 0.16, h * 0.08);
-    paintWith(cr, kWhite, 0.35);
-    cairo_fill(cr);
-    if (text) caption(cr, text, cx, cy - 4, h * 0.42, kWhite, w - 36);
-}
 
 void closeButton(cairo_t* cr, double cx, double cy, double r = 30) {
     circle(cr, cx, cy, r);
@@ -259,31 +107,6 @@ void closeButton(cairo_t* cr, double cx, double cy, double r = 30) {
     cairo_set_line_width(cr, r * 0.23);
     cairo_stroke(cr);
 }
-
-// ---------------------------------------------------------------- picture list
-
-struct Builder {
-    std::vector<SheetPicture> pics;
-
-    void layout(const std::string& frame, const std::function<void(cairo_t*)>& body) {
-        Drawing d(kW, kH);
-        body(d.cr());
-        pics.push_back({frame, d.image(), true});
-    }
-    void plain(const std::string& frame, int w, int h, const std::function<void(cairo_t*)>& body) {
-        Drawing d(w, h);
-        body(d.cr());
-        pics.push_back({frame, d.image(), false});
-    }
-    // A 4x4 mark centred on (x, yDown): never drawn, only its position is read.
-    void marker(const std::string& frame, double x, double yDown) {
-        layout(frame, [&](cairo_t* cr) {
-            cairo_rectangle(cr, x - 2, yDown - 2, 4, 4);
-            paintWith(cr, kWhite);
-            cairo_fill(cr);
-        });
-    }
-};
 
 // ---------------------------------------------------------------- shop
 
@@ -318,7 +141,7 @@ void shopFrame(cairo_t* cr) {
 // icon on both sides. Both titles have the same outer shape.
 void shopTitle(cairo_t* cr, bool gems) {
     const double cy = kShopTop, w = 420, h = 74;
-    ribbon(cr, kShopX, cy, w, h, gems ? kBlue : kOrange, gems ? "Gems" : "Coins");
+    ribbon(cr, kShopX, cy, w, h, gems ? kBlue : kOrange, gems ? "Gems" : "Coins", kRibbonText);
     for (int side : {-1, 1}) {
         const double ix = kShopX + side * (w / 2 - 82), iy = cy - 6;
         if (gems) gemIcon(cr, ix, iy, 19);
@@ -357,7 +180,7 @@ void packButton(cairo_t* cr, int i) {
     }
 }
 
-void addShop(Builder& b) {
+void addShop(PictureList& b) {
     b.layout("p10-01.png", shopFrame);
     b.layout("p10-02.png", [](cairo_t* cr) { closeButton(cr, kShopCloseX, kShopTop); });
     b.layout("p10-03.png", [](cairo_t* cr) { shopTitle(cr, false); });
@@ -396,31 +219,31 @@ std::string heartText(const char* before) {
     return std::string(before) + std::to_string(ARTDIALOGS_HEART_COST) + (ARTDIALOGS_HEART_COST == 1 ? " heart" : " hearts");
 }
 
-void addLack(Builder& b) {
+void addLack(PictureList& b) {
     b.layout("p12-01.png", [](cairo_t* cr) { panel(cr, kLackX, kLackY, kLackW, kLackH); });
     b.layout("p12-02.png", [](cairo_t* cr) { closeButton(cr, kLackX + kLackW / 2 - 12, kLackY - kLackH / 2 + 12); });
     b.layout("p12-03.png", [](cairo_t* cr) { notePlaque(cr, gemsIcon, "Not enough", "gems!"); });
     b.layout("p12-05.png", [](cairo_t* cr) { notePlaque(cr, coinsIcon, "Not enough", "coins!"); });
     b.layout("p12-04.png", [](cairo_t* cr) {
-        button(cr, kLackX, kLackButtonY, 300, 84, kBlue, nullptr);
+        button(cr, kLackX, kLackButtonY, 300, 84, kBlue, nullptr, kButtonText);
         gemIcon(cr, kLackX - 100, kLackButtonY - 4, 20);
         caption(cr, "Get gems", kLackX + 22, kLackButtonY - 4, 34, kWhite, 190);
     });
     b.layout("p12-06.png", [](cairo_t* cr) {
-        button(cr, kLackX, kLackButtonY, 300, 84, kBlue, nullptr);
+        button(cr, kLackX, kLackButtonY, 300, 84, kBlue, nullptr, kButtonText);
         coinIcon(cr, kLackX - 100, kLackButtonY - 4, 20);
         caption(cr, "Get coins", kLackX + 22, kLackButtonY - 4, 34, kWhite, 190);
     });
 }
 
-void addConfirm(Builder& b) {
+void addConfirm(PictureList& b) {
     const std::string skip = heartText("for "), lose = heartText("You lose ");
     b.layout("p13-09.png", [&](cairo_t* cr) { notePlaque(cr, heartBig, "Skip to this level", (skip + "?").c_str()); });
     b.layout("p13-14.png", [&](cairo_t* cr) { notePlaque(cr, heartBig, "Quit the level?", lose.c_str()); });
     b.layout("p13-16.png", [&](cairo_t* cr) { notePlaque(cr, heartBig, "Restart the level?", lose.c_str()); });
-    b.layout("p13-10.png", [](cairo_t* cr) { button(cr, kYesX, kLackButtonY, 200, 84, kGreen, "Yes"); });
-    b.layout("p13-15.png", [](cairo_t* cr) { button(cr, kYesX, kLackButtonY, 200, 84, kRed, "Quit"); });
-    b.layout("p13-11.png", [](cairo_t* cr) { button(cr, kNoX, kLackButtonY, 200, 84, kOrange, "No"); });
+    b.layout("p13-10.png", [](cairo_t* cr) { button(cr, kYesX, kLackButtonY, 200, 84, kGreen, "Yes", kButtonText); });
+    b.layout("p13-15.png", [](cairo_t* cr) { button(cr, kYesX, kLackButtonY, 200, 84, kRed, "Quit", kButtonText); });
+    b.layout("p13-11.png", [](cairo_t* cr) { button(cr, kNoX, kLackButtonY, 200, 84, kOrange, "No", kButtonText); });
 }
 
 // ---------------------------------------------------------------- pause
@@ -429,11 +252,11 @@ constexpr double kPauseX = 640, kPauseY = kH - 350, kPauseW = 540, kPauseH = 470
 constexpr double kPauseTop = kPauseY - kPauseH / 2;
 constexpr double kSoundY = kH - 220, kSoundR = 44;
 
-void addPause(Builder& b) {
+void addPause(PictureList& b) {
     b.layout("p13-01.png", [](cairo_t* cr) { panel(cr, kPauseX, kPauseY, kPauseW, kPauseH); });
-    b.layout("p13-02.png", [](cairo_t* cr) { ribbon(cr, kPauseX, kPauseTop, 400, 74, kPink, "Paused"); });
-    b.layout("p13-03.png", [](cairo_t* cr) { button(cr, kPauseX - 120, down(350), 210, 80, kRed, "Quit"); });
-    b.layout("p13-04.png", [](cairo_t* cr) { button(cr, kPauseX + 120, down(350), 210, 80, kOrange, "Restart"); });
+    b.layout("p13-02.png", [](cairo_t* cr) { ribbon(cr, kPauseX, kPauseTop, 400, 74, kPink, "Paused", kRibbonText); });
+    b.layout("p13-03.png", [](cairo_t* cr) { button(cr, kPauseX - 120, down(350), 210, 80, kRed, "Quit", kButtonText); });
+    b.layout("p13-04.png", [](cairo_t* cr) { button(cr, kPauseX + 120, down(350), 210, 80, kOrange, "Restart", kButtonText); });
     b.layout("p13-05.png", [](cairo_t* cr) {
         circle(cr, kPauseX, kSoundY, kSoundR);
         outlined(cr, kBlue, kInk, 5);
@@ -455,7 +278,7 @@ void addPause(Builder& b) {
         cairo_stroke(cr);
     });
     b.layout("p13-07.png", [](cairo_t* cr) {
-        button(cr, kPauseX, down(470), 340, 90, kGreen, nullptr);
+        button(cr, kPauseX, down(470), 340, 90, kGreen, nullptr, kButtonText);
         cairo_move_to(cr, kPauseX - 110, down(470) - 20);
         cairo_line_to(cr, kPauseX - 78, down(470) - 4);
         cairo_line_to(cr, kPauseX - 110, down(470) + 12);
@@ -483,7 +306,7 @@ void helpBackground(cairo_t* cr) {
         for (int col = 0; col < 17; ++col) {
             const double x = col * 80 + (row % 2) * 40, y = row * 90 + 20;
             circle(cr, x, y, 18 + (row * 7 + col * 3) % 3 * 4);
-            paintWith(cr, kBubbles[(row * 3 + col) % 7], 0.14);
+            paintWith(cr, kBubbleColours[(row * 3 + col) % 7], 0.14);
             cairo_fill(cr);
         }
 }
@@ -493,7 +316,7 @@ void helpCard(cairo_t* cr, int h, const char* title) {
     const double w = ARTDIALOGS_HELP_PAGE_W;
     roundRect(cr, w / 2, h / 2.0 + 20, w - 8, h - 48, 30);
     outlined(cr, kCream, kInk, 6);
-    ribbon(cr, w / 2, 42, 460, 78, kPink, title);
+    ribbon(cr, w / 2, 42, 460, 78, kPink, title, kRibbonText);
 }
 
 // One numbered hint: a picture box at the left, two lines of text.
@@ -514,25 +337,25 @@ void aimArt(cairo_t* cr, double x, double y) {
         paintWith(cr, kInk);
         cairo_fill(cr);
     }
-    bubble(cr, x - 40, y + 32, 15, kBubbles[2]);
-    bubble(cr, x + 44, y - 28, 17, kBubbles[4]);
-    bubble(cr, x + 10, y - 30, 17, kBubbles[6]);
+    bubble(cr, x - 40, y + 32, 15, kBubbleColours[2]);
+    bubble(cr, x + 44, y - 28, 17, kBubbleColours[4]);
+    bubble(cr, x + 10, y - 30, 17, kBubbleColours[6]);
 }
 
 void matchArt(cairo_t* cr, double x, double y) {
-    bubble(cr, x - 38, y + 12, 20, kBubbles[3]);
-    bubble(cr, x + 2, y + 12, 20, kBubbles[3]);
-    bubble(cr, x - 18, y - 22, 20, kBubbles[3]);
-    bubble(cr, x + 48, y - 20, 20, kBubbles[1]);
+    bubble(cr, x - 38, y + 12, 20, kBubbleColours[3]);
+    bubble(cr, x + 2, y + 12, 20, kBubbleColours[3]);
+    bubble(cr, x - 18, y - 22, 20, kBubbleColours[3]);
+    bubble(cr, x + 48, y - 20, 20, kBubbleColours[1]);
     starPath(cr, x + 44, y + 28, 14, 6);
     outlined(cr, kGold, kInk, 2);
 }
 
 void dropArt(cairo_t* cr, double x, double y) {
-    bubble(cr, x - 40, y - 32, 18, kBubbles[0]);
-    bubble(cr, x - 4, y - 32, 18, kBubbles[5]);
-    bubble(cr, x + 26, y + 8, 18, kBubbles[2]);
-    bubble(cr, x + 58, y + 30, 14, kBubbles[4]);
+    bubble(cr, x - 40, y - 32, 18, kBubbleColours[0]);
+    bubble(cr, x - 4, y - 32, 18, kBubbleColours[5]);
+    bubble(cr, x + 26, y + 8, 18, kBubbleColours[2]);
+    bubble(cr, x + 58, y + 30, 14, kBubbleColours[4]);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (int k = 0; k < 2; ++k) {
         cairo_move_to(cr, x + 22 + k * 32, y - 20 + k * 22);
@@ -555,7 +378,7 @@ void wallArt(cairo_t* cr, double x, double y) {
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
-    bubble(cr, x - 52, y + 40, 15, kBubbles[6]);
+    bubble(cr, x - 52, y + 40, 15, kBubbleColours[6]);
 }
 
 void undoArt(cairo_t* cr, double x, double y) {
@@ -570,7 +393,7 @@ void rainbowArt(cairo_t* cr, double x, double y) {
         cairo_move_to(cr, x, y);
         cairo_arc(cr, x, y, r, k * kPi / 3, (k + 1) * kPi / 3);
         cairo_close_path(cr);
-        paintWith(cr, kBubbles[k + 1]);
+        paintWith(cr, kBubbleColours[k + 1]);
         cairo_fill(cr);
     }
     circle(cr, x, y, r);
@@ -589,13 +412,13 @@ void guideArt(cairo_t* cr, double x, double y) {
         const double px = pts[0][0] + (pts[3][0] - pts[0][0]) * t;
         const double py = pts[0][1] + (pts[3][1] - pts[0][1]) * t;
         circle(cr, x + px, y + py, 4);
-        paintWith(cr, kBubbles[4]);
+        paintWith(cr, kBubbleColours[4]);
         cairo_fill_preserve(cr);
         paintWith(cr, kInk);
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
     }
-    bubble(cr, x - 56, y + 32, 15, kBubbles[5]);
+    bubble(cr, x - 56, y + 32, 15, kBubbleColours[5]);
 }
 
 void heartsArt(cairo_t* cr, double x, double y) {
@@ -619,7 +442,7 @@ void helpPageB(cairo_t* cr) {
     helpHint(cr, 550, 8, "Stars and hearts", "Win stars; a lost level takes a heart.", heartsArt);
 }
 
-void addHelp(Builder& b) {
+void addHelp(PictureList& b) {
     b.plain("p14-01.png", kW, kH, helpBackground);
     b.plain("p14-02.png", ARTDIALOGS_HELP_PAGE_W, kHelpAH, helpPageA);
     b.plain("p14-03.png", ARTDIALOGS_HELP_PAGE_W, kHelpBH, helpPageB);
@@ -628,20 +451,6 @@ void addHelp(Builder& b) {
 }
 
 // ---------------------------------------------------------------- composites
-
-void blitOver(SheetImage& dst, const SheetImage& src, int ox, int oy) {
-    for (int sy = 0; sy < src.height; ++sy)
-        for (int sx = 0; sx < src.width; ++sx) {
-            const int dx = ox + sx, dy = oy + sy;
-            if (dx < 0 || dy < 0 || dx >= dst.width || dy >= dst.height) continue;
-            const uint8_t* s = &src.rgba[(static_cast<size_t>(sy) * src.width + sx) * 4];
-            if (s[3] == 0) continue;
-            uint8_t* o = &dst.rgba[(static_cast<size_t>(dy) * dst.width + dx) * 4];
-            const int a = s[3];
-            for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>((s[k] * a + o[k] * (255 - a) + 127) / 255);
-            o[3] = 255;
-        }
-}
 
 // A dark, dimmed screen with the gate edges marked.
 SheetImage backdrop(int height) {
@@ -659,12 +468,6 @@ SheetImage backdrop(int height) {
             p[3] = 255;
         }
     return out;
-}
-
-const SheetImage* find(const std::vector<SheetPicture>& pics, const std::string& name) {
-    for (const SheetPicture& p : pics)
-        if (p.name == name) return &p.image;
-    return nullptr;
 }
 
 // What the game prints over a screen, drawn for people only: the shop's
@@ -690,7 +493,7 @@ bool writeComposite(const std::vector<SheetPicture>& pics, const std::vector<std
                     int shopPage = -1) {
     SheetImage out = backdrop(kH);
     for (const std::string& n : names) {
-        const SheetImage* img = find(pics, n);
+        const SheetImage* img = findPicture(pics, n);
         if (!img) {
             error = "composite " + path + ": no picture " + n;
             return false;
@@ -705,7 +508,7 @@ bool writeComposite(const std::vector<SheetPicture>& pics, const std::vector<std
 // button, page B and page A from the bottom, 50 points apart, over the
 // background (repeated down the content).
 bool writeHelp(const std::vector<SheetPicture>& pics, const std::string& path, std::string& error) {
-    const SheetImage *bg = find(pics, "p14-01.png"), *a = find(pics, "p14-02.png"), *bp = find(pics, "p14-03.png"), *m = find(pics, "p14-05.png");
+    const SheetImage *bg = findPicture(pics, "p14-01.png"), *a = findPicture(pics, "p14-02.png"), *bp = findPicture(pics, "p14-03.png"), *m = findPicture(pics, "p14-05.png");
     int mx = 0, my = 0, mw = 0, mh = 0;
     if (!bg || !a || !bp || !m || !sheet_trimBox(*m, mx, my, mw, mh)) {
         error = "composite " + path + ": help pictures missing";
@@ -749,7 +552,7 @@ bool isHelp(const SheetPicture& p) { return p.name.rfind("p14-", 0) == 0; }
 }  // namespace
 
 std::vector<SheetPicture> artDialogs_pictures() {
-    Builder b;
+    PictureList b;
     addShop(b);
     addLack(b);
     addConfirm(b);
@@ -768,13 +571,7 @@ bool art_buildDialogs(const AssetsContext& ctx, std::string& error) {
         return false;
     }
     const std::string composites = ctx.outDir + "../composites/";
-    std::error_code ec;
-    std::filesystem::create_directories(ctx.outDir, ec);
-    if (!ec) std::filesystem::create_directories(composites, ec);
-    if (ec) {
-        error = "cannot create " + composites + ": " + ec.message();
-        return false;
-    }
+    if (!assets_makeDir(ctx.outDir, error) || !assets_makeDir(composites, error)) return false;
     if (!sheet_write(dialogPages, ctx.outDir, "dialogs", ctx.written, error) || !sheet_write(helpPages, ctx.outDir, "help", ctx.written, error))
         return false;
     return writeComposites(pictures, composites, error);

@@ -17,7 +17,7 @@
 // fixed-seed generator, so every build draws the same pixels.
 #include "art_menus.h"
 
-#include "art_draw.h"  // Required for: Drawing, Rgb and the shared shapes
+#include "art_draw.h"  // Required for: the palette, Drawing, PictureList, shapes, captions
 
 #include <cairo.h>  // Required for: all drawing
 
@@ -25,9 +25,7 @@
 #include <cmath>         // Required for: std::cos, std::sin, std::hypot
 #include <cstdint>       // Required for: uint32_t
 #include <cstdio>        // Required for: std::snprintf
-#include <filesystem>    // Required for: create_directories
 #include <functional>    // Required for: std::function (picture bodies)
-#include <system_error>  // Required for: std::error_code
 
 #include "art_panels.h"  // Required for: artPanels_pictures (heart bar in the composites)
 
@@ -35,26 +33,11 @@ namespace {
 
 using namespace artdraw;  // the shared drawing helpers
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kW = 1280, kH = 720;
+constexpr int kW = kCanvasW, kH = kCanvasH;
 constexpr int kMW = ARTMENUS_MAP_W, kMH = ARTMENUS_MAP_H;
+constexpr double kMenuOutline = 0.14;  // the menus' captions carry a heavier outline (per point of size)
 
-
-double down(double yUp) { return kH - yUp; }
-double mapDown(double yUp) { return kMH - yUp; }
-
-const Rgb kWhite{255, 255, 255};
-const Rgb kInk{34, 30, 52};
-const Rgb kSlot{40, 32, 84};
-const Rgb kGold{255, 204, 48};
-const Rgb kGoldDark{196, 128, 20};
-const Rgb kRed{232, 56, 72};
-const Rgb kGreen{92, 196, 64};
-const Rgb kBlue{56, 150, 232};
-const Rgb kOrange{255, 140, 40};
-const Rgb kPurple{150, 80, 210};
-const Rgb kCyan{80, 220, 255};
-const Rgb kGrey{130, 128, 150};
+double mapDown(double yUp) { return down(yUp, kMH); }
 
 // Fixed-seed linear congruential generator: same numbers on every build.
 struct Lcg {
@@ -66,22 +49,7 @@ struct Lcg {
     double uniform(double lo, double hi) { return lo + (hi - lo) * (next() % 65536) / 65535.0; }
 };
 
-
 // ---------------------------------------------------------------- shapes
-
-
-
-
-
-// A heart about 2s wide and 1.8s high, centred on (cx, cy) (the bar's heart shape).
-void heartPath(cairo_t* cr, double cx, double cy, double s) {
-    cairo_move_to(cr, cx, cy + 0.95 * s);
-    cairo_curve_to(cr, cx - 0.5 * s, cy + 0.5 * s, cx - s, cy + 0.1 * s, cx - s, cy - 0.4 * s);
-    cairo_curve_to(cr, cx - s, cy - 1.05 * s, cx - 0.2 * s, cy - 1.05 * s, cx, cy - 0.5 * s);
-    cairo_curve_to(cr, cx + 0.2 * s, cy - 1.05 * s, cx + s, cy - 1.05 * s, cx + s, cy - 0.4 * s);
-    cairo_curve_to(cr, cx + s, cy + 0.1 * s, cx + 0.5 * s, cy + 0.5 * s, cx, cy + 0.95 * s);
-    cairo_close_path(cr);
-}
 
 // A flat cloud of overlapping discs, about 1.9w wide and 1.2w high.
 void cloudPath(cairo_t* cr, double cx, double cy, double w) {
@@ -111,51 +79,8 @@ void cloud(cairo_t* cr, double cx, double cy, double w, double alpha = 1.0) {
 void bubble(cairo_t* cr, double cx, double cy, double r, Rgb fill) {
     circle(cr, cx, cy, r);
     outlined(cr, fill, kInk, std::max(3.0, r * 0.12));
-    cairo_save(cr);
-    cairo_translate(cr, cx - 0.38 * r, cy - 0.42 * r);
-    cairo_rotate(cr, -kPi / 4);
-    cairo_scale(cr, 0.32 * r, 0.18 * r);
-    circle(cr, 0, 0, 1);
-    cairo_restore(cr);
-    paintWith(cr, kWhite, 0.75);
-    cairo_fill(cr);
+    shine(cr, cx - 0.38 * r, cy - 0.42 * r, 0.32 * r, 0.18 * r, 0.75);
 }
-
-// ---------------------------------------------------------------- text
-
-// Bold caption with a dark outline, centred on (x, y); shrinks to fit maxW.
-void caption(cairo_t* cr, const char* text, double x, double y, double size, Rgb fill, double maxW = 1e9) {
-    cairo_text_extents_t e;
-    cairo_set_font_size(cr, size);
-    cairo_text_extents(cr, text, &e);
-    if (e.width > maxW) {
-        size *= maxW / e.width;
-        cairo_set_font_size(cr, size);
-        cairo_text_extents(cr, text, &e);
-    }
-    cairo_move_to(cr, std::round(x - e.width / 2 - e.x_bearing), std::round(y - e.y_bearing - e.height / 2));
-    cairo_text_path(cr, text);
-    paintWith(cr, kInk);
-    cairo_set_line_width(cr, std::max(2.5, size * 0.14));
-    cairo_stroke_preserve(cr);
-    paintWith(cr, fill);
-    cairo_fill(cr);
-}
-
-struct Builder {
-    std::vector<SheetPicture> pics;
-
-    void layout(const std::string& frame, const std::function<void(cairo_t*)>& body, int w = kW, int h = kH) {
-        Drawing d(w, h);
-        body(d.cr());
-        pics.push_back({frame, d.image(), true});
-    }
-    void plain(const std::string& frame, int w, int h, const std::function<void(cairo_t*)>& body) {
-        Drawing d(w, h);
-        body(d.cr());
-        pics.push_back({frame, d.image(), false});
-    }
-};
 
 std::string fmt(const char* format, int a) {
     char buf[40];
@@ -352,13 +277,13 @@ void pillButton(cairo_t* cr, double cx, double cy, double w, double h, Rgb fill,
     roundRect(cr, cx, cy - 5, w - 18, h - 26, (h - 26) / 2.6);
     paintWith(cr, fill);
     cairo_fill(cr);
-    caption(cr, text, cx, cy - 3, size, kWhite, w - 40);
+    caption(cr, text, cx, cy - 3, size, kWhite, {.maxW = w - 40, .outlinePerSize = kMenuOutline});
 }
 
 constexpr double kSmallY = 628, kSmallR = 40;  // y down: the bottom row of round buttons
 constexpr double kSoundX = 920;
 
-void addMainMenu(Builder& b) {
+void addMainMenu(PictureList& b) {
     b.plain("p1-01.png", kW, kH, drawMenuBackground);
     b.layout("p1-01-01.png", drawGround);
     b.layout("p1-02.png", drawTitle);
@@ -438,7 +363,7 @@ void addMainMenu(Builder& b) {
         cairo_stroke(cr);
     });
     b.layout("p1-10.png", [](cairo_t* cr) {  // help: a question mark
-        roundButton(cr, 1030, kSmallY, kSmallR, kGreen, [cr] { caption(cr, "?", 1030, kSmallY, 46, kWhite); });
+        roundButton(cr, 1030, kSmallY, kSmallR, kGreen, [cr] { caption(cr, "?", 1030, kSmallY, 46, kWhite, {.outlinePerSize = kMenuOutline}); });
     });
 }
 
@@ -644,10 +569,10 @@ void drawSun(cairo_t* cr, double cx, double cy, int chapter) {
     circle(cr, cx, cy, 36);
     paintWith(cr, {255, 232, 110});
     cairo_fill(cr);
-    caption(cr, fmt("%d", chapter + 1).c_str(), cx, cy + 1, 46, kWhite);
+    caption(cr, fmt("%d", chapter + 1).c_str(), cx, cy + 1, 46, kWhite, {.outlinePerSize = kMenuOutline});
 }
 
-void addWorldMap(Builder& b) {
+void addWorldMap(PictureList& b) {
     b.plain("p2-01.png", kW, kH, [](cairo_t* cr) {
         const Rgb bands[] = {{44, 70, 140}, {52, 84, 156}, {62, 100, 170}, {74, 118, 184}, {88, 136, 196}, {104, 154, 206}};
         for (int i = 0; i < 6; ++i) {
@@ -704,7 +629,7 @@ void drawBanner(cairo_t* cr, int chapter) {
     paintWith(cr, kWhite, 0.35);
     cairo_fill(cr);
     const std::string text = fmt("CHAPTER %d  ", chapter + 1) + kChapterName[chapter];
-    caption(cr, text.c_str(), cx, cy + 2, 38, kWhite, w - 60);
+    caption(cr, text.c_str(), cx, cy + 2, 38, kWhite, {.maxW = w - 60, .outlinePerSize = kMenuOutline});
 }
 
 void drawLevelButton(cairo_t* cr, double cx, double cy) {
@@ -764,7 +689,7 @@ void drawHeartHalf(cairo_t* cr, bool left) {
     cairo_restore(cr);
 }
 
-void addLevelPages(Builder& b) {
+void addLevelPages(PictureList& b) {
     for (int c = 0; c < ARTMENUS_CHAPTERS; ++c)
         b.layout(fmt("p3-%02d.png", c + 1), [c](cairo_t* cr) { drawBanner(cr, c); });
     for (int col = 0; col < 5; ++col)
@@ -778,12 +703,6 @@ void addLevelPages(Builder& b) {
 }
 
 // ---------------------------------------------------------------- composites
-
-const SheetImage* find(const std::vector<SheetPicture>& pics, const std::string& name) {
-    for (const SheetPicture& p : pics)
-        if (p.name == name) return &p.image;
-    return nullptr;
-}
 
 // Paints a straight-alpha picture at (x, y) (top-left, pixels).
 void paintImage(cairo_t* cr, const SheetImage& img, double x, double y, double alpha = 1.0) {
@@ -806,7 +725,7 @@ void paintImage(cairo_t* cr, const SheetImage& img, double x, double y, double a
 // Paints the named pictures in order; a missing name is an error.
 bool paintAll(cairo_t* cr, const std::vector<SheetPicture>& pics, const std::vector<std::string>& names, std::string& error, double dx = 0, double dy = 0) {
     for (const std::string& n : names) {
-        const SheetImage* img = find(pics, n);
+        const SheetImage* img = findPicture(pics, n);
         if (!img) {
             error = "composite: no picture " + n;
             return false;
@@ -819,7 +738,7 @@ bool paintAll(cairo_t* cr, const std::vector<SheetPicture>& pics, const std::vec
 // The heart bar of the map and the level pages, when its group is built too.
 void paintHeartBar(cairo_t* cr, const std::vector<SheetPicture>& bar) {
     for (const char* n : {"p2-16.png", "p2-17.png", "p2-18.png", "p2-19.png"})
-        if (const SheetImage* img = find(bar, n)) paintImage(cr, *img, 0, 0);
+        if (const SheetImage* img = findPicture(bar, n)) paintImage(cr, *img, 0, 0);
 }
 
 void gateMarks(cairo_t* cr) {
@@ -851,7 +770,7 @@ bool mainMenuComposite(const std::vector<SheetPicture>& pics, const std::string&
 bool mapContent(const std::vector<SheetPicture>& pics, Drawing& d, std::string& error) {
     cairo_t* cr = d.cr();
     if (!paintAll(cr, pics, {"p2-03.png", "p2-07.png", "p2-08.png"}, error)) return false;
-    const SheetImage* puff = find(pics, "p2-08-02.png");
+    const SheetImage* puff = findPicture(pics, "p2-08-02.png");
     if (!puff) {
         error = "composite: no puff";
         return false;
@@ -909,9 +828,9 @@ bool levelsComposite(const std::vector<SheetPicture>& pics, const std::vector<Sh
             continue;
         }
         if (!paintAll(cr, pics, {fmt("p3-%02d.png", stars[col] + 12)}, error, x - ARTMENUS_LEVEL_W / 2.0, y - ARTMENUS_LEVEL_H / 2.0)) return false;
-        caption(cr, fmt("%d", col + 1).c_str(), x, y - 8, 48, kWhite);  // the game's number: 48 px, 8 above the centre
+        caption(cr, fmt("%d", col + 1).c_str(), x, y - 8, 48, kWhite, {.outlinePerSize = kMenuOutline});  // the game's number: 48 px, 8 above the centre
     }
-    caption(cr, "1/9", 640, down(0.08 * kH), 32, kWhite);  // the game's page label
+    caption(cr, "1/9", 640, down(0.08 * kH), 32, kWhite, {.outlinePerSize = kMenuOutline});  // the game's page label
     gateMarks(cr);
     return save(d, dir + "levels.png", error);
 }
@@ -921,7 +840,7 @@ bool levelsComposite(const std::vector<SheetPicture>& pics, const std::vector<Sh
 ArtMenusSun artMenus_sun(int chapter) { return kSuns[std::clamp(chapter, 0, ARTMENUS_CHAPTERS - 1)]; }
 
 std::vector<SheetPicture> artMenus_pictures() {
-    Builder b;
+    PictureList b;
     addMainMenu(b);
     addWorldMap(b);
     addLevelPages(b);
@@ -941,12 +860,7 @@ bool art_buildMenus(const AssetsContext& ctx, std::string& error) {
         return false;
     }
     const std::string composites = ctx.outDir + "../composites/";
-    std::error_code ec;
-    std::filesystem::create_directories(composites, ec);
-    if (ec) {
-        error = "cannot create " + composites + ": " + ec.message();
-        return false;
-    }
+    if (!assets_makeDir(composites, error)) return false;
     if (!sheet_write(mapPages, ctx.outDir, "map", ctx.written, error) || !sheet_write(menuPages, ctx.outDir, "menus", ctx.written, error))
         return false;
     const std::vector<SheetPicture> bar = artPanels_pictures();

@@ -9,102 +9,24 @@
 // with the same outer shape.
 #include "art_panels.h"
 
-#include "art_draw.h"  // Required for: Drawing, Rgb and the shared shapes
+#include "art_draw.h"  // Required for: the palette, Drawing, PictureList, shapes, icons, captions, blitOver
 
 #include <cairo.h>  // Required for: all drawing
 
 #include <algorithm>     // Required for: std::max
 #include <cmath>         // Required for: std::cos, std::sin
 #include <cstdio>        // Required for: std::snprintf
-#include <filesystem>    // Required for: create_directories
 #include <functional>    // Required for: std::function (picture bodies)
-#include <system_error>  // Required for: std::error_code
 #include <tuple>         // Required for: std::tuple (icon parts)
 
 namespace {
 
 using namespace artdraw;  // the shared drawing helpers
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kW = 1280, kH = 720;
-
-
-double down(double yUp) { return kH - yUp; }
-
-const Rgb kWhite{255, 255, 255};
-const Rgb kInk{34, 30, 52};            // outlines
-const Rgb kPanel{78, 64, 150};         // panel body
-const Rgb kPanelLight{118, 102, 196};  // panel inner rim
-const Rgb kSlot{40, 32, 84};           // dark holders for printed numbers
-const Rgb kGold{255, 204, 48};
-const Rgb kGoldDark{196, 128, 20};
-const Rgb kRed{232, 56, 72};
-const Rgb kGreen{92, 196, 64};
-const Rgb kBlue{56, 150, 232};
-const Rgb kOrange{255, 140, 40};
-const Rgb kPink{236, 72, 150};
-const Rgb kGrey{130, 128, 150};
-const Rgb kCyan{80, 220, 255};
-
+constexpr int kW = kCanvasW, kH = kCanvasH;
+constexpr PieceText kRibbonText{0.46, 90}, kButtonText{0.46, 30};
 
 // ---------------------------------------------------------------- shapes
-
-
-
-
-
-// A heart about 2s wide and 1.9s high, centred on (cx, cy).
-void heartPath(cairo_t* cr, double cx, double cy, double s) {
-    cairo_move_to(cr, cx, cy + 0.95 * s);
-    cairo_curve_to(cr, cx - 0.5 * s, cy + 0.5 * s, cx - s, cy + 0.1 * s, cx - s, cy - 0.4 * s);
-    cairo_curve_to(cr, cx - s, cy - 1.05 * s, cx - 0.2 * s, cy - 1.05 * s, cx, cy - 0.5 * s);
-    cairo_curve_to(cr, cx + 0.2 * s, cy - 1.05 * s, cx + s, cy - 1.05 * s, cx + s, cy - 0.4 * s);
-    cairo_curve_to(cr, cx + s, cy + 0.1 * s, cx + 0.5 * s, cy + 0.5 * s, cx, cy + 0.95 * s);
-    cairo_close_path(cr);
-}
-
-void heartIcon(cairo_t* cr, double cx, double cy, double s) {
-    heartPath(cr, cx, cy, s);
-    outlined(cr, kRed, kInk, std::max(2.5, s * 0.12));
-    cairo_save(cr);
-    cairo_translate(cr, cx - 0.5 * s, cy - 0.45 * s);
-    cairo_rotate(cr, -kPi / 4);
-    cairo_scale(cr, 0.22 * s, 0.13 * s);
-    circle(cr, 0, 0, 1);
-    cairo_restore(cr);
-    paintWith(cr, kWhite, 0.7);
-    cairo_fill(cr);
-}
-
-void coinIcon(cairo_t* cr, double cx, double cy, double r) {
-    circle(cr, cx, cy, r);
-    outlined(cr, kGold, kInk, 3);
-    circle(cr, cx, cy, r * 0.62);
-    paintWith(cr, kGoldDark);
-    cairo_set_line_width(cr, std::max(2.0, r * 0.14));
-    cairo_stroke(cr);
-    starPath(cr, cx, cy, r * 0.4, r * 0.18);
-    paintWith(cr, kGoldDark);
-    cairo_fill(cr);
-}
-
-void gemIcon(cairo_t* cr, double cx, double cy, double r) {
-    cairo_move_to(cr, cx - r, cy - 0.35 * r);
-    cairo_line_to(cr, cx - 0.5 * r, cy - 0.85 * r);
-    cairo_line_to(cr, cx + 0.5 * r, cy - 0.85 * r);
-    cairo_line_to(cr, cx + r, cy - 0.35 * r);
-    cairo_line_to(cr, cx, cy + r);
-    cairo_close_path(cr);
-    outlined(cr, kCyan, kInk, 3);
-    cairo_move_to(cr, cx - r, cy - 0.35 * r);
-    cairo_line_to(cr, cx + r, cy - 0.35 * r);
-    cairo_move_to(cr, cx - 0.35 * r, cy - 0.35 * r);
-    cairo_line_to(cr, cx, cy + r);
-    cairo_line_to(cr, cx + 0.35 * r, cy - 0.35 * r);
-    paintWith(cr, {20, 130, 190});
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-}
 
 void plusBadge(cairo_t* cr, double cx, double cy, double r) {
     circle(cr, cx, cy, r);
@@ -146,78 +68,7 @@ void tickIcon(cairo_t* cr, double cx, double cy, double s) {
     cairo_stroke(cr);
 }
 
-// ---------------------------------------------------------------- text
-
-enum class Align { Centre, Left };
-
-// Bold caption with a dark outline; shrinks to fit maxW. (x, y) is the ink
-// centre for Centre, the middle of the left end for Left.
-void caption(cairo_t* cr, const char* text, double x, double y, double size, Rgb fill, double maxW = 1e9, Align align = Align::Centre) {
-    cairo_text_extents_t e;
-    cairo_set_font_size(cr, size);
-    cairo_text_extents(cr, text, &e);
-    if (e.width > maxW) {
-        size *= maxW / e.width;
-        cairo_set_font_size(cr, size);
-        cairo_text_extents(cr, text, &e);
-    }
-    const double left = align == Align::Centre ? x - e.width / 2 : x;
-    cairo_move_to(cr, std::round(left - e.x_bearing), std::round(y - e.y_bearing - e.height / 2));
-    cairo_text_path(cr, text);
-    paintWith(cr, kInk);
-    cairo_set_line_width(cr, std::max(2.5, size * 0.13));
-    cairo_stroke_preserve(cr);
-    paintWith(cr, fill);
-    cairo_fill(cr);
-}
-
 // ---------------------------------------------------------------- common pieces
-
-// A framed panel: dark outline, body, lighter inner rim.
-void panel(cairo_t* cr, double cx, double cy, double w, double h) {
-    roundRect(cr, cx, cy, w, h, 34);
-    outlined(cr, kPanel, kInk, 6);
-    roundRect(cr, cx, cy, w - 24, h - 24, 24);
-    paintWith(cr, kPanelLight);
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
-}
-
-void slot(cairo_t* cr, double cx, double cy, double w, double h) {
-    roundRect(cr, cx, cy, w, h, std::min(h / 2, 16.0));
-    outlined(cr, kSlot, kInk, 3);
-}
-
-// A ribbon banner with folded ends; the caption sits in its middle.
-void ribbon(cairo_t* cr, double cx, double cy, double w, double h, Rgb body, const char* text) {
-    const Rgb tail{body.r * 0.7, body.g * 0.7, body.b * 0.7};
-    for (int side : {-1, 1}) {
-        const double ex = cx + side * w / 2;
-        cairo_move_to(cr, ex - side * 40, cy - h / 2 + 14);
-        cairo_line_to(cr, ex + side * 20, cy - h / 2 + 14);
-        cairo_line_to(cr, ex, cy + 8);
-        cairo_line_to(cr, ex + side * 20, cy + h / 2 + 0);
-        cairo_line_to(cr, ex - side * 40, cy + h / 2);
-        cairo_close_path(cr);
-        outlined(cr, tail, kInk, 4);
-    }
-    roundRect(cr, cx, cy - 6, w - 40, h - 12, 14);
-    outlined(cr, body, kInk, 5);
-    caption(cr, text, cx, cy - 6, h * 0.46, kWhite, w - 90);
-}
-
-// A rounded button with a darker bottom lip and a caption.
-void button(cairo_t* cr, double cx, double cy, double w, double h, Rgb body, const char* text) {
-    roundRect(cr, cx, cy, w, h, h * 0.35);
-    outlined(cr, {body.r * 0.6, body.g * 0.6, body.b * 0.6}, kInk, 5);
-    roundRect(cr, cx, cy - 4, w - 10, h - 16, h * 0.3);
-    paintWith(cr, body);
-    cairo_fill(cr);
-    roundRect(cr, cx, cy - h * 0.25, w - 34, h * 0.16, h * 0.08);
-    paintWith(cr, kWhite, 0.35);
-    cairo_fill(cr);
-    if (text) caption(cr, text, cx, cy - 4, h * 0.46, kWhite, w - 30);
-}
 
 void closeButton(cairo_t* cr, double cx, double cy) {
     circle(cr, cx, cy, 30);
@@ -244,26 +95,6 @@ void bigStar(cairo_t* cr, double cx, double cy, double r, bool full) {
     }
 }
 
-// ---------------------------------------------------------------- picture list
-
-struct Builder {
-    std::vector<SheetPicture> pics;
-
-    void layout(const std::string& frame, const std::function<void(cairo_t*)>& body) {
-        Drawing d(kW, kH);
-        body(d.cr());
-        pics.push_back({frame, d.image(), true});
-    }
-    // A 4x4 mark centred on (x, yUp): never drawn, only its position is read.
-    void marker(const std::string& frame, double x, double yUp) {
-        layout(frame, [&](cairo_t* cr) {
-            cairo_rectangle(cr, x - 2, down(yUp) - 2, 4, 4);
-            paintWith(cr, kWhite);
-            cairo_fill(cr);
-        });
-    }
-};
-
 std::string fmt(const char* format, int a) {
     char buf[40];
     std::snprintf(buf, sizeof buf, format, a);
@@ -289,7 +120,7 @@ void currencyPill(cairo_t* cr, double cx, bool gems) {
     plusBadge(cr, cx + 78, kBarY, 17);
 }
 
-void addHeartBar(Builder& b) {
+void addHeartBar(PictureList& b) {
     b.layout("p2-16.png", [](cairo_t* cr) { currencyPill(cr, 360, false); });
     b.layout("p2-17.png", [](cairo_t* cr) { currencyPill(cr, 580, true); });
     // Hearts: the heart (and its count) in the middle, the refill clock to its right.
@@ -304,7 +135,7 @@ void addHeartBar(Builder& b) {
         plusBadge(cr, x - 118, kBarY, 17);
         heartIcon(cr, x, kBarY, 26);
     });
-    b.marker("p2-18-p.png", ARTPANELS_HEART_X, ARTPANELS_BAR_Y);
+    b.marker("p2-18-p.png", ARTPANELS_HEART_X, down(ARTPANELS_BAR_Y));
     b.layout("p2-19.png", [](cairo_t* cr) {  // back: a left arrow
         circle(cr, 205, kBarY, 32);
         outlined(cr, kBlue, kInk, 5);
@@ -356,12 +187,12 @@ void addHeartBar(Builder& b) {
 
 constexpr double kLifeY = kH - 340;  // p11-01 centre, y down
 
-void addHeartsDialog(Builder& b) {
+void addHeartsDialog(PictureList& b) {
     const double x = ARTPANELS_PANEL_X;
     b.layout("p11-01.png", [=](cairo_t* cr) { panel(cr, x, kLifeY, 560, 440); });
     b.layout("p11-02.png", [=](cairo_t* cr) { closeButton(cr, x + 258, kLifeY - 198); });
-    b.layout("p11-03.png", [=](cairo_t* cr) { ribbon(cr, x, kLifeY - 220, 380, 84, kPink, "Hearts"); });
-    b.layout("p11-05.png", [=](cairo_t* cr) { ribbon(cr, x, kLifeY - 220, 380, 84, kRed, "Out of hearts!"); });
+    b.layout("p11-03.png", [=](cairo_t* cr) { ribbon(cr, x, kLifeY - 220, 380, 84, kPink, "Hearts", kRibbonText); });
+    b.layout("p11-05.png", [=](cairo_t* cr) { ribbon(cr, x, kLifeY - 220, 380, 84, kRed, "Out of hearts!", kRibbonText); });
     b.layout("p11-03-01.png", [=](cairo_t* cr) {  // twinkles beside the title
         for (int s : {-1, 1}) {
             starPath(cr, x + s * 232, kLifeY - 250, 18, 8);
@@ -385,19 +216,19 @@ void addHeartsDialog(Builder& b) {
     const double rowCount = kLifeY - 90, rowTimer = kLifeY + 20, rowPrice = kLifeY + 100;
     b.layout("p11-03-05.png", [=](cairo_t* cr) { heartIcon(cr, x - 110, rowCount, 56); });
     b.layout("p11-03-02.png", [=](cairo_t* cr) { slot(cr, x + 80, rowCount, 170, 90); });
-    b.marker("p11-03-02-p.png", x + 80, down(rowCount));
+    b.marker("p11-03-02-p.png", x + 80, rowCount);
     b.layout("p11-03-03.png", [=](cairo_t* cr) {
         slot(cr, x, rowTimer, 440, 62);
         caption(cr, "Next heart in", x - 200, rowTimer, 28, kWhite, 200, Align::Left);
     });
-    b.marker("p11-03-03-p.png", x + 40, down(rowTimer));
+    b.marker("p11-03-03-p.png", x + 40, rowTimer);
     b.layout("p11-03-04.png", [=](cairo_t* cr) {
         slot(cr, x, rowPrice, 440, 62);
         caption(cr, "Refill for", x - 200, rowPrice, 28, kWhite, 200, Align::Left);
         gemIcon(cr, x + 180, rowPrice, 20);
     });
-    b.marker("p11-03-04-p.png", x + 90, down(rowPrice));
-    b.layout("p11-04.png", [=](cairo_t* cr) { button(cr, x, kLifeY + 210, 250, 70, kGreen, "Refill"); });
+    b.marker("p11-03-04-p.png", x + 90, rowPrice);
+    b.layout("p11-04.png", [=](cairo_t* cr) { button(cr, x, kLifeY + 210, 250, 70, kGreen, "Refill", kButtonText); });
 }
 
 // ---------------------------------------------------------------- level-start panel
@@ -501,7 +332,7 @@ void boosterLook(cairo_t* cr, int kind, Look look) {
     }
 }
 
-void addLevelStart(Builder& b) {
+void addLevelStart(PictureList& b) {
     const double x = ARTPANELS_PANEL_X;
     b.layout("p4-01.png", [=](cairo_t* cr) {
         panel(cr, x, kLv3Y, 600, 540);
@@ -511,11 +342,11 @@ void addLevelStart(Builder& b) {
     });
     for (int s = 0; s <= 3; ++s) b.layout(fmt("p4-01-%02d.png", s + 1), [=](cairo_t* cr) { lv3Stars(cr, s); });
     b.layout("p4-02.png", [=](cairo_t* cr) { closeButton(cr, x + 284, kLv3Y - 254); });
-    b.layout("p4-03.png", [=](cairo_t* cr) { button(cr, x, kLv3Y + 262, 270, 80, kGreen, "Play"); });
+    b.layout("p4-03.png", [=](cairo_t* cr) { button(cr, x, kLv3Y + 262, 270, 80, kGreen, "Play", kButtonText); });
     for (int k = 0; k < 4; ++k)
         for (int l = 0; l < 3; ++l) b.layout(fmt("p4-%02d.png", 3 * k + 4 + l), [=](cairo_t* cr) { boosterLook(cr, k, static_cast<Look>(l)); });
     b.layout("p4-16.png", [](cairo_t* cr) { slot(cr, ARTPANELS_BOOSTER_X0, kBoostY, 66, 34); });  // kind 0's amount pill
-    b.marker("p4-05-p.png", ARTPANELS_BOOSTER_X0 + 16, ARTPANELS_BOOSTER_Y - 54);  // centre of the price pill right of the coin
+    b.marker("p4-05-p.png", ARTPANELS_BOOSTER_X0 + 16, down(ARTPANELS_BOOSTER_Y - 54));  // centre of the price pill right of the coin
     b.layout("p4-17.png", [=](cairo_t* cr) {  // lock hint and generic unlock banner
         roundRect(cr, x, kBoostY, 560, 92, 24);
         outlined(cr, {255, 244, 210}, kInk, 5);
@@ -575,50 +406,36 @@ void innerPanel(cairo_t* cr, const char* row1, const char* row2, bool heartRow) 
     coinIcon(cr, x + 10, kRow3, 18);
 }
 
-void addResult(Builder& b) {
+void addResult(PictureList& b) {
     const double x = ARTPANELS_PANEL_X;
     b.layout("p9-01.png", [=](cairo_t* cr) {
         panel(cr, x, kResY, 640, 560);
         caption(cr, "LEVEL", x - 125, kResLevelY, 30, kGold, 120, Align::Left);  // the number follows at the level marker
     });
-    b.layout("p9-02-01.png", [=](cairo_t* cr) { ribbon(cr, x, kResTitleY, 500, 90, kOrange, "Level complete!"); });
-    b.layout("p9-10-01.png", [=](cairo_t* cr) { ribbon(cr, x, kResTitleY, 500, 90, kGrey, "Level failed"); });
+    b.layout("p9-02-01.png", [=](cairo_t* cr) { ribbon(cr, x, kResTitleY, 500, 90, kOrange, "Level complete!", kRibbonText); });
+    b.layout("p9-10-01.png", [=](cairo_t* cr) { ribbon(cr, x, kResTitleY, 500, 90, kGrey, "Level failed", kRibbonText); });
     b.layout("p9-02.png", [](cairo_t* cr) { innerPanel(cr, "Score", "Best", false); });
     b.layout("p9-10.png", [](cairo_t* cr) { innerPanel(cr, "Score", "Hearts", true); });
     b.layout("p9-05.png", [](cairo_t* cr) {
         for (int i = 0; i < 3; ++i) bigStar(cr, resStarX(i), resStarY(i), resStarR(i), false);
     });
     for (int i = 0; i < 3; ++i) b.layout(fmt("p9-%02d.png", 6 + i), [=](cairo_t* cr) { bigStar(cr, resStarX(i), resStarY(i), resStarR(i), true); });
-    b.layout("p9-09.png", [=](cairo_t* cr) { button(cr, x - 205, kResButtonY, 180, 76, kBlue, "Levels"); });
-    b.layout("p9-03.png", [=](cairo_t* cr) { button(cr, x - 10, kResButtonY, 180, 76, kOrange, "Replay"); });
-    b.layout("p9-04.png", [=](cairo_t* cr) { button(cr, x + 190, kResButtonY, 190, 76, kGreen, "Next"); });
-    b.layout("p9-11.png", [=](cairo_t* cr) { button(cr, x + 95, kResButtonY, 380, 76, kGreen, "Retry"); });
-    const double levelX = x + 50, levelY = down(kResLevelY);
-    b.marker("p9-02-p.png", levelX, levelY);
-    b.marker("p9-10-p.png", levelX, levelY);
-    b.marker("p9-02-p1.png", x + 120, down(kRow1));
-    b.marker("p9-02-p2.png", x + 120, down(kRow2));
-    b.marker("p9-02-p3.png", x + 40, down(kRow3));
-    b.marker("p9-10-p1.png", x + 120, down(kRow1));
-    b.marker("p9-10-p3.png", x + 40, down(kRow2));
-    b.marker("p9-10-p2.png", x + 40, down(kRow3));
+    b.layout("p9-09.png", [=](cairo_t* cr) { button(cr, x - 205, kResButtonY, 180, 76, kBlue, "Levels", kButtonText); });
+    b.layout("p9-03.png", [=](cairo_t* cr) { button(cr, x - 10, kResButtonY, 180, 76, kOrange, "Replay", kButtonText); });
+    b.layout("p9-04.png", [=](cairo_t* cr) { button(cr, x + 190, kResButtonY, 190, 76, kGreen, "Next", kButtonText); });
+    b.layout("p9-11.png", [=](cairo_t* cr) { button(cr, x + 95, kResButtonY, 380, 76, kGreen, "Retry", kButtonText); });
+    const double levelX = x + 50;
+    b.marker("p9-02-p.png", levelX, kResLevelY);
+    b.marker("p9-10-p.png", levelX, kResLevelY);
+    b.marker("p9-02-p1.png", x + 120, kRow1);
+    b.marker("p9-02-p2.png", x + 120, kRow2);
+    b.marker("p9-02-p3.png", x + 40, kRow3);
+    b.marker("p9-10-p1.png", x + 120, kRow1);
+    b.marker("p9-10-p3.png", x + 40, kRow2);
+    b.marker("p9-10-p2.png", x + 40, kRow3);
 }
 
 // ---------------------------------------------------------------- composites
-
-void blitOver(SheetImage& dst, const SheetImage& src, int ox, int oy) {
-    for (int sy = 0; sy < src.height; ++sy)
-        for (int sx = 0; sx < src.width; ++sx) {
-            const int dx = ox + sx, dy = oy + sy;
-            if (dx < 0 || dy < 0 || dx >= dst.width || dy >= dst.height) continue;
-            const uint8_t* s = &src.rgba[(static_cast<size_t>(sy) * src.width + sx) * 4];
-            if (s[3] == 0) continue;
-            uint8_t* o = &dst.rgba[(static_cast<size_t>(dy) * dst.width + dx) * 4];
-            const int a = s[3];
-            for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>((s[k] * a + o[k] * (255 - a) + 127) / 255);
-            o[3] = 255;
-        }
-}
 
 // A dark screen with the gate edges marked, optionally dimmed as under a dialog.
 SheetImage backdrop(int height, bool dimmed) {
@@ -639,16 +456,10 @@ SheetImage backdrop(int height, bool dimmed) {
     return out;
 }
 
-const SheetImage* find(const std::vector<SheetPicture>& pics, const std::string& name) {
-    for (const SheetPicture& p : pics)
-        if (p.name == name) return &p.image;
-    return nullptr;
-}
-
 bool writeComposite(const std::vector<SheetPicture>& pics, const std::vector<std::string>& names, bool dimmed, const std::string& path, std::string& error) {
     SheetImage out = backdrop(kH, dimmed);
     for (const std::string& n : names) {
-        const SheetImage* img = find(pics, n);
+        const SheetImage* img = findPicture(pics, n);
         if (!img) {
             error = "composite " + path + ": no picture " + n;
             return false;
@@ -664,7 +475,7 @@ bool writeBanners(const std::vector<SheetPicture>& pics, const std::string& path
     SheetImage out = backdrop(band * 5, true);
     int row = 0;
     for (const char* n : {"p4-18.png", "p4-19.png", "p4-20.png", "p4-21.png", "p4-17.png"}) {
-        const SheetImage* img = find(pics, n);
+        const SheetImage* img = findPicture(pics, n);
         int x = 0, y = 0, w = 0, h = 0;
         if (!img || !sheet_trimBox(*img, x, y, w, h)) {
             error = "composite " + path + ": no picture " + n;
@@ -696,7 +507,7 @@ bool writeComposites(const std::vector<SheetPicture>& pics, const std::string& d
 }  // namespace
 
 std::vector<SheetPicture> artPanels_pictures() {
-    Builder b;
+    PictureList b;
     addHeartBar(b);
     addHeartsDialog(b);
     addLevelStart(b);
@@ -711,13 +522,7 @@ bool art_buildPanels(const AssetsContext& ctx, std::string& error) {
         error = "panels sheet: " + error;
         return false;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(ctx.outDir, ec);
-    if (!ec) std::filesystem::create_directories(ctx.outDir + "../composites/", ec);
-    if (ec) {
-        error = "cannot create " + ctx.outDir + "../composites/: " + ec.message();
-        return false;
-    }
+    if (!assets_makeDir(ctx.outDir, error) || !assets_makeDir(ctx.outDir + "../composites/", error)) return false;
     if (!sheet_write(pages, ctx.outDir, "panels", ctx.written, error)) return false;
     return writeComposites(pictures, ctx.outDir + "../composites/", error);
 }

@@ -7,124 +7,58 @@
 #include <cmath>         // Required for: std::cos, std::sin, std::lround
 #include <cstdio>        // Required for: std::snprintf
 #include <initializer_list>  // Required for: picture name lists
-#include <filesystem>    // Required for: create_directories
-#include <system_error>  // Required for: std::error_code
 
 #include "art_board.h"  // Required for: board geometry, artBoard_pictures (composites)
+#include "art_draw.h"   // Required for: the palette, Drawing, the shared shapes and caption, blitOver
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kW = 1280, kH = 720;
+using artdraw::blitOver;
+using artdraw::down;
+using artdraw::kInk;
+using artdraw::kNavy;
+using artdraw::kPi;
+using artdraw::kPlayCyan;
+using artdraw::kPlayGreen;
+using artdraw::kPlayPanel;
+using artdraw::kPlayRed;
+using artdraw::kWell;
+using artdraw::kWhite;
+using artdraw::outlined;
+using artdraw::paintWith;
+using artdraw::Rgb;
 
-struct Rgb {
-    double r, g, b;  // 0..255
+constexpr int kW = artdraw::kCanvasW, kH = artdraw::kCanvasH;
+
+// The play screen's surfaces: the whole canvas unless told, round line caps.
+struct Drawing : artdraw::Drawing {
+    explicit Drawing(int w = kW, int h = kH) : artdraw::Drawing(w, h, CAIRO_LINE_CAP_ROUND) {}
 };
 
-void paintWith(cairo_t* cr, Rgb c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r / 255, c.g / 255, c.b / 255, alpha); }
-
-const Rgb kWhite{255, 255, 255};
-const Rgb kInk{34, 30, 52};
-const Rgb kNavy{40, 52, 100};
-const Rgb kWell{22, 28, 58};
-const Rgb kGold{250, 200, 70};
-const Rgb kGreen{96, 204, 72};
-const Rgb kRed{228, 60, 60};
-const Rgb kCyan{90, 210, 245};
-const Rgb kPanel{70, 92, 160};
-
-// One cairo surface with its context; image() takes the straight-alpha copy.
-class Drawing {
-public:
-    Drawing(int w = kW, int h = kH) : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr_(cairo_create(surface_)) {
-        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
-    }
-    ~Drawing() {
-        cairo_destroy(cr_);
-        cairo_surface_destroy(surface_);
-    }
-    Drawing(const Drawing&) = delete;
-    Drawing& operator=(const Drawing&) = delete;
-    cairo_t* cr() const { return cr_; }
-    SheetImage image() const { return sheet_imageFromCairo(surface_); }
-
-private:
-    cairo_surface_t* surface_;
-    cairo_t* cr_;
-};
-
-// Canvas rows go down; every place below is given y up from the canvas bottom.
-double down(double yUp) { return kH - yUp; }
-
-// A rounded rectangle centred on (x, y) in cairo's own coordinates (y down).
-void roundRectRaw(cairo_t* cr, double x, double y, double w, double h, double r) {
-    const double x0 = x - w / 2, y0 = y - h / 2;
-    r = std::min(r, std::min(w, h) / 2);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x0 + w - r, y0 + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x0 + w - r, y0 + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x0 + r, y0 + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x0 + r, y0 + r, r, kPi, 1.5 * kPi);
-    cairo_close_path(cr);
-}
-
-// The same centred on (x, yUp), y up from the canvas bottom.
-void roundRect(cairo_t* cr, double x, double yUp, double w, double h, double r) { roundRectRaw(cr, x, down(yUp), w, h, r); }
-
-void outlined(cairo_t* cr, Rgb fill, Rgb line = kInk, double width = 4) {
-    paintWith(cr, fill);
-    cairo_fill_preserve(cr);
-    paintWith(cr, line);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
+// Every place below is given y up from the canvas bottom; these take (x, yUp)
+// and draw through the shared shapes ("Up" keeps them apart from those).
+void roundRectUp(cairo_t* cr, double x, double yUp, double w, double h, double r) { artdraw::roundRect(cr, x, down(yUp), w, h, r); }
+void disc(cairo_t* cr, double x, double yUp, double r) { artdraw::circle(cr, x, down(yUp), r); }
+void starPathUp(cairo_t* cr, double x, double yUp, double outer, double inner) { artdraw::starPath(cr, x, down(yUp), outer, inner); }
+// A bold caption centred on (x, yUp), with a dark outline so it reads on any fill (none when outline is 0).
+void captionUp(cairo_t* cr, const char* text, double x, double yUp, double size, Rgb fill = kWhite, double outline = 4) {
+    artdraw::caption(cr, text, x, down(yUp), size, fill, {.outline = outline, .snap = false});
 }
 
 // A thick-rimmed rounded box with a lighter top band (the game's button look).
 void chunkyBox(cairo_t* cr, double x, double yUp, double w, double h, Rgb body, double r = 14) {
-    roundRect(cr, x, yUp - 3, w, h - 6, r);  // drop shadow under the lip
+    roundRectUp(cr, x, yUp - 3, w, h - 6, r);  // drop shadow under the lip
     paintWith(cr, kInk);
     cairo_fill(cr);
-    roundRect(cr, x, yUp + 2, w - 4, h - 8, r);
+    roundRectUp(cr, x, yUp + 2, w - 4, h - 8, r);
     outlined(cr, body);
-    roundRect(cr, x, yUp + h / 2 - 14, w - 20, 8, 4);
+    roundRectUp(cr, x, yUp + h / 2 - 14, w - 20, 8, 4);
     paintWith(cr, kWhite, 0.35);
     cairo_fill(cr);
 }
 
-void disc(cairo_t* cr, double x, double yUp, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x, down(yUp), r, 0, 2 * kPi);
-}
-
-// Bold caption centred on (x, yUp), with a dark outline so it reads on any fill.
-void caption(cairo_t* cr, const char* text, double x, double yUp, double size, Rgb fill = kWhite, double outline = 4) {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, text, &e);
-    cairo_move_to(cr, x - e.width / 2 - e.x_bearing, down(yUp) - e.height / 2 - e.y_bearing);
-    cairo_text_path(cr, text);
-    if (outline > 0) {
-        paintWith(cr, kInk);
-        cairo_set_line_width(cr, outline);
-        cairo_stroke_preserve(cr);
-    }
-    paintWith(cr, fill);
-    cairo_fill(cr);
-}
-
-void starPath(cairo_t* cr, double x, double yUp, double outer, double inner) {
-    for (int i = 0; i < 10; ++i) {
-        const double a = -kPi / 2 + kPi * i / 5, r = i % 2 ? inner : outer;
-        const double px = x + r * std::cos(a), py = down(yUp) + r * std::sin(a);
-        if (i == 0) cairo_move_to(cr, px, py);
-        else cairo_line_to(cr, px, py);
-    }
-    cairo_close_path(cr);
-}
-
-void gemIcon(cairo_t* cr, double x, double yUp, double s) {
+// The play screen's gem, brighter and with a white table (the screens' one is artdraw::gemIcon).
+void gemIconUp(cairo_t* cr, double x, double yUp, double s) {
     const double y = down(yUp);
     cairo_move_to(cr, x - s, y - s * 0.35);
     cairo_line_to(cr, x - s * 0.55, y - s * 0.8);
@@ -156,7 +90,7 @@ void clockIcon(cairo_t* cr, double x, double yUp, double r) {
 
 void plusBadge(cairo_t* cr, double x, double yUp, double r) {
     disc(cr, x, yUp, r);
-    outlined(cr, kGreen, kInk, 3);
+    outlined(cr, kPlayGreen, kInk, 3);
     paintWith(cr, kWhite);
     cairo_rectangle(cr, x - r * 0.55, down(yUp) - r * 0.17, r * 1.1, r * 0.34);
     cairo_rectangle(cr, x - r * 0.17, down(yUp) - r * 0.55, r * 0.34, r * 1.1);
@@ -306,18 +240,18 @@ SheetImage drawHeader() {
 SheetImage drawHolder(double x, double w, const char* text, Rgb tint) {
     Drawing d;
     cairo_t* cr = d.cr();
-    roundRect(cr, x, kHeaderMid, w, 68, 14);
+    roundRectUp(cr, x, kHeaderMid, w, 68, 14);
     outlined(cr, {30, 38, 80});
-    roundRect(cr, x, kNumberY, w - 12, 40, 10);
+    roundRectUp(cr, x, kNumberY, w - 12, 40, 10);
     paintWith(cr, kWell);
     cairo_fill(cr);
-    caption(cr, text, x, 704, 15, tint, 3);
+    captionUp(cr, text, x, 704, 15, tint, 3);
     return d.image();
 }
 
 SheetImage drawProgressTrough() {
     Drawing d;
-    roundRect(d.cr(), (kProgX0 + kProgX1) / 2, kProgY, kProgX1 - kProgX0 + 20, 32, 16);
+    roundRectUp(d.cr(), (kProgX0 + kProgX1) / 2, kProgY, kProgX1 - kProgX0 + 20, 32, 16);
     outlined(d.cr(), kWell);
     return d.image();
 }
@@ -326,7 +260,7 @@ SheetImage drawProgressBar() {
     Drawing d;
     cairo_t* cr = d.cr();
     cairo_rectangle(cr, kProgX0, down(kProgY) - 8, kProgX1 - kProgX0, 16);
-    paintWith(cr, kGreen);
+    paintWith(cr, kPlayGreen);
     cairo_fill(cr);
     cairo_rectangle(cr, kProgX0, down(kProgY) - 6, kProgX1 - kProgX0, 4);
     paintWith(cr, {200, 250, 160});
@@ -340,7 +274,7 @@ SheetImage drawStarMarks() {
     Drawing d;
     cairo_t* cr = d.cr();
     for (double f : {0.33, 0.66, 1.0}) {
-        starPath(cr, kProgX0 + f * (kProgX1 - kProgX0), kProgY, 13, 6);
+        starPathUp(cr, kProgX0 + f * (kProgX1 - kProgX0), kProgY, 13, 6);
         outlined(cr, {255, 236, 120}, kInk, 3);
     }
     return d.image();
@@ -351,7 +285,7 @@ SheetImage drawStarMarks() {
 constexpr double kTimeX0 = 894, kTimeX1 = 1104, kTimeY = 676;
 
 void timeFrameShape(cairo_t* cr, Rgb body, Rgb line, double alpha) {
-    roundRect(cr, (kTimeX0 + 18 + kTimeX1) / 2, kTimeY, kTimeX1 - kTimeX0 - 18, 28, 14);
+    roundRectUp(cr, (kTimeX0 + 18 + kTimeX1) / 2, kTimeY, kTimeX1 - kTimeX0 - 18, 28, 14);
     paintWith(cr, body, alpha);
     cairo_fill_preserve(cr);
     paintWith(cr, line);
@@ -378,7 +312,7 @@ SheetImage drawTimeFill() {
     Drawing d;
     cairo_t* cr = d.cr();
     cairo_rectangle(cr, kTimeX0 + 40, down(kTimeY) - 7, kTimeX1 - kTimeX0 - 50, 14);
-    paintWith(cr, kCyan);
+    paintWith(cr, kPlayCyan);
     cairo_fill(cr);
     cairo_rectangle(cr, kTimeX0 + 40, down(kTimeY) - 5, kTimeX1 - kTimeX0 - 50, 4);
     paintWith(cr, {210, 245, 255});
@@ -435,7 +369,7 @@ SheetImage drawMoreButton() {
     cairo_t* cr = d.cr();
     roundButton(cr, kMoreX, kMoreY, {150, 110, 230});
     for (int i = 0; i < 4; ++i) {
-        roundRect(cr, kMoreX + (i % 2 ? 9 : -9), kMoreY + (i / 2 ? -9 : 9), 14, 14, 3);
+        roundRectUp(cr, kMoreX + (i % 2 ? 9 : -9), kMoreY + (i / 2 ? -9 : 9), 14, 14, 3);
         outlined(cr, kWhite, kInk, 2.5);
     }
     return d.image();
@@ -466,7 +400,7 @@ SheetImage drawPauseButton() {
     cairo_t* cr = d.cr();
     roundButton(cr, kPauseX, kPauseY, {240, 110, 90});
     for (int side : {-1, 1}) {
-        roundRect(cr, kPauseX + side * 8, kPauseY + 1, 10, 26, 3);
+        roundRectUp(cr, kPauseX + side * 8, kPauseY + 1, 10, 26, 3);
         outlined(cr, kWhite, kInk, 2.5);
     }
     return d.image();
@@ -476,10 +410,10 @@ constexpr double slotX(int slot) { return ARTPLAY_SLOT1_X + slot * ARTPLAY_SLOT_
 
 void boosterBox(cairo_t* cr, int slot) {
     const double s = ARTPLAY_BAR_BUTTON;
-    roundRect(cr, slotX(slot), ARTPLAY_SLOT_Y - 3, s - 2, s - 6, 14);
+    roundRectUp(cr, slotX(slot), ARTPLAY_SLOT_Y - 3, s - 2, s - 6, 14);
     paintWith(cr, kInk);
     cairo_fill(cr);
-    roundRect(cr, slotX(slot), ARTPLAY_SLOT_Y + 1, s - 4, s - 6, 14);
+    roundRectUp(cr, slotX(slot), ARTPLAY_SLOT_Y + 1, s - 4, s - 6, 14);
     outlined(cr, {250, 214, 96});
 }
 
@@ -490,7 +424,7 @@ SheetImage drawGuideBooster() {
     boosterBox(cr, 0);
     const double x = slotX(0), y = down(ARTPLAY_SLOT_Y);
     cairo_rectangle(cr, x + 14, y - 20, 5, 40);
-    outlined(cr, kPanel, kInk, 2);
+    outlined(cr, kPlayPanel, kInk, 2);
     const double path[4][2] = {{x - 14, y + 16}, {x + 4, y - 1}, {x + 10, y - 7}, {x - 6, y - 20}};
     for (int i = 0; i < 4; ++i) {
         cairo_new_sub_path(cr);
@@ -517,7 +451,7 @@ SheetImage drawRainbowBooster() {
     paintWith(cr, kInk);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    starPath(cr, x, ARTPLAY_SLOT_Y, 8, 3.5);
+    starPathUp(cr, x, ARTPLAY_SLOT_Y, 8, 3.5);
     outlined(cr, kWhite, kInk, 1.5);
     return d.image();
 }
@@ -557,7 +491,7 @@ SheetImage drawBuyBadge() {
     const double r = 12, c = ARTPLAY_BAR_BUTTON - r - 2;
     cairo_new_sub_path(cr);
     cairo_arc(cr, c, r + 2, r, 0, 2 * kPi);
-    outlined(cr, kGreen, kInk, 3);
+    outlined(cr, kPlayGreen, kInk, 3);
     paintWith(cr, kWhite);
     cairo_rectangle(cr, c - 6.5, r + 2 - 2, 13, 4);
     cairo_rectangle(cr, c - 2, r + 2 - 6.5, 4, 13);
@@ -574,16 +508,16 @@ SheetImage drawUndoHint() {
     Drawing d;
     cairo_t* cr = d.cr();
     const double tipX = slotX(2), tipY = ARTPLAY_SLOT_Y + ARTPLAY_BAR_BUTTON / 2.0 + 2;
-    roundRect(cr, kHintX, kHintY + 6, 168, 40, 12);
+    roundRectUp(cr, kHintX, kHintY + 6, 168, 40, 12);
     cairo_move_to(cr, tipX - 10, down(kHintY - 14));
     cairo_line_to(cr, tipX, down(tipY));
     cairo_line_to(cr, tipX + 10, down(kHintY - 14));
     cairo_close_path(cr);
     outlined(cr, {255, 248, 220});
-    roundRect(cr, kHintX, kHintY + 6, 164, 36, 10);
+    roundRectUp(cr, kHintX, kHintY + 6, 164, 36, 10);
     paintWith(cr, {255, 248, 220});
     cairo_fill(cr);
-    caption(cr, "TAP TO UNDO!", kHintX, kHintY + 6, 18, kInk, 0);
+    captionUp(cr, "TAP TO UNDO!", kHintX, kHintY + 6, 18, kInk, 0);
     return d.image();
 }
 
@@ -595,16 +529,16 @@ SheetImage drawShootHint() {
     Drawing d;
     cairo_t* cr = d.cr();
     const double tipX = kShootHintX + kShootHintW / 2 + 18;
-    roundRect(cr, kShootHintX, kShootHintY, kShootHintW + 4, 40, 12);
+    roundRectUp(cr, kShootHintX, kShootHintY, kShootHintW + 4, 40, 12);
     cairo_move_to(cr, tipX - 20, down(kShootHintY + 10));
     cairo_line_to(cr, tipX, down(kShootHintY));
     cairo_line_to(cr, tipX - 20, down(kShootHintY - 10));
     cairo_close_path(cr);
     outlined(cr, {255, 248, 220});
-    roundRect(cr, kShootHintX, kShootHintY, kShootHintW, 36, 10);
+    roundRectUp(cr, kShootHintX, kShootHintY, kShootHintW, 36, 10);
     paintWith(cr, {255, 248, 220});
     cairo_fill(cr);
-    caption(cr, "TAP THE TARGET TO SHOOT", kShootHintX, kShootHintY, 16, kInk, 0);
+    captionUp(cr, "TAP THE TARGET TO SHOOT", kShootHintX, kShootHintY, 16, kInk, 0);
     return d.image();
 }
 
@@ -616,9 +550,9 @@ SheetImage drawHand() {
     const double tipX = kTargetX + 26, tipY = kTargetY + 26;  // drawn touching the moving target
     cairo_translate(cr, tipX + 35, down(tipY + 35));
     cairo_rotate(cr, -0.75 * kPi);
-    roundRectRaw(cr, 0, -26, 24, 50, 12);  // finger
+    artdraw::roundRect(cr, 0, -26, 24, 50, 12);  // finger
     outlined(cr, {255, 214, 180}, kInk, 4);
-    roundRectRaw(cr, 0, 16, 54, 46, 18);  // palm and folded fingers
+    artdraw::roundRect(cr, 0, 16, 54, 46, 18);  // palm and folded fingers
     outlined(cr, {255, 214, 180}, kInk, 4);
     for (int k = -1; k <= 1; ++k) {
         cairo_move_to(cr, k * 14, 0);
@@ -627,8 +561,8 @@ SheetImage drawHand() {
     paintWith(cr, kInk);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    roundRectRaw(cr, 0, 44, 44, 14, 4);  // cuff
-    outlined(cr, kCyan, kInk, 4);
+    artdraw::roundRect(cr, 0, 44, 44, 14, 4);  // cuff
+    outlined(cr, kPlayCyan, kInk, 4);
     return d.image();
 }
 
@@ -651,39 +585,39 @@ constexpr double kAcceptX = 760, kAcceptY = 270, kDeclineX = 524, kDeclineY = 27
 constexpr double kAddIconX = 540, kAddIconY = 410;
 
 void panelBody(cairo_t* cr, double x, double yUp, double w, double h, const char* title) {
-    roundRect(cr, x, yUp - 6, w, h, 28);
+    roundRectUp(cr, x, yUp - 6, w, h, 28);
     paintWith(cr, kInk);
     cairo_fill(cr);
-    roundRect(cr, x, yUp, w, h, 28);
-    outlined(cr, kPanel, kInk, 6);
-    roundRect(cr, x, yUp - 24, w - 40, h - 110, 18);
+    roundRectUp(cr, x, yUp, w, h, 28);
+    outlined(cr, kPlayPanel, kInk, 6);
+    roundRectUp(cr, x, yUp - 24, w - 40, h - 110, 18);
     paintWith(cr, {48, 64, 122});
     cairo_fill(cr);
-    roundRect(cr, x, yUp + h / 2 - 6, w * 0.7, 56, 18);  // title ribbon over the top edge
+    roundRectUp(cr, x, yUp + h / 2 - 6, w * 0.7, 56, 18);  // title ribbon over the top edge
     outlined(cr, {240, 96, 110}, kInk, 5);
-    caption(cr, title, x, yUp + h / 2 - 6, 30);
+    captionUp(cr, title, x, yUp + h / 2 - 6, 30);
 }
 
 SheetImage drawOfferPanel(const char* title, const char* line) {
     Drawing d;
     panelBody(d.cr(), kOfferX, kOfferY, kOfferW, kOfferH, title);
-    caption(d.cr(), line, kOfferX, kOfferY + 88, 20, {255, 240, 190}, 0);
+    captionUp(d.cr(), line, kOfferX, kOfferY + 88, 20, {255, 240, 190}, 0);
     return d.image();
 }
 
 SheetImage drawAcceptButton() {
     Drawing d;
     cairo_t* cr = d.cr();
-    chunkyBox(cr, kAcceptX, kAcceptY, 230, 84, kGreen, 18);
-    caption(cr, "CONTINUE", kAcceptX, kAcceptY + 17, 22);
-    gemIcon(cr, kAcceptX - 34, kAcceptY - 14, 13);
+    chunkyBox(cr, kAcceptX, kAcceptY, 230, 84, kPlayGreen, 18);
+    captionUp(cr, "CONTINUE", kAcceptX, kAcceptY + 17, 22);
+    gemIconUp(cr, kAcceptX - 34, kAcceptY - 14, 13);
     return d.image();
 }
 
 SheetImage drawDeclineButton() {
     Drawing d;
     chunkyBox(d.cr(), kDeclineX, kDeclineY, 190, 68, {170, 170, 190}, 16);
-    caption(d.cr(), "NO THANKS", kDeclineX, kDeclineY + 1, 22);
+    captionUp(d.cr(), "NO THANKS", kDeclineX, kDeclineY + 1, 22);
     return d.image();
 }
 
@@ -729,7 +663,7 @@ SheetImage drawPropPanel(int kind, const char* title, const char* line1, const c
         undoArrow(cr, ix, down(iy), 1.8);
     } else if (kind == 1) {
         for (int i = 0; i < 5; ++i) ballIcon(cr, ix + 24 * std::cos(kPi * (0.5 + 0.4 * i)), iy + 24 * std::sin(kPi * (0.5 + 0.4 * i)), 11, {255.0 - 50 * i, 60.0 + 45 * i, 40.0 + 50 * i});
-        starPath(cr, ix, iy, 12, 5);
+        starPathUp(cr, ix, iy, 12, 5);
         outlined(cr, kWhite, kInk, 2);
     } else {
         for (int i = 0; i < 5; ++i) {
@@ -737,8 +671,8 @@ SheetImage drawPropPanel(int kind, const char* title, const char* line1, const c
             outlined(cr, kWhite, kInk, 2);
         }
     }
-    caption(cr, line1, kPropX + 60, iy + 16, 21, kWhite, 0);
-    caption(cr, line2, kPropX + 60, iy - 16, 21, kWhite, 0);
+    captionUp(cr, line1, kPropX + 60, iy + 16, 21, kWhite, 0);
+    captionUp(cr, line2, kPropX + 60, iy - 16, 21, kWhite, 0);
     return d.image();
 }
 
@@ -746,22 +680,22 @@ SheetImage drawPropPanel(int kind, const char* title, const char* line1, const c
 SheetImage drawShopButton() {
     Drawing d;
     cairo_t* cr = d.cr();
-    roundRect(cr, kShopX, kShopY, 260, 58, 29);
+    roundRectUp(cr, kShopX, kShopY, 260, 58, 29);
     outlined(cr, kWell);
-    gemIcon(cr, kShopX - 100, kShopY, 16);
-    roundRect(cr, kShopX + 88, kShopY, 76, 46, 20);
-    outlined(cr, kGreen, kInk, 3);
-    caption(cr, "GET", kShopX + 88, kShopY + 9, 15, kWhite, 3);
-    caption(cr, "GEMS", kShopX + 88, kShopY - 9, 15, kWhite, 3);
+    gemIconUp(cr, kShopX - 100, kShopY, 16);
+    roundRectUp(cr, kShopX + 88, kShopY, 76, 46, 20);
+    outlined(cr, kPlayGreen, kInk, 3);
+    captionUp(cr, "GET", kShopX + 88, kShopY + 9, 15, kWhite, 3);
+    captionUp(cr, "GEMS", kShopX + 88, kShopY - 9, 15, kWhite, 3);
     return d.image();
 }
 
 SheetImage drawBuyButton() {
     Drawing d;
     cairo_t* cr = d.cr();
-    chunkyBox(cr, kBuyX, kBuyY, 240, 76, kGreen, 18);
-    caption(cr, "BUY", kBuyX - 62, kBuyY + 1, 28);
-    gemIcon(cr, kBuyX + 6, kBuyY + 1, 14);
+    chunkyBox(cr, kBuyX, kBuyY, 240, 76, kPlayGreen, 18);
+    captionUp(cr, "BUY", kBuyX - 62, kBuyY + 1, 28);
+    gemIconUp(cr, kBuyX + 6, kBuyY + 1, 14);
     return d.image();
 }
 
@@ -772,7 +706,7 @@ SheetImage drawCloseButton() {
     paintWith(cr, kInk);
     cairo_fill(cr);
     disc(cr, kCloseX, kCloseY, 26);
-    outlined(cr, kRed);
+    outlined(cr, kPlayRed);
     for (double width : {10.0, 5.0}) {
         cairo_move_to(cr, kCloseX - 10, down(kCloseY + 10));
         cairo_line_to(cr, kCloseX + 10, down(kCloseY - 10));
@@ -794,7 +728,7 @@ std::vector<SheetPicture> playSheetPictures() {
     p.push_back({"p5-02.png", drawHeader(), true});
     p.push_back({"p5-03.png", drawHolder(kScoreX, 180, "SCORE", {255, 230, 90}), true});
     p.push_back({"p5-05.png", drawHolder(kLevelX, 116, "LEVEL", kWhite), true});
-    p.push_back({"p5-04.png", drawHolder(kBestX, 180, "BEST", kCyan), true});
+    p.push_back({"p5-04.png", drawHolder(kBestX, 180, "BEST", kPlayCyan), true});
     p.push_back({"p5-15.png", drawProgressTrough(), true});
     p.push_back({"p5-16.png", drawProgressBar(), true});
     p.push_back({"p5-17.png", drawStarMarks(), true});
@@ -844,23 +778,6 @@ std::vector<SheetPicture> loosePictures() {
 }
 
 // ---------------------------------------------------------------- composites
-
-// Straight-alpha "over" of src onto dst at (x, y), stretched to w x h (nearest sample).
-void blitOver(SheetImage& dst, const SheetImage& src, int x, int y, int w = -1, int h = -1, bool mirror = false, double fade = 1.0) {
-    if (w < 0) w = src.width;
-    if (h < 0) h = src.height;
-    for (int oy = std::max(0, y); oy < std::min(dst.height, y + h); ++oy)
-        for (int ox = std::max(0, x); ox < std::min(dst.width, x + w); ++ox) {
-            int sx = static_cast<int>((ox - x) * static_cast<long>(src.width) / w);
-            const int sy = static_cast<int>((oy - y) * static_cast<long>(src.height) / h);
-            if (mirror) sx = src.width - 1 - sx;
-            const uint8_t* s = &src.rgba[(static_cast<size_t>(sy) * src.width + sx) * 4];
-            uint8_t* o = &dst.rgba[(static_cast<size_t>(oy) * dst.width + ox) * 4];
-            const int a = static_cast<int>(s[3] * fade);
-            for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>((s[k] * a + o[k] * (255 - a) + 127) / 255);
-            o[3] = static_cast<uint8_t>(std::max<int>(o[3], a));
-        }
-}
 
 void dim(SheetImage& img, int opacity) {
     for (size_t i = 0; i < img.rgba.size(); i += 4)
@@ -934,12 +851,7 @@ SheetImage dialogScreen(const Library& lib, std::initializer_list<const char*> n
 
 bool writeComposites(const AssetsContext& ctx, const Library& lib, std::string& error) {
     const std::string dir = ctx.outDir + "../composites/";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        error = "cannot create " + dir + ": " + ec.message();
-        return false;
-    }
+    if (!assets_makeDir(dir, error)) return false;
     return sheet_savePng(playScreen(lib, false), dir + "play.png", error) && sheet_savePng(playScreen(lib, true), dir + "play_time.png", error) &&
            sheet_savePng(tutorialScreen(lib), dir + "play_tutorial.png", error) &&
            sheet_savePng(dialogScreen(lib, {"p8-01.png", "p8-02.png", "p8-04.png", "p8-03.png"}), dir + "continue.png", error) &&
@@ -968,12 +880,7 @@ std::vector<SheetPicture> artPlay_pictures() {
 }
 
 bool art_buildPlay(const AssetsContext& ctx, std::string& error) {
-    std::error_code ec;
-    std::filesystem::create_directories(ctx.outDir, ec);
-    if (ec) {
-        error = "cannot create " + ctx.outDir + ": " + ec.message();
-        return false;
-    }
+    if (!assets_makeDir(ctx.outDir, error)) return false;
     Library lib;
     lib.all = loosePictures();
     for (const SheetPicture& p : lib.all) {

@@ -1,19 +1,19 @@
 // The asset builder's conversions: strict UTF-8 -> GBK, the tuning resource,
-// the resource list, and the command line.
+// the resource list, the command line, and the builder's one file write.
 
 #include "assets.h"
 
 #include <algorithm>   // Required for: std::min
 #include <cstdio>      // Required for: std::fprintf, std::snprintf, stderr
-#include <filesystem>  // Required for: std::filesystem::rename, remove
-#include <fstream>     // Required for: std::ifstream, std::ofstream
+#include <filesystem>  // Required for: std::filesystem::absolute, create_directories
+#include <fstream>     // Required for: std::ifstream
 #include <iostream>    // Required for: std::cerr (build reports)
 #include <iterator>    // Required for: std::istreambuf_iterator
 #include <system_error>  // Required for: std::error_code
 
 #include "assets_build.h"  // Required for: assets_buildAll
 #include "qvcore/cipher.h"  // Required for: qv_cipherEncryptS
-#include "qvcore/files.h"   // Required for: qv_filePackResourceList
+#include "qvcore/files.h"   // Required for: qv_filePackResourceList, qv_fileWrite
 #include "qvcore/ini.h"     // Required for: qv_iniParse (the parse check)
 #include "qvcore/log.h"     // Required for: qv_osSetMsgBoxSink (capturing the parser's boxes)
 #include "qvcore/text.h"    // Required for: the UTF-8 / wide / GBK conversions
@@ -105,26 +105,6 @@ bool readFile(const std::string& path, std::string& bytes) {
   return !in.bad();
 }
 
-// Writes beside the target, then renames, so a failed run leaves no half file.
-bool writeFile(const std::string& path, const std::string& bytes) {
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temp, path, error);
-  if (error) std::filesystem::remove(temp, error);
-  return !error;
-}
-
 int report(int status, const std::string& message) {
   std::fprintf(stderr, "hexpop-assets: %s\n", message.c_str());
   return status;
@@ -139,7 +119,8 @@ int usage() {
 
 int writeResult(const AssetsResult& result, const std::string& out) {
   if (result.status != ASSETS_EXIT_OK) return report(result.status, result.error);
-  if (!writeFile(out, result.bytes)) return report(ASSETS_EXIT_IO, "cannot write " + out);
+  std::string error;
+  if (!assets_writeFile(out, result.bytes, error)) return report(ASSETS_EXIT_IO, error);
   return ASSETS_EXIT_OK;
 }
 
@@ -199,6 +180,27 @@ AssetsResult assets_resourceList(const std::vector<std::string>& utf8Names) {
   AssetsResult result;
   result.bytes = qv_filePackResourceList(text);
   return result;
+}
+
+bool assets_writeFile(const std::string& path, const std::string& bytes, std::string& error) {
+  std::error_code failed;
+  const std::string absolute = std::filesystem::absolute(path, failed).string();  // a relative one would land in the save directory
+  const std::string gbk = qv_utf8ToGbk(absolute);
+  if (!failed && qv_gbkToUtf8(gbk) != absolute) {
+    error = "cannot write " + path + ": the path has a character with no GBK form";
+    return false;
+  }
+  if (!failed && qv_fileWrite(gbk, bytes)) return true;
+  error = "cannot write " + path;
+  return false;
+}
+
+bool assets_makeDir(const std::string& dir, std::string& error) {
+  std::error_code failed;
+  std::filesystem::create_directories(dir, failed);
+  if (!failed) return true;
+  error = "cannot create " + dir + ": " + failed.message();
+  return false;
 }
 
 int assets_runCli(const std::vector<std::string>& args) {

@@ -11,12 +11,6 @@
 
 namespace {
 
-bool writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return static_cast<bool>(out.flush());
-}
-
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
@@ -35,8 +29,9 @@ int assets_buildAll(const std::string& sourceDir, const std::string& outDir, std
     std::ostringstream text;
     text << in.rdbuf();
     const AssetsResult tuning = assets_tuningFromUtf8(text.str(), {.sourceName = "tuning/qv.ini", .plain = false});
-    if (tuning.status != 0 || !writeFile(ctx.outDir + "qv.ini", tuning.bytes)) {
-        err << "hexpop-assets: " << (tuning.error.empty() ? "cannot write qv.ini" : tuning.error) << "\n";
+    std::string why = tuning.error;
+    if (tuning.status != 0 || !assets_writeFile(ctx.outDir + "qv.ini", tuning.bytes, why)) {
+        err << "hexpop-assets: " << why << "\n";
         return 2;
     }
     names.push_back("qv.ini");
@@ -49,15 +44,15 @@ int assets_buildAll(const std::string& sourceDir, const std::string& outDir, std
                  {"particles", assets_buildParticles},
                  {"art", assets_buildArt}};
     for (const auto& part : parts) {
-        std::string why;
         if (!part.build(ctx, why)) {
             err << "hexpop-assets: " << part.what << ": " << why << "\n";
             return 2;
         }
     }
     const AssetsResult list = assets_resourceList(names);
-    if (list.status != 0 || !writeFile(ctx.outDir + "qvfiles.dat", list.bytes)) {
-        err << "hexpop-assets: " << (list.error.empty() ? "cannot write qvfiles.dat" : list.error) << "\n";
+    why = list.error;
+    if (list.status != 0 || !assets_writeFile(ctx.outDir + "qvfiles.dat", list.bytes, why)) {
+        err << "hexpop-assets: " << why << "\n";
         return 2;
     }
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -20,6 +20,15 @@ struct AssetsContext {
     std::vector<std::string>* written = nullptr;  // when set, each part appends the resource names it wrote
 };
 
+// Every file the builder writes goes through qvcore's one atomic write
+// (qv_fileWrite: a temporary file beside the target, renamed over it), so a
+// failed run leaves no half-written resource. The path is UTF-8 as the C
+// library takes it; a relative one is taken from the current directory.
+// False with "cannot write PATH" in `error` (and why, when the path has a
+// character that the framework's GBK paths cannot hold).
+bool assets_writeFile(const std::string& path, const std::string& bytes, std::string& error);
+bool assets_makeDir(const std::string& dir, std::string& error);  // the folder and its parents; false with "cannot create DIR: why" in error
+
 bool assets_buildFonts(const AssetsContext& ctx, std::string& error);      // fonts/e-32.fnt, e-64.fnt, e-128.fnt and their pages
 bool assets_buildSounds(const AssetsContext& ctx, std::string& error);     // music/*.wav, nothing2play.wav, music/main.mp3, music/run.mp3
 bool assets_buildParticles(const AssetsContext& ctx, std::string& error);  // particle/*.plist

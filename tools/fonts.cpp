@@ -23,7 +23,7 @@
 //
 // Dependencies: cairo (with its FreeType backend, to check which face
 // fontconfig picked), zlib (PNG), C++ standard library.
-#include "assets_build.h"
+#include "assets_build.h"  // Required for: AssetsContext, assets_writeFile, assets_makeDir
 #include "sheet_packer.h"  // Required for: sheet_encodePng (the page PNGs)
 
 #include <cairo-ft.h>  // Required for: cairo_ft_scaled_font_lock_face (checking the face)
@@ -33,8 +33,6 @@
 #include <cmath>       // Required for: std::floor, std::ceil, std::lround
 #include <cstdint>     // Required for: uint8_t, uint32_t
 #include <cstdio>      // Required for: std::fprintf (notes on skipped glyphs)
-#include <filesystem>  // Required for: creating fonts/
-#include <fstream>     // Required for: writing the files
 #include <string>
 #include <vector>
 
@@ -277,14 +275,9 @@ std::string fntText(const std::vector<Glyph>& glyphs, const Page& page, int heig
 }
 
 bool writeFile(const std::string& path, const std::string& bytes, std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        error = "fonts: cannot write " + path;
-        return false;
-    }
-    return true;
+    if (assets_writeFile(path, bytes, error)) return true;
+    error = "fonts: " + error;
+    return false;
 }
 
 // Builds one font: fonts/e-H.fnt and fonts/e-H_0.png.
@@ -324,10 +317,8 @@ bool buildFont(const AssetsContext& ctx, const FontJob& job, std::string& error)
 }  // namespace
 
 bool assets_buildFonts(const AssetsContext& ctx, std::string& error) {
-    std::error_code ec;
-    std::filesystem::create_directories(ctx.outDir + "fonts", ec);
-    if (ec) {
-        error = "fonts: cannot create " + ctx.outDir + "fonts: " + ec.message();
+    if (!assets_makeDir(ctx.outDir + "fonts", error)) {
+        error = "fonts: " + error;
         return false;
     }
     for (const FontJob& job : kJobs) {

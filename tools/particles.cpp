@@ -21,23 +21,22 @@
 // seconds (the loader's rule), so a burst is a short duration with a high
 // enough count. The source position is left at 0: the game places each copy.
 //
-// Dependencies: cairo (drawing, PNG), zlib (gzip), qvcore (Base64), C++ standard library.
+// Dependencies: cairo (drawing, PNG), zlib (gzip), qvcore (Base64, the file write), C++ standard library.
 #include <cairo.h>  // Required for: the textures' drawing and PNG encoding
 #include <zlib.h>   // Required for: deflate (gzip stream of the PNG)
 
 #include <charconv>    // Required for: std::to_chars (numbers written without the locale)
 #include <cmath>       // Required for: std::cos, std::sin
-#include <filesystem>  // Required for: create_directories
-#include <fstream>     // Required for: std::ofstream
 #include <string>      // Required for: std::string
 #include <vector>      // Required for: std::vector
 
-#include "assets_build.h"
+#include "art_draw.h"         // Required for: kPi
+#include "assets_build.h"     // Required for: AssetsContext, assets_writeFile, assets_makeDir
 #include "qvcore/encoding.h"  // Required for: qv_netBase64Encode
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using artdraw::kPi;
 
 // --- Pictures -------------------------------------------------------------
 
@@ -319,22 +318,11 @@ std::string definitionText(const Design& d) {
     return w.finish();
 }
 
-bool writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    return static_cast<bool>(out.flush());
-}
-
 }  // namespace
 
 bool assets_buildParticles(const AssetsContext& ctx, std::string& error) {
     const std::string folder = ctx.outDir + "particle/";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        error = "cannot create " + folder + ": " + ec.message();
-        return false;
-    }
+    if (!assets_makeDir(folder, error)) return false;
     for (const Design* d : {&kRemove, &kStar, &kWin, &kTail, &kNext, &kWall}) {
         const std::string name = std::string("particle/") + d->name + ".plist";
         const std::string text = definitionText(*d);
@@ -342,10 +330,7 @@ bool assets_buildParticles(const AssetsContext& ctx, std::string& error) {
             error = "cannot draw or compress the picture of " + name;
             return false;
         }
-        if (!writeText(ctx.outDir + name, text)) {
-            error = "cannot write " + ctx.outDir + name;
-            return false;
-        }
+        if (!assets_writeFile(ctx.outDir + name, text, error)) return false;
         if (ctx.written) ctx.written->push_back(name);
     }
     return true;

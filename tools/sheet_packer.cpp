@@ -7,8 +7,9 @@
 #include <algorithm>  // Required for: std::stable_sort, std::max
 #include <cstdio>     // Required for: std::snprintf
 #include <cstring>    // Required for: std::memcpy
-#include <fstream>    // Required for: std::ofstream
 #include <set>        // Required for: duplicate names
+
+#include "assets_build.h"  // Required for: assets_writeFile
 
 namespace {
 
@@ -107,16 +108,6 @@ void appendChunk(std::vector<uint8_t>& out, const char* type, const std::vector<
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
     be32(static_cast<uint32_t>(crc32(0L, out.data() + start, static_cast<uInt>(out.size() - start))));
-}
-
-bool writeBytes(const std::string& path, const std::string& bytes, std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -267,7 +258,7 @@ bool sheet_savePng(const SheetImage& image, const std::string& path, std::string
         error = "cannot encode " + path;
         return false;
     }
-    return writeBytes(path, std::string(png.begin(), png.end()), error);
+    return assets_writeFile(path, std::string(png.begin(), png.end()), error);
 }
 
 bool sheet_write(const std::vector<SheetPage>& pages, const std::string& outDir, const std::string& baseName, std::vector<std::string>* written, std::string& error) {
@@ -278,7 +269,7 @@ bool sheet_write(const std::vector<SheetPage>& pages, const std::string& outDir,
         const size_t slash = png.rfind('/');
         const std::string texture = slash == std::string::npos ? png : png.substr(slash + 1);
         if (!sheet_savePng(pages[i].pixels, outDir + png, error)) return false;
-        if (!writeBytes(outDir + plist, sheet_plistXml(pages[i], texture), error)) return false;
+        if (!assets_writeFile(outDir + plist, sheet_plistXml(pages[i], texture), error)) return false;
         if (written) {
             written->push_back(plist);
             written->push_back(png);

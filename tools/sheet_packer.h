@@ -17,7 +17,8 @@
 //   std::vector<SheetPage> pages;
 //   if (!sheet_pack(pics, pages, why) || !sheet_write(pages, dir, "board", &names, why)) ...
 //
-// Dependencies: cairo (surface conversion only), zlib, C++ standard library.
+// Dependencies: cairo (surface conversion only), zlib, the builder's file
+// write (assets_build.h), C++ standard library.
 #pragma once
 
 #include <cstdint>  // Required for: uint8_t

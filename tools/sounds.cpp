@@ -6,12 +6,11 @@
 // level (never above -1 dBFS), with a few milliseconds of fade at both ends.
 
 #include <filesystem>  // Required for: std::filesystem::create_directories
-#include <fstream>     // Required for: std::ofstream
 #include <functional>  // Required for: std::function (the effect table)
 #include <string>      // Required for: std::string
 #include <vector>      // Required for: std::vector
 
-#include "assets_build.h"  // Required for: AssetsContext, assets_buildSounds
+#include "assets_build.h"  // Required for: AssetsContext, assets_buildSounds, assets_writeFile
 #include "music.h"         // Required for: music_mainTheme, music_runTheme, music_encodeMp3
 #include "synth.h"         // Required for: the synthesizer
 
@@ -208,11 +207,7 @@ bool writeFile(const AssetsContext& ctx, const std::string& name, const std::str
   const std::filesystem::path path = ctx.outDir + name;
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
-    error = "cannot write " + path.string();
-    return false;
-  }
+  if (!assets_writeFile(path.string(), bytes, error)) return false;
   if (ctx.written) ctx.written->push_back(name);
   return true;
 }

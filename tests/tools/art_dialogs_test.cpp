@@ -6,22 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "art_dialogs.h"
-#include "assets_build.h"
-#include "engine/image.h"
-#include "engine/plist.h"
-#include "engine_test_support.h"
+#include "tools_test_support.h"
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using toolstest::BuiltArt;
 
 const std::vector<std::string> kLayoutNames = {
     "p10-01.png1", "p10-02.png1", "p10-03.png1", "p10-04.png1", "p10-05.png1", "p10-06.png1", "p10-07.png1",
@@ -31,48 +22,12 @@ const std::vector<std::string> kLayoutNames = {
     "p13-16.png1", "p14-05.png1"};
 const std::vector<std::string> kPlainNames = {"p14-01.png", "p14-02.png", "p14-03.png"};
 
-const char* const kComposites[] = {"shop_coins", "shop_gems", "lack_coins", "lack_gems", "pause",
-                                   "pause_muted", "confirm_skip", "confirm_quit", "confirm_restart", "help"};
-
-struct BuiltDialogs {
-    enginetest::TempDir dir;
-    std::string resDir = dir.path() + "res/";
-    std::vector<std::string> written;
-    hx::ValueMap frames;  // every frame of every page written
-
-    void build() {
-        std::string why;
-        ASSERT_TRUE(art_buildDialogs({.sourceDir = "", .outDir = resDir, .written = &written}, why)) << why;
-        for (const std::string& w : written) {
-            if (w.size() < 6 || w.substr(w.size() - 6) != ".plist") continue;
-            const hx::ValueMap plist = hx::Plist::readFile(resDir + w);
-            const hx::ValueMap& f = hx::valueAt(plist, "frames").asValueMap();
-            ASSERT_FALSE(f.empty()) << w;
-            for (const auto& [name, value] : f) ASSERT_TRUE(frames.emplace(name, value).second) << name << " twice";
-            const std::string png = resDir + w.substr(0, w.size() - 6) + ".png";
-            hx::Image page;
-            ASSERT_TRUE(page.loadFromFile(png)) << png;
-        }
-    }
-    const hx::ValueMap& frame(const std::string& name) const {  // ".png1" names read the frame without the "1"
-        const std::string key = name.back() == '1' ? name.substr(0, name.size() - 1) : name;
-        return hx::valueAt(frames, key).asValueMap();
-    }
-    hx::Size size(const std::string& n) const { return hx::Plist::rectFromString(hx::valueAt(frame(n), "frame").asString()).size; }
-    hx::Size source(const std::string& n) const { return hx::Plist::sizeFromString(hx::valueAt(frame(n), "sourceSize").asString()); }
-    hx::Vec2 centre(const std::string& n) const {  // layout position, y up
-        const hx::Vec2 o = hx::Plist::pointFromString(hx::valueAt(frame(n), "offset").asString());
-        return {source(n).width * 0.5f + o.x, source(n).height * 0.5f + o.y};
-    }
-    hx::Rect box(const std::string& n) const {
-        const hx::Size z = size(n);
-        return {centre(n).x - z.width / 2, centre(n).y - z.height / 2, z.width, z.height};
-    }
-};
+const std::vector<std::string> kComposites = {"shop_coins", "shop_gems", "lack_coins", "lack_gems", "pause",
+                                              "pause_muted", "confirm_skip", "confirm_quit", "confirm_restart", "help"};
 
 TEST(DialogsArt, EveryPictureIsAFrameOfItsKindAndTheBuildRepeats) {
-    BuiltDialogs s;
-    s.build();
+    BuiltArt s;
+    s.build(art_buildDialogs);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(s.frames.size(), kLayoutNames.size() + kPlainNames.size()) << "nothing more, nothing less";
     for (const std::string& name : kLayoutNames) {
@@ -93,31 +48,20 @@ TEST(DialogsArt, EveryPictureIsAFrameOfItsKindAndTheBuildRepeats) {
         EXPECT_LE(s.source(page).width, 960) << page << " must fit the 4:3 gate";
         EXPECT_EQ(s.size(page), s.source(page)) << page << " is drawn at its untrimmed size";
     }
-    for (const char* c : kComposites) EXPECT_TRUE(hx::Image().loadFromFile(s.resDir + "../composites/" + c + ".png")) << c;
-
-    BuiltDialogs again;
-    again.build();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(s.written, again.written);
-    for (const std::string& w : s.written) EXPECT_EQ(readAll(s.resDir + w), readAll(again.resDir + w)) << w;
-    for (const char* c : kComposites)
-        EXPECT_EQ(readAll(s.resDir + "../composites/" + c + ".png"), readAll(again.resDir + "../composites/" + c + ".png")) << c;
+    s.expectCompositesLoad(kComposites);
+    expectBuildRepeats(s, art_buildDialogs, kComposites);
 }
 
 TEST(DialogsArt, SwappedPiecesShareTheirPlaceAndTheShopPageKeepsItsPieces) {
-    BuiltDialogs s;
-    s.build();
+    BuiltArt s;
+    s.build(art_buildDialogs);
     ASSERT_FALSE(HasFatalFailure());
-    auto same = [&](const std::string& a, const std::string& b) {
-        EXPECT_EQ(s.centre(a), s.centre(b)) << a << " / " << b;
-        EXPECT_EQ(s.size(a), s.size(b)) << a << " / " << b;
-    };
-    same("p10-03.png1", "p10-08.png1");  // the gem page's buttons are placed from its title
-    same("p12-03.png1", "p12-05.png1");
-    same("p12-04.png1", "p12-06.png1");
-    same("p13-09.png1", "p13-14.png1");
-    same("p13-09.png1", "p13-16.png1");
-    same("p13-10.png1", "p13-15.png1");
+    s.expectSamePlace("p10-03.png1", "p10-08.png1");  // the gem page's buttons are placed from its title
+    s.expectSamePlace("p12-03.png1", "p12-05.png1");
+    s.expectSamePlace("p12-04.png1", "p12-06.png1");
+    s.expectSamePlace("p13-09.png1", "p13-14.png1");
+    s.expectSamePlace("p13-09.png1", "p13-16.png1");
+    s.expectSamePlace("p13-10.png1", "p13-15.png1");
     EXPECT_EQ(s.centre("p13-05.png1"), s.centre("p13-06.png1")) << "the sound-off mark sits on the sound button";
 
     // The shop frame and the titles stand at the canvas centre line, so that a

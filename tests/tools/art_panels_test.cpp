@@ -6,24 +6,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "art_panels.h"
-#include "assets_build.h"
-#include "engine/image.h"
-#include "engine/plist.h"
-#include "engine_test_support.h"
+#include "tools_test_support.h"
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using toolstest::BuiltArt;
 
 // Every name of the three groups, as the game asks for them.
 const std::vector<std::string> kNames = {
@@ -40,45 +29,17 @@ const std::vector<std::string> kNames = {
     "p9-02-p1.png1", "p9-02-p2.png1", "p9-02-p3.png1", "p9-10-p.png1", "p9-10-p1.png1", "p9-10-p2.png1",
     "p9-10-p3.png1"};
 
-const char* const kComposites[] = {"heartbar", "hearts", "hearts_lack", "levelstart", "unlock", "result_win", "result_fail"};
-
-struct BuiltPanels {
-    enginetest::TempDir dir;
-    std::string resDir = dir.path() + "res/";
-    std::vector<std::string> written;
-    hx::ValueMap plist;
-
-    void build() {
-        std::string why;
-        ASSERT_TRUE(art_buildPanels({.sourceDir = "", .outDir = resDir, .written = &written}, why)) << why;
-        ASSERT_EQ(written, (std::vector<std::string>{"panels.plist", "panels.png"})) << "one page holds the groups";
-        plist = hx::Plist::readFile(resDir + "panels.plist");
-    }
-    // The frame of a ".png1" name: its name without the final "1".
-    const hx::ValueMap& frame(const std::string& png1) const {
-        return hx::valueAt(hx::valueAt(plist, "frames").asValueMap(), png1.substr(0, png1.size() - 1)).asValueMap();
-    }
-    hx::Rect rect(const std::string& n) const { return hx::Plist::rectFromString(hx::valueAt(frame(n), "frame").asString()); }
-    hx::Size source(const std::string& n) const { return hx::Plist::sizeFromString(hx::valueAt(frame(n), "sourceSize").asString()); }
-    hx::Vec2 centre(const std::string& n) const {
-        const hx::Vec2 o = hx::Plist::pointFromString(hx::valueAt(frame(n), "offset").asString());
-        return {source(n).width * 0.5f + o.x, source(n).height * 0.5f + o.y};
-    }
-    // The trimmed box on the canvas, y up.
-    hx::Rect box(const std::string& n) const {
-        const hx::Size z = rect(n).size;
-        return {centre(n).x - z.width / 2, centre(n).y - z.height / 2, z.width, z.height};
-    }
-};
+const std::vector<std::string> kComposites = {"heartbar", "hearts", "hearts_lack", "levelstart", "unlock", "result_win", "result_fail"};
 
 TEST(PanelsArt, EveryPictureIsAGateFrameAndTheBuildRepeats) {
-    BuiltPanels s;
-    s.build();
+    BuiltArt s;
+    s.build(art_buildPanels);
     ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(s.written, (std::vector<std::string>{"panels.plist", "panels.png"})) << "one page holds the groups";
     hx::Image page;
     ASSERT_TRUE(page.loadFromFile(s.resDir + "panels.png"));
     const hx::Rect pageRect(0, 0, static_cast<float>(page.width()), static_cast<float>(page.height()));
-    EXPECT_EQ(hx::valueAt(s.plist, "frames").asValueMap().size(), kNames.size()) << "nothing more, nothing less";
+    EXPECT_EQ(s.frames.size(), kNames.size()) << "nothing more, nothing less";
     for (const std::string& name : kNames) {
         SCOPED_TRACE(name);
         ASSERT_FALSE(s.frame(name).empty());
@@ -94,36 +55,25 @@ TEST(PanelsArt, EveryPictureIsAGateFrameAndTheBuildRepeats) {
             EXPECT_EQ(r.size, hx::Size(4, 4)) << "markers are small dots";
         }
     }
-    for (const char* c : kComposites) EXPECT_TRUE(hx::Image().loadFromFile(s.resDir + "../composites/" + c + ".png")) << c;
-
-    BuiltPanels again;
-    again.build();
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(readAll(s.resDir + "panels.png"), readAll(again.resDir + "panels.png"));
-    EXPECT_EQ(readAll(s.resDir + "panels.plist"), readAll(again.resDir + "panels.plist"));
-    for (const char* c : kComposites)
-        EXPECT_EQ(readAll(s.resDir + "../composites/" + c + ".png"), readAll(again.resDir + "../composites/" + c + ".png")) << c;
+    s.expectCompositesLoad(kComposites);
+    expectBuildRepeats(s, art_buildPanels, kComposites);
 }
 
 TEST(PanelsArt, PicturesThatSwapInPlaceShareTheirPlace) {
-    BuiltPanels s;
-    s.build();
+    BuiltArt s;
+    s.build(art_buildPanels);
     ASSERT_FALSE(HasFatalFailure());
-    auto same = [&](const std::string& a, const std::string& b) {
-        EXPECT_EQ(s.centre(a), s.centre(b)) << a << " / " << b;
-        EXPECT_EQ(s.rect(a).size, s.rect(b).size) << a << " / " << b;
-    };
     EXPECT_EQ(s.centre("p2-20.png1"), s.centre("p2-21.png1")) << "the sound-off mark sits on the sound button";
-    same("p11-03.png1", "p11-05.png1");
-    same("p9-02-01.png1", "p9-10-01.png1");
-    same("p9-02.png1", "p9-10.png1");
+    s.expectSamePlace("p11-03.png1", "p11-05.png1");
+    s.expectSamePlace("p9-02-01.png1", "p9-10-01.png1");
+    s.expectSamePlace("p9-02.png1", "p9-10.png1");
     EXPECT_EQ(s.centre("p9-02-p.png1"), s.centre("p9-10-p.png1"));
-    for (int n = 2; n <= 4; ++n) same("p4-01-01.png1", "p4-01-0" + std::to_string(n) + ".png1");
+    for (int n = 2; n <= 4; ++n) s.expectSamePlace("p4-01-01.png1", "p4-01-0" + std::to_string(n) + ".png1");
     // The four booster kinds are laid out alike: same box, one step apart on one row,
     // so the price spot measured from kind 0 fits every kind.
     for (int k = 0; k < 4; ++k) {
         const auto look = [](int n) { return "p4-" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".png1"; };
-        for (int l = 1; l < 3; ++l) same(look(3 * k + 4), look(3 * k + 4 + l));
+        for (int l = 1; l < 3; ++l) s.expectSamePlace(look(3 * k + 4), look(3 * k + 4 + l));
         EXPECT_EQ(s.rect("p4-04.png1").size, s.rect(look(3 * k + 4)).size) << "p4-04 is every kind's hit area";
         EXPECT_EQ(s.centre(look(3 * k + 4)).x - s.centre("p4-04.png1").x, k * ARTPANELS_BOOSTER_STEP);
         EXPECT_EQ(s.centre(look(3 * k + 4)).y, ARTPANELS_BOOSTER_Y);
@@ -153,7 +103,7 @@ namespace {
 // picture: no caption drawn by the art builder says "life" or "lives".
 TEST(PanelsArt, CaptionsCallTheLivesHearts) {
     for (const char* file : {"art.cpp", "art_board.cpp", "art_dialogs.cpp", "art_menus.cpp", "art_panels.cpp", "art_play.cpp"}) {
-        std::string source = readAll(std::string(HEXPOP_SOURCE_DIR) + "/tools/" + file);
+        std::string source = toolstest::readAll(std::string(HEXPOP_SOURCE_DIR) + "/tools/" + file);
         ASSERT_FALSE(source.empty()) << file;
         std::transform(source.begin(), source.end(), source.begin(), [](unsigned char c) { return std::tolower(c); });
         for (size_t open = source.find('"'); open != std::string::npos; open = source.find('"', open + 1)) {

@@ -7,26 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 
 #include "art_board.h"
 #include "art_play.h"
-#include "assets_build.h"
-#include "engine/image.h"
-#include "engine/plist.h"
-#include "engine_test_support.h"
+#include "tools_test_support.h"
 
 namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 const std::vector<std::string> kLayoutNames = {
     "p6-00.png1",   "p5-02.png1",   "p5-03.png1",   "p5-04.png1",   "p5-05.png1",   "p5-15.png1", "p5-16.png1", "p5-17.png1",
@@ -46,31 +32,12 @@ struct Box {
     float bottom() const { return cy - h / 2; }
 };
 
-// Both sheets read back the way the game reads them: frame name -> geometry.
-struct Built {
-    enginetest::TempDir dir;
-    std::string res = dir.path() + "res/";
-    std::vector<std::string> written;
-    std::map<std::string, hx::ValueMap> frames;
-
-    void build() {
-        std::string why;
-        ASSERT_TRUE(art_buildPlay({.sourceDir = "", .outDir = res, .written = &written}, why)) << why;
-        for (const char* base : {"play", "play_dialogs"}) {
-            const hx::ValueMap plist = hx::Plist::readFile(res + base + ".plist");
-            ASSERT_FALSE(plist.empty()) << base;
-            hx::Image page;
-            ASSERT_TRUE(page.loadFromFile(res + hx::valueAt(hx::valueAt(plist, "metadata").asValueMap(), "textureFileName").asString())) << base;
-            for (const auto& [name, value] : hx::valueAt(plist, "frames").asValueMap()) frames[name] = value.asValueMap();
-        }
-    }
-    bool has(const std::string& frame) const { return frames.count(frame) != 0; }
-    hx::Size source(const std::string& frame) const { return hx::Plist::sizeFromString(hx::valueAt(frames.at(frame), "sourceSize").asString()); }
+// Both sheets read back the way the game reads them, boxes as the play screen measures them.
+struct Built : toolstest::BuiltArt {
+    void build() { BuiltArt::build(art_buildPlay); }
     Box box(const std::string& png1) const {
-        const std::string f = png1.substr(0, png1.size() - 1);
-        const hx::Rect r = hx::Plist::rectFromString(hx::valueAt(frames.at(f), "frame").asString());
-        const hx::Vec2 o = hx::Plist::pointFromString(hx::valueAt(frames.at(f), "offset").asString());
-        return {source(f).width / 2 + o.x, source(f).height / 2 + o.y, r.size.width, r.size.height};
+        const hx::Vec2 c = centre(png1);
+        return {c.x, c.y, size(png1).width, size(png1).height};
     }
 };
 
@@ -95,15 +62,12 @@ TEST(PlayArt, EveryNameIsAFrameOrFileOfTheRightSizeAndPagesLoad) {
     EXPECT_EQ(b.source("p7-03.png").width, ARTPLAY_BAR_BUTTON);  // badge canvas = a booster button
     for (const std::string& n : kLooseNames) {
         hx::Image img;
-        ASSERT_TRUE(img.loadFromFile(b.res + n)) << n;
+        ASSERT_TRUE(img.loadFromFile(b.resDir + n)) << n;
         EXPECT_EQ(img.width(), 1280);
         EXPECT_EQ(img.height(), 720);
         EXPECT_FALSE(b.has(n)) << n << " must not be registered twice";
     }
-    for (const std::string& c : kComposites) {
-        hx::Image img;
-        EXPECT_TRUE(img.loadFromFile(b.dir.path() + "composites/" + c + ".png")) << c;
-    }
+    b.expectCompositesLoad(kComposites);
     for (const char* n : {"p5-01.png", "p6-01.png", "play.plist", "play.png", "play_dialogs.plist", "play_dialogs.png"})
         EXPECT_NE(std::find(b.written.begin(), b.written.end(), n), b.written.end()) << n;
     // No name of this group collides with the board's sheet.
@@ -176,14 +140,10 @@ TEST(PlayArt, UndoDialogShowsTheUndoSign) {
 }
 
 TEST(PlayArt, SecondBuildGivesTheSameBytes) {
-    Built a, b;
-    a.build();
+    Built b;
     b.build();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(a.written, b.written);
-    for (const std::string& n : a.written) EXPECT_EQ(readAll(a.res + n), readAll(b.res + n)) << n;
-    for (const std::string& c : kComposites)
-        EXPECT_EQ(readAll(a.dir.path() + "composites/" + c + ".png"), readAll(b.dir.path() + "composites/" + c + ".png")) << c;
+    expectBuildRepeats(b, art_buildPlay, kComposites);
 }
 
 }  // namespace

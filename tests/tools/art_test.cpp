@@ -5,24 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "art_board.h"
-#include "assets_build.h"
-#include "engine/image.h"
-#include "engine/plist.h"
-#include "engine_test_support.h"
 #include "sheet_packer.h"
+#include "tools_test_support.h"
 
 namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 const std::vector<std::string> kPlainNames = {
     "p00-02.png", "p00-03.png", "p00-04.png", "p00-05.png", "p00-06.png", "p00-07.png", "p00-08.png", "p00-09.png",
@@ -31,29 +19,16 @@ const std::vector<std::string> kPlainNames = {
 const std::vector<std::string> kLayoutNames = {"p5-06.png", "p5-07.png", "p5-08.png", "p5-08-00.png", "p5-08-01.png",
                                                "p5-13.png", "p5-13-01.png", "p5-14.png", "p5-14-01.png"};
 
-// One built board sheet, read back the way the game reads it.
-struct BuiltSheet {
-    enginetest::TempDir dir;
-    std::string resDir = dir.path() + "res/";
-    std::vector<std::string> written;
+// Every art sheet built; the board's plist and page kept, read the way the game reads them.
+struct BuiltSheet : toolstest::BuiltArt {
     hx::ValueMap plist;
     hx::Image page;
 
     void build() {
-        std::string why;
-        ASSERT_TRUE(assets_buildArt({.sourceDir = "", .outDir = resDir, .written = &written}, why)) << why;
+        BuiltArt::build(assets_buildArt);
+        if (testing::Test::HasFatalFailure()) return;
         plist = hx::Plist::readFile(resDir + "board.plist");
         ASSERT_TRUE(page.loadFromFile(resDir + "board.png"));
-    }
-    const hx::ValueMap& frame(const std::string& name) const {
-        return hx::valueAt(hx::valueAt(plist, "frames").asValueMap(), name).asValueMap();
-    }
-    hx::Rect rect(const std::string& name) const { return hx::Plist::rectFromString(hx::valueAt(frame(name), "frame").asString()); }
-    hx::Vec2 offset(const std::string& name) const { return hx::Plist::pointFromString(hx::valueAt(frame(name), "offset").asString()); }
-    hx::Size source(const std::string& name) const { return hx::Plist::sizeFromString(hx::valueAt(frame(name), "sourceSize").asString()); }
-    // The layout position the game derives: (W/2 + ox, H/2 + oy), y up.
-    hx::Vec2 layoutCentre(const std::string& name) const {
-        return {source(name).width * 0.5f + offset(name).x, source(name).height * 0.5f + offset(name).y};
     }
     // Luminance of a frame's pixels over mid grey, row by row.
     std::vector<double> luminance(const std::string& name) const {
@@ -113,11 +88,8 @@ TEST(BoardArt, SheetHoldsEveryFrameInsideItsPageAndIsTheSameEveryRun) {
     EXPECT_GE(s.rect("p5-01-01.png").size.width, (1280 - 11.5f * ARTBOARD_CELL_W) / 2);
     EXPECT_GE(s.rect("p5-01-01.png").size.height, 720);
 
-    BuiltSheet again;
-    again.build();
-    EXPECT_EQ(readAll(s.resDir + "board.png"), readAll(again.resDir + "board.png"));
-    EXPECT_EQ(readAll(s.resDir + "board.plist"), readAll(again.resDir + "board.plist"));
-    EXPECT_TRUE(hx::Image().loadFromFile(s.resDir + "../composites/board.png"));
+    s.expectCompositesLoad({"board"});
+    expectBuildRepeats(s, assets_buildArt, {"board"});
 }
 
 TEST(BoardArt, LayoutPicturesRecordTheCentreTheyWereDrawnAt) {
@@ -125,16 +97,16 @@ TEST(BoardArt, LayoutPicturesRecordTheCentreTheyWereDrawnAt) {
     s.build();
     ASSERT_FALSE(HasFatalFailure());
     const hx::Vec2 launcher(ARTBOARD_LAUNCHER_X, ARTBOARD_LAUNCHER_Y);
-    EXPECT_EQ(s.layoutCentre("p5-08-00.png"), launcher) << "the launcher position";
-    EXPECT_EQ(s.layoutCentre("p5-08.png"), launcher) << "the tube turns about its centre (anchor 0.5,0.5)";
-    EXPECT_EQ(s.layoutCentre("p5-06.png"), hx::Vec2(ARTBOARD_NEXT_X, ARTBOARD_NEXT_Y));
-    EXPECT_EQ(s.layoutCentre("p5-13.png"), hx::Vec2(640, ARTBOARD_TOPLINE_Y));
-    EXPECT_EQ(s.layoutCentre("p5-14.png"), hx::Vec2(640, ARTBOARD_BOTTOMLINE_Y));
+    EXPECT_EQ(s.centre("p5-08-00.png"), launcher) << "the launcher position";
+    EXPECT_EQ(s.centre("p5-08.png"), launcher) << "the tube turns about its centre (anchor 0.5,0.5)";
+    EXPECT_EQ(s.centre("p5-06.png"), hx::Vec2(ARTBOARD_NEXT_X, ARTBOARD_NEXT_Y));
+    EXPECT_EQ(s.centre("p5-13.png"), hx::Vec2(640, ARTBOARD_TOPLINE_Y));
+    EXPECT_EQ(s.centre("p5-14.png"), hx::Vec2(640, ARTBOARD_BOTTOMLINE_Y));
     // Blink frames swap in place: same size, same centre.
     for (const char* line : {"p5-13", "p5-14"}) {
         const std::string a = std::string(line) + ".png", b = std::string(line) + "-01.png";
         EXPECT_EQ(s.rect(a).size, s.rect(b).size) << line;
-        EXPECT_EQ(s.layoutCentre(a), s.layoutCentre(b)) << line;
+        EXPECT_EQ(s.centre(a), s.centre(b)) << line;
     }
     const float dotToLine = ARTBOARD_BOTTOMLINE_Y + s.rect("p5-14.png").size.height / 2 - launcher.y;
     EXPECT_GE(dotToLine, 30);

@@ -3,22 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
-#include "assets_build.h"
-#include "engine_test_support.h"
 #include "qvcore/files.h"
 #include "qvcore/text.h"
+#include "tools_test_support.h"
 
 namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(BuildAll, ListsEveryResourceItWrote) {
     enginetest::TempDir dir;
@@ -26,7 +17,7 @@ TEST(BuildAll, ListsEveryResourceItWrote) {
     std::ostringstream err;
     ASSERT_EQ(assets_buildAll(std::string(HEXPOP_SOURCE_DIR) + "/assets", out, err), 0) << err.str();
     std::string text;
-    ASSERT_TRUE(qv_fileUnpackResourceList(readAll(out + "qvfiles.dat"), text));
+    ASSERT_TRUE(qv_fileUnpackResourceList(toolstest::readAll(out + "qvfiles.dat"), text));
     std::istringstream lines(qv_gbkToUtf8(text));
     size_t listed = 0;
     uintmax_t bytes = 0;

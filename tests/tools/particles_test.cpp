@@ -6,17 +6,17 @@
 #include <algorithm>  // Required for: std::find, std::max
 #include <cmath>    // Required for: std::isfinite
 #include <iterator>  // Required for: std::size
-#include <fstream>  // Required for: reading the files back
-#include <sstream>  // Required for: std::ostringstream
 #include <string>
 #include <vector>
 
 #include "assets_build.h"
 #include "engine/image.h"           // Required for: Image::loadFromMemory
 #include "engine/particle_model.h"  // Required for: ParticleConfig::loadFile, ParticleModel
-#include "engine_test_support.h"    // Required for: enginetest::TempDir
+#include "tools_test_support.h"     // Required for: readAll, enginetest::TempDir
 
 namespace {
+
+using toolstest::readAll;
 
 struct Limits {
     const char* name;
@@ -34,13 +34,6 @@ const Limits kLimits[] = {
     {"next", 1, 64, 0.6f, 1.0f},
     {"wall", 1, 32, 0.5f, 0.5f},      // its holder goes after 3 s
 };
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> build(const std::string& dir) {
     std::vector<std::string> written;

@@ -9,17 +9,17 @@
 #include <cstdint>     // Required for: uint8_t, int16_t
 #include <cstring>     // Required for: std::memcmp
 #include <filesystem>  // Required for: std::filesystem::exists, file_size
-#include <fstream>     // Required for: std::ifstream
-#include <iterator>    // Required for: std::istreambuf_iterator
 #include <string>
 #include <vector>
 
 #include "assets_build.h"          // Required for: assets_buildSounds
 #include "engine/audio_engine.h"   // Required for: hx::AudioEngine (silent lengths)
-#include "engine_test_support.h"   // Required for: enginetest::TempDir
 #include "music.h"                 // Required for: music_mainTheme (the loop seam)
+#include "tools_test_support.h"    // Required for: readAll, enginetest::TempDir
 
 namespace {
+
+using toolstest::readAll;
 
 std::vector<std::string> expectedWavs() {
   std::vector<std::string> names = {"nothing2play.wav"};
@@ -28,11 +28,6 @@ std::vector<std::string> expectedWavs() {
   for (int i = 1; i <= 5; ++i) names.push_back("music/remove" + std::to_string(i) + ".wav");
   for (int i = 1; i <= 7; ++i) names.push_back("music/undo" + std::to_string(i) + ".wav");
   return names;
-}
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 uint32_t le(const std::string& b, size_t at, int bytes) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -15,15 +14,11 @@
 #include "qvcore/files.h"
 #include "qvcore/ini.h"
 #include "qvcore/text.h"
+#include "tools_test_support.h"  // Required for: readAll
 
 namespace {
 
-std::string shippedSource() {
-    std::ifstream in(std::string(HEXPOP_SOURCE_DIR) + "/assets/tuning/qv.ini", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string shippedSource() { return toolstest::readAll(std::string(HEXPOP_SOURCE_DIR) + "/assets/tuning/qv.ini"); }
 
 TEST(ShippedTuning, DecodesWithEveryKeyAndKeepsTheGeneratorsLimits) {
     const AssetsResult r = assets_tuningFromUtf8(shippedSource());
