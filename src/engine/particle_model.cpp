@@ -9,6 +9,7 @@
 
 #include "engine/plist.h"
 #include "path_util.h"
+#include "qvcore/encoding.h"  // Required for: qv_netBase64Decode (textureImageData)
 
 namespace hx {
 namespace {
@@ -61,7 +62,7 @@ bool isPng(const std::string& bytes) { return bytes.compare(0, 8, "\x89PNG\r\n\x
 // is taken as it is.
 std::string embeddedPicture(const std::string& field, const std::string& where) {
     std::string packed;
-    if (!Plist::decodeBase64(field, packed)) packed = field;
+    if (!qv_netBase64Decode(field.data(), static_cast<int>(field.size()), packed)) packed = field;
     if (isPng(packed)) return packed;
     std::string bytes;
     if (packed.size() > 0xFFFFFFFFu || !inflateBytes(packed, bytes)) {

@@ -1,6 +1,6 @@
 #include "engine/plist.h"
 
-#include <algorithm>   // Required for: std::sort, std::min
+#include <algorithm>   // Required for: std::sort
 #include <charconv>    // Required for: std::from_chars (locale-independent numbers)
 #include <cstdint>
 #include <cstdio>      // Required for: std::fprintf (messages)
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include <pugixml.hpp>  // Required for: the XML parser
+
+#include "qvcore/encoding.h"  // Required for: qv_netBase64Encode, qv_netBase64Decode (<data>)
 
 namespace hx {
 namespace {
@@ -88,7 +90,10 @@ Value Reader::readScalar(pugi::xml_node node, std::string_view tag) {
     }
     if (tag == "data") {
         std::string bytes;
-        if (!Plist::decodeBase64(textOf(node), bytes)) warn("<data> is not Base64, read as empty");
+        const std::string text = textOf(node);
+        if (!qv_netBase64Decode(text.data(), static_cast<int>(text.size()), bytes)) {
+            warn("<data> is not Base64, read as empty");
+        }
         return Value(std::move(bytes));
     }
     warn("unknown element <" + std::string(tag) + ">, read as null");
@@ -279,7 +284,7 @@ void writeValue(std::string& out, const Value& v, int indent) {
         case Value::Type::String: {
             const std::string s = v.asString();
             if (isXmlText(s)) writeTag(out, indent, "string", s);
-            else writeTag(out, indent, "data", Plist::encodeBase64(s));
+            else writeTag(out, indent, "data", qv_netBase64Encode(s.data(), static_cast<int>(s.size())));
             break;
         }
     }
@@ -326,17 +331,6 @@ struct Cursor {
         return i == s.size();
     }
 };
-
-constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int base64Digit(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
 
 }  // namespace
 
@@ -404,59 +398,6 @@ bool Plist::writeFile(const ValueMap& dict, const std::string& path) {
         std::fprintf(stderr, "hxengine: plist %s: cannot replace the file (%s)\n", path.c_str(), ec.message().c_str());
         std::filesystem::remove(tmp, ec);
         return false;
-    }
-    return true;
-}
-
-std::string Plist::encodeBase64(std::string_view bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t n = std::min<size_t>(3, bytes.size() - i);
-        uint32_t chunk = 0;
-        for (size_t k = 0; k < 3; ++k) {
-            chunk = (chunk << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-        }
-        for (size_t k = 0; k < 4; ++k) {
-            out += k <= n ? kBase64Alphabet[(chunk >> (18 - 6 * k)) & 0x3F] : '=';
-        }
-    }
-    return out;
-}
-
-bool Plist::decodeBase64(std::string_view text, std::string& bytesOut) {
-    bytesOut.clear();
-    uint32_t bits = 0;
-    int count = 0;
-    bool padded = false;
-    for (char c : text) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-        if (c == '=') {
-            padded = true;
-            continue;
-        }
-        const int d = base64Digit(c);
-        if (d < 0 || padded) {  // a stray character, or data after the padding
-            bytesOut.clear();
-            return false;
-        }
-        bits = (bits << 6) | static_cast<uint32_t>(d);
-        if (++count == 4) {
-            bytesOut += static_cast<char>((bits >> 16) & 0xFF);
-            bytesOut += static_cast<char>((bits >> 8) & 0xFF);
-            bytesOut += static_cast<char>(bits & 0xFF);
-            bits = 0;
-            count = 0;
-        }
-    }
-    if (count == 1) {  // 6 bits cannot end a byte
-        bytesOut.clear();
-        return false;
-    }
-    if (count == 2) bytesOut += static_cast<char>((bits >> 4) & 0xFF);
-    if (count == 3) {
-        bytesOut += static_cast<char>((bits >> 10) & 0xFF);
-        bytesOut += static_cast<char>((bits >> 2) & 0xFF);
     }
     return true;
 }
