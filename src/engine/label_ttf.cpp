@@ -14,6 +14,7 @@
 
 #include "engine/file_utils.h"  // Required for: FileUtils::fullPathForFilename
 #include "engine/renderer.h"    // Required for: Renderer::drawTexture, QuadStyle
+#include "qvcore/text.h"        // Required for: qv_utf8Decode (glyph coverage)
 
 namespace hx {
 
@@ -95,14 +96,10 @@ constexpr const char* kFallbackFontFiles[] = {
 // (line ends and ASCII are taken as given; a broken sequence counts as covered).
 bool covers(TTF_Font* font, const std::string& utf8) {
     for (size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        const int n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        if (n > 1 && i + static_cast<size_t>(n) <= utf8.size()) {
-            Uint32 cp = b & (0xFF >> (n + 1));
-            for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]) & 0x3F);
-            if (!TTF_GlyphIsProvided32(font, cp)) return false;
-        }
-        i += static_cast<size_t>(n);
+        char32_t cp = 0;
+        const size_t used = qv_utf8Decode(utf8, i, cp);
+        if (used > 1 && !TTF_GlyphIsProvided32(font, static_cast<Uint32>(cp))) return false;
+        i += used == 0 ? 1 : used;
     }
     return true;
 }

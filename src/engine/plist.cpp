@@ -12,6 +12,7 @@
 #include <pugixml.hpp>  // Required for: the XML parser
 
 #include "qvcore/encoding.h"  // Required for: qv_netBase64Encode, qv_netBase64Decode (<data>)
+#include "qvcore/text.h"      // Required for: qv_utf8Decode (what XML can carry)
 
 namespace hx {
 namespace {
@@ -201,25 +202,12 @@ Value topOfKind(const std::string& xml, const std::string& name) {
 // True when the bytes are UTF-8 that XML 1.0 can carry as text.
 bool isXmlText(std::string_view s) {
     for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
-            ++i;
-            continue;
-        }
-        const int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-        if (len == 0 || c > 0xF4 || i + len > s.size()) return false;
-        uint32_t cp = c & (0x3F >> (len - 1));
-        for (int k = 1; k < len; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) {
+        char32_t cp = 0;
+        const size_t used = qv_utf8Decode(s, i, cp);
+        if (used == 0 || (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0xFFFE || cp == 0xFFFF) {
             return false;
         }
-        i += len;
+        i += used;
     }
     return true;
 }
