@@ -4,14 +4,15 @@
 #include <charconv>    // Required for: std::from_chars (locale-independent numbers)
 #include <cstdint>
 #include <cstdio>      // Required for: std::fprintf (messages)
-#include <filesystem>  // Required for: std::filesystem::rename (writeFile replaces the file in one step)
-#include <fstream>     // Required for: std::ifstream, std::ofstream
+#include <cstring>     // Required for: std::strerror
+#include <fstream>     // Required for: std::ifstream
 #include <sstream>
 #include <vector>
 
 #include <pugixml.hpp>  // Required for: the XML parser
 
 #include "qvcore/encoding.h"  // Required for: qv_netBase64Encode, qv_netBase64Decode (<data>)
+#include "qvcore/files.h"     // Required for: qv_fileWriteAtomic (writeFile)
 #include "qvcore/text.h"      // Required for: qv_utf8Decode (what XML can carry)
 
 namespace hx {
@@ -368,26 +369,10 @@ std::string Plist::toXml(const ValueMap& dict) { return document(Value(dict)); }
 std::string Plist::toXml(const ValueVector& array) { return document(Value(array)); }
 
 bool Plist::writeFile(const ValueMap& dict, const std::string& path) {
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        const std::string xml = toXml(dict);
-        out.write(xml.data(), static_cast<std::streamsize>(xml.size()));
-        if (!out.flush()) {
-            std::fprintf(stderr, "hxengine: plist %s: cannot write the file\n", path.c_str());
-            std::error_code ignored;
-            std::filesystem::remove(tmp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::fprintf(stderr, "hxengine: plist %s: cannot replace the file (%s)\n", path.c_str(), ec.message().c_str());
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    int error = 0;
+    if (qv_fileWriteAtomic(path, toXml(dict), &error)) return true;
+    std::fprintf(stderr, "hxengine: plist %s: cannot write the file (%s)\n", path.c_str(), std::strerror(error));
+    return false;
 }
 
 }  // namespace hx

@@ -46,7 +46,7 @@ public:
     // --- Writing
     static std::string toXml(const ValueMap& dict);     // a complete plist document; keys sorted; null entries left out; a string XML cannot hold (binary bytes) goes as <data>
     static std::string toXml(const ValueVector& array); // the same with an array on top; a null element becomes <string/>
-    static bool writeFile(const ValueMap& dict, const std::string& path);  // toXml to the file; false (and a message) on failure
+    static bool writeFile(const ValueMap& dict, const std::string& path);  // toXml to the file, replaced in one step (qv_fileWriteAtomic); false (and a message) on failure
 };
 
 }  // namespace hx
