@@ -2,9 +2,9 @@
 // t = 0 and exactly 1 at t = 1 (the formulas alone miss by rounding, and the
 // exponential ones by design), so eased actions end on their exact values.
 #include "engine/action_ease.h"
+#include "engine_log.h"
 
 #include <cmath>   // Required for: std::pow, std::sin, std::cos, std::copysign
-#include <cstdio>  // Required for: std::fprintf (messages)
 
 namespace hx {
 
@@ -137,12 +137,11 @@ namespace {
 // True when an ease can be built; prints why not otherwise.
 bool easeArgsOk(const char* who, const ActionInterval* inner, float param = 1) {
     if (!inner) {
-        std::fprintf(stderr, "hxengine: %s: no action to ease\n", who);
+        engineLog("%s: no action to ease", who);
         return false;
     }
     if (!(param > 0)) {
-        std::fprintf(stderr, "hxengine: %s: the rate or period must be > 0 (got %g)\n", who,
-                     static_cast<double>(param));
+        engineLog("%s: the rate or period must be > 0 (got %g)", who, static_cast<double>(param));
         return false;
     }
     return true;

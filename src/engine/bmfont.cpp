@@ -2,11 +2,11 @@
 
 #include "path_util.h"
 #include "qvcore/text.h"  // Required for: qv_utf8Decode
+#include "engine_log.h"
 
 #include <algorithm>  // Required for: std::max, std::find
 #include <charconv>   // Required for: std::from_chars (locale-independent numbers)
 #include <cmath>      // Required for: std::abs
-#include <cstdio>     // Required for: std::fprintf (messages)
 #include <fstream>    // Required for: std::ifstream (loadFile)
 #include <sstream>
 #include <string_view>
@@ -245,7 +245,7 @@ struct BMFontParser {
 
 std::shared_ptr<BMFont> BMFont::parse(const std::string& text, const std::string& fntPath) {
     const auto fail = [&](const std::string& why) {
-        std::fprintf(stderr, "hxengine: font %s: %s\n", fntPath.c_str(), why.c_str());
+        engineLog("font %s: %s", fntPath.c_str(), why.c_str());
         return std::shared_ptr<BMFont>();
     };
     if (text.compare(0, 3, "BMF") == 0) return fail("binary BMFont files are not supported (export as text)");
@@ -261,7 +261,7 @@ std::shared_ptr<BMFont> BMFont::parse(const std::string& text, const std::string
 std::shared_ptr<BMFont> BMFont::loadFile(const std::string& fntPath) {
     std::ifstream in(fntPath, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "hxengine: font %s: cannot open the file\n", fntPath.c_str());
+        engineLog("font %s: cannot open the file", fntPath.c_str());
         return nullptr;
     }
     std::ostringstream ss;
@@ -402,7 +402,7 @@ BMFontLayout BMFont::layout(const std::string& utf8, const BMFontLayoutOptions& 
         if (!g && std::find(out.missing.begin(), out.missing.end(), cps[i]) == out.missing.end()) {
             out.missing.push_back(cps[i]);
             if (reported_.insert(cps[i]).second) {
-                std::fprintf(stderr, "hxengine: font %s has no glyph for U+%04X\n", path_.c_str(), cps[i]);
+                engineLog("font %s has no glyph for U+%04X", path_.c_str(), cps[i]);
             }
         }
         para.push_back({cps[i], i, g});

@@ -8,13 +8,13 @@
 #include <unistd.h>    // Required for: read, close, unlink, getuid
 
 #include <cerrno>      // Required for: errno
-#include <cstdio>      // Required for: std::fprintf
 #include <cstdlib>     // Required for: std::getenv, mkdtemp
 #include <cstring>     // Required for: std::strerror
 #include <filesystem>  // Required for: absolute and canonical paths
 #include <system_error>  // Required for: std::error_code
 
 #include "qvcore/files.h"  // Required for: qv_fileWriteAtomic
+#include "engine_log.h"
 
 namespace hx {
 namespace {
@@ -128,7 +128,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (isAbsolutePath(name)) return name;
     std::string normal;
     if (!normalizeName(name, normal)) {
-        std::fprintf(stderr, "hxengine: refusing resource name '%s': it leaves the search paths\n", name.c_str());
+        engineLog("refusing resource name '%s': it leaves the search paths", name.c_str());
         return {};
     }
     for (const auto& dir : searchPaths_) {
@@ -159,12 +159,12 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     std::vector<uint8_t> bytes;
     const std::string path = fullPathForFilename(name);
     if (path.empty()) {
-        std::fprintf(stderr, "hxengine: file not found: '%s'\n", name.c_str());
+        engineLog("file not found: '%s'", name.c_str());
         return bytes;
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || !readAll(fd, bytes)) {
-        std::fprintf(stderr, "hxengine: cannot read '%s': %s\n", path.c_str(), std::strerror(errno));
+        engineLog("cannot read '%s': %s", path.c_str(), std::strerror(errno));
         bytes.clear();
     }
     if (fd >= 0) ::close(fd);
@@ -183,7 +183,7 @@ bool FileUtils::writeDataToFile(const std::vector<uint8_t>& bytes, const std::st
     if (path.empty() || path.back() == '/') return false;
     int error = 0;
     if (qv_fileWriteAtomic(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &error)) return true;
-    std::fprintf(stderr, "hxengine: cannot write '%s': %s\n", path.c_str(), std::strerror(error));
+    engineLog("cannot write '%s': %s", path.c_str(), std::strerror(error));
     return false;
 }
 
@@ -206,8 +206,7 @@ const std::string& FileUtils::writablePath() {
     if (writablePath_.empty()) writablePath_ = defaultSaveDir();
     if (writablePath_.empty()) {
         writablePath_ = makeTempSaveDir();
-        std::fprintf(stderr, "hxengine: saving into the temporary directory '%s' (lost at exit)\n",
-                     writablePath_.c_str());
+        engineLog("saving into the temporary directory '%s' (lost at exit)", writablePath_.c_str());
     }
     return writablePath_;
 }
@@ -220,7 +219,7 @@ bool FileUtils::setWritablePath(const std::string& dir) {
     std::error_code error;
     const std::string absolute = std::filesystem::absolute(dir, error).lexically_normal().string();
     if (error || !createDirectory(absolute)) {
-        std::fprintf(stderr, "hxengine: cannot use '%s' as the save directory\n", dir.c_str());
+        engineLog("cannot use '%s' as the save directory", dir.c_str());
         return false;
     }
     writablePath_ = withSlash(absolute);
@@ -245,7 +244,7 @@ std::string FileUtils::resolveResourceDir(const std::string& cliValue, const std
         if (c.dir.empty()) continue;
         std::string dir = existingDir(c.dir);
         if (!dir.empty()) return dir;
-        if (c.from) std::fprintf(stderr, "hxengine: %s '%s' is not a directory; ignored\n", c.from, c.dir.c_str());
+        if (c.from) engineLog("%s '%s' is not a directory; ignored", c.from, c.dir.c_str());
     }
     return {};
 }
@@ -260,13 +259,12 @@ std::string FileUtils::defaultSaveDir() {
         if (!home.empty()) base = home + "/.local/share";
     }
     if (base.empty()) {
-        std::fprintf(stderr, "hxengine: no home directory for the save directory\n");
+        engineLog("no home directory for the save directory");
         return {};
     }
     const std::string dir = withSlash(base) + "hexpop";
     if (!makeDirs(dir, 0700)) {
-        std::fprintf(stderr, "hxengine: cannot create the save directory '%s': %s\n", dir.c_str(),
-                     std::strerror(errno));
+        engineLog("cannot create the save directory '%s': %s", dir.c_str(), std::strerror(errno));
         return {};
     }
     return dir + "/";
@@ -276,7 +274,7 @@ std::string FileUtils::makeTempSaveDir() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = withSlash(tmp && tmp[0] == '/' ? tmp : "/tmp") + "hexpop-save-XXXXXX";
     if (!::mkdtemp(pattern.data())) {  // mkdtemp makes it 0700
-        std::fprintf(stderr, "hxengine: cannot create a temporary save directory: %s\n", std::strerror(errno));
+        engineLog("cannot create a temporary save directory: %s", std::strerror(errno));
         return {};
     }
     return pattern + "/";

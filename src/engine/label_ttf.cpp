@@ -5,7 +5,6 @@
 
 #include <algorithm>      // Required for: std::max, std::min
 #include <cmath>          // Required for: std::lround, std::round
-#include <cstdio>         // Required for: std::fprintf (messages)
 #include <cstring>        // Required for: std::memcpy
 #include <set>            // Required for: names already reported
 #include <filesystem>     // Required for: which fallback fonts are installed
@@ -15,6 +14,7 @@
 #include "engine/file_utils.h"  // Required for: FileUtils::fullPathForFilename
 #include "engine/renderer.h"    // Required for: Renderer::drawTexture, QuadStyle
 #include "qvcore/text.h"        // Required for: qv_utf8Decode (glyph coverage)
+#include "engine_log.h"
 
 namespace hx {
 
@@ -45,7 +45,7 @@ public:
         if (auto it = open_.find(key); it != open_.end()) return it->second;
         TTF_Font* f = TTF_OpenFont(path.c_str(), size);
         if (!f && firstTime("open " + path)) {
-            std::fprintf(stderr, "hxengine: cannot open font '%s': %s\n", path.c_str(), TTF_GetError());
+            engineLog("cannot open font '%s': %s", path.c_str(), TTF_GetError());
         }
         open_.emplace(key, f);
         return f;
@@ -57,8 +57,7 @@ private:
             tried_ = true;
             started_ = TTF_Init() == 0;
             if (!started_) {
-                std::fprintf(stderr, "hxengine: SDL_ttf does not start (%s), system-font labels draw nothing\n",
-                             TTF_GetError());
+                engineLog("SDL_ttf does not start (%s), system-font labels draw nothing", TTF_GetError());
             }
         }
         return started_;
@@ -71,13 +70,13 @@ private:
 TTF_Font* fontFor(const std::string& fontFile, int size) {
     std::string path = fontFile.empty() ? std::string() : FileUtils::instance().fullPathForFilename(fontFile);
     if (!fontFile.empty() && path.empty() && firstTime("find " + fontFile)) {
-        std::fprintf(stderr, "hxengine: no font file '%s', using %s\n", fontFile.c_str(), LabelTTF::kDefaultFontFile);
+        engineLog("no font file '%s', using %s", fontFile.c_str(), LabelTTF::kDefaultFontFile);
     }
     TTF_Font* f = path.empty() ? nullptr : Fonts::instance().open(path, size);
     if (!f) f = Fonts::instance().open(LabelTTF::kDefaultFontFile, size);
     if (!f && firstTime("no default font")) {
-        std::fprintf(stderr, "hxengine: the default font %s is missing (fonts-dejavu-core), system-font labels "
-                             "draw nothing\n", LabelTTF::kDefaultFontFile);
+        engineLog("the default font %s is missing (fonts-dejavu-core), system-font labels "
+                  "draw nothing", LabelTTF::kDefaultFontFile);
     }
     return f;
 }
@@ -132,7 +131,7 @@ Texture2D* renderText(TTF_Font* font, const std::string& text, int wrapWidth, Te
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                     static_cast<Uint32>(std::max(0, wrapWidth)));
     if (!s) {
-        std::fprintf(stderr, "hxengine: cannot render the text '%.40s': %s\n", text.c_str(), TTF_GetError());
+        engineLog("cannot render the text '%.40s': %s", text.c_str(), TTF_GetError());
         return nullptr;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);

@@ -3,7 +3,6 @@
 #include <algorithm>   // Required for: std::sort
 #include <charconv>    // Required for: std::from_chars (locale-independent numbers)
 #include <cstdint>
-#include <cstdio>      // Required for: std::fprintf (messages)
 #include <cstring>     // Required for: std::strerror
 #include <fstream>     // Required for: std::ifstream
 #include <sstream>
@@ -14,6 +13,7 @@
 #include "qvcore/encoding.h"  // Required for: qv_netBase64Encode, qv_netBase64Decode (<data>)
 #include "qvcore/files.h"     // Required for: qv_fileWriteAtomic (writeFile)
 #include "qvcore/text.h"      // Required for: qv_utf8Decode (what XML can carry)
+#include "engine_log.h"
 
 namespace hx {
 namespace {
@@ -35,7 +35,7 @@ struct Reader {
     void warn(const std::string& what) {
         if (warned) return;
         warned = true;
-        std::fprintf(stderr, "hxengine: plist %s: %s\n", name.c_str(), what.c_str());
+        engineLog("plist %s: %s", name.c_str(), what.c_str());
     }
     Value read(pugi::xml_node node, int depth);
     Value readDict(pugi::xml_node node, int depth);
@@ -136,7 +136,7 @@ Value Reader::readArray(pugi::xml_node node, int depth) {
 Value Reader::read(pugi::xml_node node, int depth) {
     if (failed) return Value();
     if (depth > kMaxDepth) {
-        std::fprintf(stderr, "hxengine: plist %s: nested deeper than %d levels, ignored\n", name.c_str(), kMaxDepth);
+        engineLog("plist %s: nested deeper than %d levels, ignored", name.c_str(), kMaxDepth);
         failed = true;
         return Value();
     }
@@ -149,15 +149,15 @@ Value Reader::read(pugi::xml_node node, int depth) {
 // The top value of a document, or null (with a message) when it is broken.
 Value readDocument(const std::string& xml, const std::string& name) {
     if (xml.compare(0, 6, "bplist") == 0) {
-        std::fprintf(stderr, "hxengine: plist %s: binary property lists are not supported\n", name.c_str());
+        engineLog("plist %s: binary property lists are not supported", name.c_str());
         return Value();
     }
     pugi::xml_document doc;
     const pugi::xml_parse_result res =
         doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata);
     if (!res) {
-        std::fprintf(stderr, "hxengine: plist %s: broken XML (%s at byte %lld)\n", name.c_str(), res.description(),
-                     static_cast<long long>(res.offset));
+        engineLog("plist %s: broken XML (%s at byte %lld)", name.c_str(), res.description(),
+                  static_cast<long long>(res.offset));
         return Value();
     }
     pugi::xml_node top = doc.document_element();
@@ -165,7 +165,7 @@ Value readDocument(const std::string& xml, const std::string& name) {
         top = top.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; });
     }
     if (!top) {
-        std::fprintf(stderr, "hxengine: plist %s: the document holds no value\n", name.c_str());
+        engineLog("plist %s: the document holds no value", name.c_str());
         return Value();
     }
     Reader r{name};
@@ -176,7 +176,7 @@ Value readDocument(const std::string& xml, const std::string& name) {
 bool readWholeFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "hxengine: plist %s: cannot open the file\n", path.c_str());
+        engineLog("plist %s: cannot open the file", path.c_str());
         return false;
     }
     std::ostringstream ss;
@@ -189,8 +189,8 @@ template <Value::Type kWanted>
 Value topOfKind(const std::string& xml, const std::string& name) {
     Value v = readDocument(xml, name);
     if (v.type() != kWanted && !v.isNull()) {
-        std::fprintf(stderr, "hxengine: plist %s: the top value is a %s, not a %s\n", name.c_str(),
-                     valueTypeName(v.type()), valueTypeName(kWanted));
+        engineLog("plist %s: the top value is a %s, not a %s", name.c_str(),
+                  valueTypeName(v.type()), valueTypeName(kWanted));
         return Value();
     }
     return v;
@@ -371,7 +371,7 @@ std::string Plist::toXml(const ValueVector& array) { return document(Value(array
 bool Plist::writeFile(const ValueMap& dict, const std::string& path) {
     int error = 0;
     if (qv_fileWriteAtomic(path, toXml(dict), &error)) return true;
-    std::fprintf(stderr, "hxengine: plist %s: cannot write the file (%s)\n", path.c_str(), std::strerror(error));
+    engineLog("plist %s: cannot write the file (%s)", path.c_str(), std::strerror(error));
     return false;
 }
 
