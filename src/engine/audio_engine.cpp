@@ -20,7 +20,6 @@
 // of the pitches asked for; unloadEffect() drops them all.
 
 #include "engine/audio_engine.h"
-#include "engine_log.h"
 
 #include <SDL.h>        // Required for: SDL_InitSubSystem, SDL_LoadWAV (silent lengths), SDL_GetTicks64
 #include <SDL_mixer.h>  // Required for: the output
@@ -34,6 +33,8 @@
 #include <map>            // Required for: voices by id, sounds by pitch
 #include <string_view>    // Required for: tags inside Ogg headers
 #include <unordered_map>  // Required for: sounds by path
+
+#include "engine_log.h"
 
 namespace hx {
 namespace {
