@@ -137,7 +137,7 @@ void ActionEase::update(float t) { inner_->update(curve(t)); }
 namespace {
 
 // True when an ease can be built; prints why not otherwise.
-bool easeArgsOk(const char* who, const ActionInterval* inner, float param = 1) {
+bool easeArgsOk(const char* who, const ActionInterval* inner, float param) {
     if (!inner) {
         engineLog("%s: no action to ease", who);
         return false;

@@ -93,10 +93,6 @@ int replaceWith(const std::string& path, const std::string& temp, int fd, std::s
   return error;
 }
 
-bool writeDiskFile(const std::string& gbkPath, const std::string& bytes) {
-  return qv_fileWriteAtomic(qv_gbkToUtf8(gbkPath), bytes);
-}
-
 // Reads at most limit + 1 bytes, so that a file larger than the limit is
 // recognised without holding more than the limit.
 bool readAtMost(std::FILE* f, size_t limit, std::string& bytes) {
@@ -182,7 +178,7 @@ std::string qv_fileGetResourceString(const std::string& name) { return qv_fileGe
 bool qv_fileWrite(const std::string& path, const std::string& bytes) {
   const std::string full = (!path.empty() && path[0] == '/') ? path : qv_fileGetSavePath(path);
   if (g_backend.writeFile) return g_backend.writeFile(full, bytes);
-  return writeDiskFile(full, bytes);
+  return qv_fileWriteAtomic(qv_gbkToUtf8(full), bytes);
 }
 
 bool qv_fileWrite(const std::string& path, const std::vector<unsigned char>& bytes) {

@@ -10,9 +10,10 @@
 //     prices=ok              ok | fail (every price query fails: the store is "offline")
 // A missing file is written with the default products (the ones given at
 // construction, priced $0.99, $4.99, $9.99, $19.99 in turn). A broken file
-// (a line without '=' or a NUL byte, a bad product name or price, a doubled product, a bad
-// setting, no product at all, more than 64 KiB) is left as it is: one log line
-// names the file, the line and the fault, and the defaults are used.
+// (a line without '=' or a NUL byte, a bad product name or price, a doubled
+// product, a bad setting, no product at all, more than 64 KiB) is left as it
+// is: one log line names the file, the line and the fault, and the defaults
+// are used.
 //
 // Answers: never inside a request call; each is queued and delivered by a
 // one-shot scheduler callback on a later frame (main thread), through the

@@ -27,10 +27,10 @@
 // Example: qv_fileSetResourceDir("res"); qv_fileGetResourceData("qv.ini");
 #pragma once
 
-#include <functional>  // Required for: std::function
-#include <string>      // Required for: std::string
+#include <functional>   // Required for: std::function
+#include <string>       // Required for: std::string
 #include <string_view>  // Required for: std::string_view (qv_fileWriteAtomic)
-#include <vector>      // Required for: std::vector
+#include <vector>       // Required for: std::vector
 
 struct QVFileBackend {
   // Bytes of the resource `name` (a GBK path relative to the resource root);
