@@ -34,10 +34,10 @@
 #include "engine/actions.h"
 
 #include <algorithm>  // Required for: std::max
-#include <cstdio>     // Required for: std::fprintf (messages)
 #include <limits>     // Required for: the infinite duration of RepeatForever
 
 #include "engine/node.h"
+#include "engine_log.h"
 
 namespace hx {
 
@@ -51,9 +51,9 @@ bool collectActions(const char* who, const std::vector<FiniteTimeAction*>& in,
     out.clear();
     for (size_t i = 0; i < in.size(); ++i) {
         if (in[i]) out.emplace_back(in[i]);
-        else std::fprintf(stderr, "hxengine: %s: action %zu is null, skipped\n", who, i);
+        else engineLog("%s: action %zu is null, skipped", who, i);
     }
-    if (out.empty()) std::fprintf(stderr, "hxengine: %s: no actions\n", who);
+    if (out.empty()) engineLog("%s: no actions", who);
     return !out.empty();
 }
 
@@ -64,7 +64,7 @@ bool collectActions(const char* who, const std::vector<FiniteTimeAction*>& in,
 void FiniteTimeAction::setDuration(float seconds) { duration_ = std::max(0.0, static_cast<double>(seconds)); }
 
 void FiniteTimeAction::startWithTarget(Node* target) {
-    if (target_) std::fprintf(stderr, "hxengine: an action was started while it was still running; run a clone()\n");
+    if (target_) engineLog("an action was started while it was still running; run a clone()");
     Action::startWithTarget(target);
 }
 
@@ -139,7 +139,7 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
 
 bool Sequence::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
     if (!first || !second) {
-        std::fprintf(stderr, "hxengine: Sequence: createWithTwoActions needs two actions\n");
+        engineLog("Sequence: createWithTwoActions needs two actions");
         return false;
     }
     return init({first, second});
@@ -156,7 +156,7 @@ Sequence* Sequence::reverse() const {
     for (size_t i = actions_.size(); i-- > 0;) {
         FiniteTimeAction* r = actions_[i]->reverse();
         if (!r) {
-            std::fprintf(stderr, "hxengine: Sequence: action %zu has no reverse\n", i);
+            engineLog("Sequence: action %zu has no reverse", i);
             return nullptr;
         }
         reversed.push_back(r);
@@ -226,7 +226,7 @@ bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
 
 bool Spawn::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
     if (!first || !second) {
-        std::fprintf(stderr, "hxengine: Spawn: createWithTwoActions needs two actions\n");
+        engineLog("Spawn: createWithTwoActions needs two actions");
         return false;
     }
     return init({first, second});
@@ -243,7 +243,7 @@ Spawn* Spawn::reverse() const {
     for (size_t i = 0; i < actions_.size(); ++i) {
         FiniteTimeAction* r = actions_[i]->reverse();
         if (!r) {
-            std::fprintf(stderr, "hxengine: Spawn: action %zu has no reverse\n", i);
+            engineLog("Spawn: action %zu has no reverse", i);
             return nullptr;
         }
         reversed.push_back(r);
@@ -296,7 +296,7 @@ Repeat::Repeat(FiniteTimeAction* action, unsigned times) : ActionInterval(0), in
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     if (!action) {
-        std::fprintf(stderr, "hxengine: Repeat: no action\n");
+        engineLog("Repeat: no action");
         return nullptr;
     }
     return autoreleased(new Repeat(action, times), true);
@@ -347,7 +347,7 @@ RepeatForever::RepeatForever(FiniteTimeAction* action)
 
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
     if (!action) {
-        std::fprintf(stderr, "hxengine: RepeatForever: no action\n");
+        engineLog("RepeatForever: no action");
         return nullptr;
     }
     return autoreleased(new RepeatForever(action), true);
@@ -402,7 +402,7 @@ Speed::Speed(ActionInterval* action, float speed) : inner_(action) { setSpeed(sp
 
 Speed* Speed::create(ActionInterval* action, float speed) {
     if (!action) {
-        std::fprintf(stderr, "hxengine: Speed: no action\n");
+        engineLog("Speed: no action");
         return nullptr;
     }
     return autoreleased(new Speed(action, speed), true);
@@ -418,7 +418,7 @@ Speed* Speed::reverse() const {
 }
 
 void Speed::startWithTarget(Node* target) {
-    if (target_) std::fprintf(stderr, "hxengine: an action was started while it was still running; run a clone()\n");
+    if (target_) engineLog("an action was started while it was still running; run a clone()");
     Action::startWithTarget(target);
     inner_->startWithTarget(target);
 }

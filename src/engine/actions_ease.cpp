@@ -3,8 +3,10 @@
 // exponential ones by design), so eased actions end on their exact values.
 #include "engine/action_ease.h"
 
-#include <cmath>   // Required for: std::pow, std::sin, std::cos, std::copysign
-#include <cstdio>  // Required for: std::fprintf (messages)
+#include <cmath>     // Required for: std::pow, std::sin, std::cos, std::copysign
+#include <iterator>  // Required for: std::size
+
+#include "engine_log.h"
 
 namespace hx {
 
@@ -135,14 +137,13 @@ void ActionEase::update(float t) { inner_->update(curve(t)); }
 namespace {
 
 // True when an ease can be built; prints why not otherwise.
-bool easeArgsOk(const char* who, const ActionInterval* inner, float param = 1) {
+bool easeArgsOk(const char* who, const ActionInterval* inner, float param) {
     if (!inner) {
-        std::fprintf(stderr, "hxengine: %s: no action to ease\n", who);
+        engineLog("%s: no action to ease", who);
         return false;
     }
     if (!(param > 0)) {
-        std::fprintf(stderr, "hxengine: %s: the rate or period must be > 0 (got %g)\n", who,
-                     static_cast<double>(param));
+        engineLog("%s: the rate or period must be > 0 (got %g)", who, static_cast<double>(param));
         return false;
     }
     return true;
@@ -150,99 +151,87 @@ bool easeArgsOk(const char* who, const ActionInterval* inner, float param = 1) {
 
 }  // namespace
 
-// --- rate eases --------------------------------------------------------------------------------------
-
-EaseIn* EaseIn::create(ActionInterval* action, float rate) {
-    return easeArgsOk("EaseIn", action, rate) ? autoreleased(new EaseIn(action, rate), true) : nullptr;
-}
-EaseIn* EaseIn::clone() const { return create(inner_->clone(), rate_); }
-ActionEase* EaseIn::reverse() const {
-    ActionInterval* r = inner_->reverse();
-    return r ? EaseOut::create(r, rate_) : nullptr;
-}
-
-EaseOut* EaseOut::create(ActionInterval* action, float rate) {
-    return easeArgsOk("EaseOut", action, rate) ? autoreleased(new EaseOut(action, rate), true) : nullptr;
-}
-EaseOut* EaseOut::clone() const { return create(inner_->clone(), rate_); }
-ActionEase* EaseOut::reverse() const {
-    ActionInterval* r = inner_->reverse();
-    return r ? EaseIn::create(r, rate_) : nullptr;
-}
-
-EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
-    return easeArgsOk("EaseInOut", action, rate) ? autoreleased(new EaseInOut(action, rate), true) : nullptr;
-}
-EaseInOut* EaseInOut::clone() const { return create(inner_->clone(), rate_); }
-ActionEase* EaseInOut::reverse() const {
-    ActionInterval* r = inner_->reverse();
-    return r ? EaseInOut::create(r, rate_) : nullptr;
-}
-
-// --- elastic eases -------------------------------------------------------------------------------------
-
-EaseElasticIn* EaseElasticIn::create(ActionInterval* action, float period) {
-    return easeArgsOk("EaseElasticIn", action, period) ? autoreleased(new EaseElasticIn(action, period), true)
-                                                       : nullptr;
-}
-EaseElasticIn* EaseElasticIn::clone() const { return create(inner_->clone(), period_); }
-ActionEase* EaseElasticIn::reverse() const {
-    ActionInterval* r = inner_->reverse();
-    return r ? EaseElasticOut::create(r, period_) : nullptr;
-}
-
-EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period) {
-    return easeArgsOk("EaseElasticOut", action, period) ? autoreleased(new EaseElasticOut(action, period), true)
-                                                       : nullptr;
-}
-EaseElasticOut* EaseElasticOut::clone() const { return create(inner_->clone(), period_); }
-ActionEase* EaseElasticOut::reverse() const {
-    ActionInterval* r = inner_->reverse();
-    return r ? EaseElasticIn::create(r, period_) : nullptr;
-}
-
-EaseElasticInOut* EaseElasticInOut::create(ActionInterval* action, float period) {
-    return easeArgsOk("EaseElasticInOut", action, period) ? autoreleased(new EaseElasticInOut(action, period), true)
-                                                         : nullptr;
-}
-EaseElasticInOut* EaseElasticInOut::clone() const { return create(inner_->clone(), period_); }
-ActionEase* EaseElasticInOut::reverse() const {
-    ActionInterval* r = inner_->reverse();
-    return r ? EaseElasticInOut::create(r, period_) : nullptr;
-}
-
-// --- eases without parameters: back, sine, exponential ----------------------------------------------------
+// --- the eases ---------------------------------------------------------------------------------------
 
 namespace {
 
-// The reverse of a parameterless ease: ease R around the reversed inner action.
-template <class R>
-ActionEase* reverseAs(const ActionInterval* inner) {
-    ActionInterval* r = inner->reverse();
-    return r ? R::create(r) : nullptr;
+// What each kind is besides its parameter: its name in messages, the kind the
+// reversed action is eased with, and its curve.
+struct EaseRow {
+    EaseKind kind;
+    const char* name;
+    EaseKind reverse;
+    float (*curve)(float t, float param);  // the kinds without a parameter ignore it
+};
+
+constexpr EaseRow kRows[] = {
+    {EaseKind::In, "EaseIn", EaseKind::Out, ease::in},
+    {EaseKind::Out, "EaseOut", EaseKind::In, ease::out},
+    {EaseKind::InOut, "EaseInOut", EaseKind::InOut, ease::inOut},
+    {EaseKind::ElasticIn, "EaseElasticIn", EaseKind::ElasticOut, ease::elasticIn},
+    {EaseKind::ElasticOut, "EaseElasticOut", EaseKind::ElasticIn, ease::elasticOut},
+    {EaseKind::ElasticInOut, "EaseElasticInOut", EaseKind::ElasticInOut, ease::elasticInOut},
+    {EaseKind::BackIn, "EaseBackIn", EaseKind::BackOut, [](float t, float) { return ease::backIn(t); }},
+    {EaseKind::BackOut, "EaseBackOut", EaseKind::BackIn, [](float t, float) { return ease::backOut(t); }},
+    {EaseKind::BackInOut, "EaseBackInOut", EaseKind::BackInOut, [](float t, float) { return ease::backInOut(t); }},
+    {EaseKind::SineIn, "EaseSineIn", EaseKind::SineOut, [](float t, float) { return ease::sineIn(t); }},
+    {EaseKind::SineOut, "EaseSineOut", EaseKind::SineIn, [](float t, float) { return ease::sineOut(t); }},
+    {EaseKind::SineInOut, "EaseSineInOut", EaseKind::SineInOut, [](float t, float) { return ease::sineInOut(t); }},
+    {EaseKind::ExponentialIn, "EaseExponentialIn", EaseKind::ExponentialOut,
+     [](float t, float) { return ease::exponentialIn(t); }},
+    {EaseKind::ExponentialOut, "EaseExponentialOut", EaseKind::ExponentialIn,
+     [](float t, float) { return ease::exponentialOut(t); }},
+    {EaseKind::ExponentialInOut, "EaseExponentialInOut", EaseKind::ExponentialInOut,
+     [](float t, float) { return ease::exponentialInOut(t); }},
+};
+
+constexpr bool rowsInKindOrder() {
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+        if (static_cast<size_t>(kRows[i].kind) != i) return false;
+    }
+    return std::size(kRows) == static_cast<size_t>(EaseKind::ExponentialInOut) + 1;
 }
+static_assert(rowsInKindOrder(), "one row per EaseKind, in its order");
+
+constexpr const EaseRow& row(EaseKind kind) { return kRows[static_cast<size_t>(kind)]; }
 
 }  // namespace
 
-// create, clone and reverse of an ease without parameters; Reverse is the
-// ease that the reversed action gets.
-#define HX_PLAIN_EASE(Name, Reverse)                                                                          \
-    Name* Name::create(ActionInterval* action) {                                                             \
-        return easeArgsOk(#Name, action) ? autoreleased(new Name(action), true) : nullptr;                   \
-    }                                                                                                        \
-    Name* Name::clone() const { return create(inner_->clone()); }                                            \
-    ActionEase* Name::reverse() const { return reverseAs<Reverse>(inner_.get()); }
+template <EaseKind K>
+Ease<K>* Ease<K>::make(ActionInterval* action, float param) {
+    return easeArgsOk(row(K).name, action, param) ? autoreleased(new Ease(action, param), true) : nullptr;
+}
 
-HX_PLAIN_EASE(EaseBackIn, EaseBackOut)
-HX_PLAIN_EASE(EaseBackOut, EaseBackIn)
-HX_PLAIN_EASE(EaseBackInOut, EaseBackInOut)
-HX_PLAIN_EASE(EaseSineIn, EaseSineOut)
-HX_PLAIN_EASE(EaseSineOut, EaseSineIn)
-HX_PLAIN_EASE(EaseSineInOut, EaseSineInOut)
-HX_PLAIN_EASE(EaseExponentialIn, EaseExponentialOut)
-HX_PLAIN_EASE(EaseExponentialOut, EaseExponentialIn)
-HX_PLAIN_EASE(EaseExponentialInOut, EaseExponentialInOut)
+template <EaseKind K>
+float Ease<K>::curve(float t) const {
+    return row(K).curve(t, param_);
+}
 
-#undef HX_PLAIN_EASE
+template <EaseKind K>
+Ease<K>* Ease<K>::clone() const {
+    return make(inner_->clone(), param_);
+}
+
+template <EaseKind K>
+ActionEase* Ease<K>::reverse() const {
+    ActionInterval* r = inner_->reverse();
+    return r ? Ease<row(K).reverse>::make(r, param_) : nullptr;
+}
+
+template class Ease<EaseKind::In>;
+template class Ease<EaseKind::Out>;
+template class Ease<EaseKind::InOut>;
+template class Ease<EaseKind::ElasticIn>;
+template class Ease<EaseKind::ElasticOut>;
+template class Ease<EaseKind::ElasticInOut>;
+template class Ease<EaseKind::BackIn>;
+template class Ease<EaseKind::BackOut>;
+template class Ease<EaseKind::BackInOut>;
+template class Ease<EaseKind::SineIn>;
+template class Ease<EaseKind::SineOut>;
+template class Ease<EaseKind::SineInOut>;
+template class Ease<EaseKind::ExponentialIn>;
+template class Ease<EaseKind::ExponentialOut>;
+template class Ease<EaseKind::ExponentialInOut>;
 
 }  // namespace hx

@@ -4,10 +4,10 @@
 // actions land on the value asked for, the By actions on start + amount.
 #include <algorithm>  // Required for: std::clamp
 #include <cmath>      // Required for: std::fmod, std::lround, std::remainder
-#include <cstdio>     // Required for: std::fprintf (messages)
 
 #include "engine/actions.h"
 #include "engine/node.h"
+#include "engine_log.h"
 
 namespace hx {
 
@@ -194,7 +194,7 @@ ScaleBy* ScaleBy::clone() const { return create(getDuration(), factorX_, factorY
 
 ScaleBy* ScaleBy::reverse() const {
     if (factorX_ == 0 || factorY_ == 0) {
-        std::fprintf(stderr, "hxengine: ScaleBy: a factor of 0 has no reverse\n");
+        engineLog("ScaleBy: a factor of 0 has no reverse");
         return nullptr;
     }
     return create(getDuration(), 1 / factorX_, 1 / factorY_);
@@ -329,8 +329,7 @@ void ActionTween::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     delegate_ = dynamic_cast<ActionTweenDelegate*>(target);
     if (!delegate_)
-        std::fprintf(stderr, "hxengine: ActionTween '%s': the target is not an ActionTweenDelegate; nothing to tween\n",
-                     key_.c_str());
+        engineLog("ActionTween '%s': the target is not an ActionTweenDelegate; nothing to tween", key_.c_str());
 }
 
 void ActionTween::update(float t) {
@@ -343,7 +342,7 @@ namespace {
 
 ProgressTarget* progressTargetOf(Node* target, const char* who) {
     auto* p = dynamic_cast<ProgressTarget*>(target);
-    if (!p) std::fprintf(stderr, "hxengine: %s: the target has no percentage; nothing to do\n", who);
+    if (!p) engineLog("%s: the target has no percentage; nothing to do", who);
     return p;
 }
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>  // Required for: std::clamp, std::max
 #include <cmath>      // Required for: std::fmod (dropping whole passes)
-#include <cstdio>     // Required for: std::fprintf (messages)
 
 #include "engine/sprite.h"         // Required for: Sprite (one per bone)
 #include "engine/texture_cache.h"  // Required for: SpriteFrameCache (the displays' pictures)
+#include "engine_log.h"
 
 namespace hx {
 
@@ -36,7 +36,7 @@ bool Armature::initWithName(const std::string& name) {
     if (const ArmatureData* d = m.getArmatureData(name)) {
         data_ = *d;
     } else {
-        std::fprintf(stderr, "hxengine: no armature named '%s' is loaded; it stays empty\n", name.c_str());
+        engineLog("no armature named '%s' is loaded; it stays empty", name.c_str());
         data_.name = name;
     }
     if (const AnimationData* a = m.getAnimationData(name)) animationData_ = *a;
@@ -73,8 +73,8 @@ void Armature::changeBoneDisplay(size_t bone, int displayIndex) {
     const std::string& picture = displays[static_cast<size_t>(displayIndex)].name;
     SpriteFrame* frame = SpriteFrameCache::instance().getSpriteFrameByName(picture);
     if (!frame && reported_.insert(picture).second)
-        std::fprintf(stderr, "hxengine: armature '%s': picture '%s' is not in the sprite-frame cache\n",
-                     armatureName_.c_str(), picture.c_str());
+        engineLog("armature '%s': picture '%s' is not in the sprite-frame cache",
+                  armatureName_.c_str(), picture.c_str());
     s->setSpriteFrame(frame);
     const ArmatureTextureData* t = ArmatureDataManager::instance().getTextureData(picture);
     s->setAnchorPoint(t ? t->pivot : Vec2{0.5f, 0.5f});
@@ -113,8 +113,8 @@ void Armature::update(float dt) { animation_->update(dt); }
 bool ArmatureAnimation::play(const std::string& movementName, MovementLoop loop) {
     const MovementData* m = owner_ ? owner_->animationData_.findMovement(movementName) : nullptr;
     if (!m) {
-        std::fprintf(stderr, "hxengine: armature '%s' has no movement '%s'\n",
-                     owner_ ? owner_->armatureName_.c_str() : "?", movementName.c_str());
+        engineLog("armature '%s' has no movement '%s'",
+                  owner_ ? owner_->armatureName_.c_str() : "?", movementName.c_str());
         return false;
     }
     return start(m, loop);
@@ -123,8 +123,8 @@ bool ArmatureAnimation::play(const std::string& movementName, MovementLoop loop)
 bool ArmatureAnimation::playWithIndex(int index, MovementLoop loop) {
     const int count = getMovementCount();
     if (index < 0 || index >= count) {
-        std::fprintf(stderr, "hxengine: armature '%s' has no movement %d (it has %d)\n",
-                     owner_ ? owner_->armatureName_.c_str() : "?", index, count);
+        engineLog("armature '%s' has no movement %d (it has %d)",
+                  owner_ ? owner_->armatureName_.c_str() : "?", index, count);
         return false;
     }
     return start(&owner_->animationData_.movements[static_cast<size_t>(index)], loop);

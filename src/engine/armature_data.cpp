@@ -2,12 +2,12 @@
 
 #include <algorithm>  // Required for: std::stable_sort, std::unique
 #include <cmath>      // Required for: std::fabs (integer range checks)
-#include <cstdio>     // Required for: std::fprintf (messages)
 #include <nlohmann/json.hpp>  // Required for: reading the document
 #include <set>        // Required for: std::set (duplicate names)
 
 #include "engine/file_utils.h"     // Required for: FileUtils::isAbsolutePath (sheet names from the document)
 #include "engine/texture_cache.h"  // Required for: SpriteFrameCache (sheets of the pictures)
+#include "engine_log.h"
 
 namespace hx {
 
@@ -273,13 +273,12 @@ namespace {
 void loadSheets(const std::string& docName, const ArmatureDocument& doc) {
     for (const std::string& sheet : doc.configFiles) {
         if (sheet.empty() || FileUtils::isAbsolutePath(sheet)) {
-            std::fprintf(stderr, "hxengine: armature document '%s': sheet name '%s' refused (empty or absolute)\n",
-                         docName.c_str(), sheet.c_str());
+            engineLog("armature document '%s': sheet name '%s' refused (empty or absolute)",
+                      docName.c_str(), sheet.c_str());
             continue;
         }
         if (!SpriteFrameCache::instance().addSpriteFramesWithFile(sheet))
-            std::fprintf(stderr, "hxengine: armature document '%s': sheet '%s' did not load\n", docName.c_str(),
-                         sheet.c_str());
+            engineLog("armature document '%s': sheet '%s' did not load", docName.c_str(), sheet.c_str());
     }
 }
 
@@ -291,7 +290,7 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& name, const std
     auto doc = std::make_shared<ArmatureDocument>();
     std::string error;
     if (!parseArmatureDocument(jsonText, *doc, &error)) {
-        std::fprintf(stderr, "hxengine: armature document '%s' refused: %s\n", name.c_str(), error.c_str());
+        engineLog("armature document '%s' refused: %s", name.c_str(), error.c_str());
         return false;
     }
     if (autoLoadSheets) loadSheets(name, *doc);

@@ -28,12 +28,13 @@
 #include <chrono>         // Required for: the silent backend's clocks
 #include <climits>        // Required for: INT_MAX
 #include <cmath>          // Required for: std::lround, std::llround, std::isfinite
-#include <cstdio>         // Required for: std::fprintf
 #include <cstring>        // Required for: std::memcmp
 #include <fstream>        // Required for: reading file headers
 #include <map>            // Required for: voices by id, sounds by pitch
 #include <string_view>    // Required for: tags inside Ogg headers
 #include <unordered_map>  // Required for: sounds by path
+
+#include "engine_log.h"
 
 namespace hx {
 namespace {
@@ -67,7 +68,7 @@ const char* mixError() {
 }
 
 void report(const char* what, const std::string& path, const std::string& why) {
-    std::fprintf(stderr, "hxengine: AudioEngine: %s \"%s\": %s\n", what, path.c_str(), why.c_str());
+    engineLog("AudioEngine: %s \"%s\": %s", what, path.c_str(), why.c_str());
 }
 
 // --- Measuring files without an output device (silent backend) -------------
@@ -230,16 +231,16 @@ struct AudioEngine::State {
 
 bool AudioEngine::State::open() {
     if (gDeviceHolder != nullptr) {  // SDL_mixer has one output per process
-        std::fprintf(stderr, "hxengine: AudioEngine: another engine holds the audio device; running silent\n");
+        engineLog("AudioEngine: another engine holds the audio device; running silent");
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "hxengine: AudioEngine: no audio (%s); running silent\n", SDL_GetError());
+        engineLog("AudioEngine: no audio (%s); running silent", SDL_GetError());
         return false;
     }
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);  // a format missing here is reported when a file needs it
     if (Mix_OpenAudioDevice(kAudioRate, AUDIO_S16SYS, kAudioChannels, config.bufferFrames, nullptr, 0) != 0) {
-        std::fprintf(stderr, "hxengine: AudioEngine: cannot open the audio device (%s); running silent\n", SDL_GetError());
+        engineLog("AudioEngine: cannot open the audio device (%s); running silent", SDL_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

@@ -1,11 +1,12 @@
 #include "engine/bmfont.h"
 
 #include "path_util.h"
+#include "qvcore/text.h"  // Required for: qv_utf8Decode
+#include "engine_log.h"
 
 #include <algorithm>  // Required for: std::max, std::find
 #include <charconv>   // Required for: std::from_chars (locale-independent numbers)
 #include <cmath>      // Required for: std::abs
-#include <cstdio>     // Required for: std::fprintf (messages)
 #include <fstream>    // Required for: std::ifstream (loadFile)
 #include <sstream>
 #include <string_view>
@@ -21,20 +22,10 @@ constexpr uint32_t kReplacement = 0xFFFD;
 // Decodes one code point at s[i], advancing i; malformed bytes give U+FFFD
 // and consume one byte.
 uint32_t decodeOne(std::string_view s, size_t& i) {
-    const auto c = static_cast<unsigned char>(s[i++]);
-    if (c < 0x80) return c;
-    const int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-    if (len == 0 || c > 0xF4 || i - 1 + len > s.size()) return kReplacement;
-    uint32_t cp = c & (0x3F >> (len - 1));
-    for (int k = 1; k < len; ++k) {
-        const auto d = static_cast<unsigned char>(s[i - 1 + k]);
-        if ((d & 0xC0) != 0x80) return kReplacement;
-        cp = (cp << 6) | (d & 0x3F);
-    }
-    const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
-    i += len - 1;
-    return cp;
+    char32_t cp = kReplacement;  // kept when no sequence starts at i
+    const size_t used = qv_utf8Decode(s, i, cp);
+    i += used == 0 ? 1 : used;
+    return static_cast<uint32_t>(cp);
 }
 
 std::vector<uint32_t> decodeUtf8(std::string_view s) {
@@ -254,7 +245,7 @@ struct BMFontParser {
 
 std::shared_ptr<BMFont> BMFont::parse(const std::string& text, const std::string& fntPath) {
     const auto fail = [&](const std::string& why) {
-        std::fprintf(stderr, "hxengine: font %s: %s\n", fntPath.c_str(), why.c_str());
+        engineLog("font %s: %s", fntPath.c_str(), why.c_str());
         return std::shared_ptr<BMFont>();
     };
     if (text.compare(0, 3, "BMF") == 0) return fail("binary BMFont files are not supported (export as text)");
@@ -270,7 +261,7 @@ std::shared_ptr<BMFont> BMFont::parse(const std::string& text, const std::string
 std::shared_ptr<BMFont> BMFont::loadFile(const std::string& fntPath) {
     std::ifstream in(fntPath, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "hxengine: font %s: cannot open the file\n", fntPath.c_str());
+        engineLog("font %s: cannot open the file", fntPath.c_str());
         return nullptr;
     }
     std::ostringstream ss;
@@ -411,7 +402,7 @@ BMFontLayout BMFont::layout(const std::string& utf8, const BMFontLayoutOptions& 
         if (!g && std::find(out.missing.begin(), out.missing.end(), cps[i]) == out.missing.end()) {
             out.missing.push_back(cps[i]);
             if (reported_.insert(cps[i]).second) {
-                std::fprintf(stderr, "hxengine: font %s has no glyph for U+%04X\n", path_.c_str(), cps[i]);
+                engineLog("font %s has no glyph for U+%04X", path_.c_str(), cps[i]);
             }
         }
         para.push_back({cps[i], i, g});

@@ -1,11 +1,11 @@
 #include "engine/event_dispatcher.h"
 
 #include <algorithm>  // Required for: std::find, std::stable_sort
-#include <cstdio>     // Required for: the stderr messages
 
 #include "engine/director.h"  // Required for: the running scene and the pixel -> design mapping
 #include "engine/node.h"
 #include "engine/scene.h"
+#include "engine_log.h"
 
 // Re-entrancy. Callbacks may add and remove listeners, destroy nodes (whose
 // destructors remove their listeners) or send further events. Two rules keep
@@ -65,11 +65,11 @@ EventDispatcher& EventDispatcher::instance() {
 
 bool EventDispatcher::admit(EventListener* l) const {
     if (!l) {
-        std::fprintf(stderr, "hxengine: event listener is null; not added\n");
+        engineLog("event listener is null; not added");
         return false;
     }
     if (l->registered_) {
-        std::fprintf(stderr, "hxengine: event listener is already registered; not added again\n");
+        engineLog("event listener is already registered; not added again");
         return false;
     }
     return true;
@@ -88,7 +88,7 @@ void EventDispatcher::registerListener(EventListener* l, Node* node, int priorit
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, Node* node) {
     if (!admit(l)) return;
     if (!node) {
-        std::fprintf(stderr, "hxengine: scene-graph event listener without a node; not added\n");
+        engineLog("scene-graph event listener without a node; not added");
         return;
     }
     registerListener(l, node, 0);
@@ -97,7 +97,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, N
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* l, int priority) {
     if (!admit(l)) return;
     if (priority == 0) {
-        std::fprintf(stderr, "hxengine: fixed priority 0 is kept for scene-graph listeners; using 1\n");
+        engineLog("fixed priority 0 is kept for scene-graph listeners; using 1");
         priority = 1;
     }
     registerListener(l, nullptr, priority);

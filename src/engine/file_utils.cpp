@@ -5,15 +5,16 @@
 #include <fcntl.h>     // Required for: open, O_* flags
 #include <pwd.h>       // Required for: getpwuid_r (home directory without $HOME)
 #include <sys/stat.h>  // Required for: stat, mkdir
-#include <unistd.h>    // Required for: read, write, fsync, close, unlink, getpid
+#include <unistd.h>    // Required for: read, close, unlink, getuid
 
-#include <atomic>      // Required for: the temporary-file counter
 #include <cerrno>      // Required for: errno
-#include <cstdio>      // Required for: std::rename, std::fprintf
 #include <cstdlib>     // Required for: std::getenv, mkdtemp
 #include <cstring>     // Required for: std::strerror
 #include <filesystem>  // Required for: absolute and canonical paths
 #include <system_error>  // Required for: std::error_code
+
+#include "qvcore/files.h"  // Required for: qv_fileWriteAtomic
+#include "engine_log.h"
 
 namespace hx {
 namespace {
@@ -61,44 +62,6 @@ bool readAll(int fd, std::vector<uint8_t>& bytes) {
         }
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
-}
-
-bool writeAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, data, size);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += put;
-        size -= static_cast<size_t>(put);
-    }
-    return true;
-}
-
-std::string parentDir(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Makes the rename itself durable: the directory entry reaches the disk.
-void syncDir(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Opens a new, unique temporary file beside path (mode 0666 less the umask).
-int openTempBeside(const std::string& path, std::string& temp) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
 }
 
 bool makeDirs(const std::string& path, mode_t mode) {
@@ -165,7 +128,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (isAbsolutePath(name)) return name;
     std::string normal;
     if (!normalizeName(name, normal)) {
-        std::fprintf(stderr, "hxengine: refusing resource name '%s': it leaves the search paths\n", name.c_str());
+        engineLog("refusing resource name '%s': it leaves the search paths", name.c_str());
         return {};
     }
     for (const auto& dir : searchPaths_) {
@@ -196,12 +159,12 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     std::vector<uint8_t> bytes;
     const std::string path = fullPathForFilename(name);
     if (path.empty()) {
-        std::fprintf(stderr, "hxengine: file not found: '%s'\n", name.c_str());
+        engineLog("file not found: '%s'", name.c_str());
         return bytes;
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || !readAll(fd, bytes)) {
-        std::fprintf(stderr, "hxengine: cannot read '%s': %s\n", path.c_str(), std::strerror(errno));
+        engineLog("cannot read '%s': %s", path.c_str(), std::strerror(errno));
         bytes.clear();
     }
     if (fd >= 0) ::close(fd);
@@ -216,35 +179,12 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 //------------------------------------------------------------------------------
 // Writing
 //------------------------------------------------------------------------------
-// The old file stays whole until the rename: a crash or a full disk at any
-// point leaves either the old or the new content, never a mix.
 bool FileUtils::writeDataToFile(const std::vector<uint8_t>& bytes, const std::string& path) {
     if (path.empty() || path.back() == '/') return false;
-    std::string temp;
-    const int fd = openTempBeside(path, temp);
-    if (fd < 0) {
-        std::fprintf(stderr, "hxengine: cannot write '%s': %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);  // keep its mode
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    int error = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        std::fprintf(stderr, "hxengine: cannot write '%s': %s\n", path.c_str(), std::strerror(error));
-        ::unlink(temp.c_str());
-        return false;
-    }
-    syncDir(parentDir(path));
-    return true;
+    int error = 0;
+    if (qv_fileWriteAtomic(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &error)) return true;
+    engineLog("cannot write '%s': %s", path.c_str(), std::strerror(error));
+    return false;
 }
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& path) {
@@ -266,8 +206,7 @@ const std::string& FileUtils::writablePath() {
     if (writablePath_.empty()) writablePath_ = defaultSaveDir();
     if (writablePath_.empty()) {
         writablePath_ = makeTempSaveDir();
-        std::fprintf(stderr, "hxengine: saving into the temporary directory '%s' (lost at exit)\n",
-                     writablePath_.c_str());
+        engineLog("saving into the temporary directory '%s' (lost at exit)", writablePath_.c_str());
     }
     return writablePath_;
 }
@@ -280,7 +219,7 @@ bool FileUtils::setWritablePath(const std::string& dir) {
     std::error_code error;
     const std::string absolute = std::filesystem::absolute(dir, error).lexically_normal().string();
     if (error || !createDirectory(absolute)) {
-        std::fprintf(stderr, "hxengine: cannot use '%s' as the save directory\n", dir.c_str());
+        engineLog("cannot use '%s' as the save directory", dir.c_str());
         return false;
     }
     writablePath_ = withSlash(absolute);
@@ -305,7 +244,7 @@ std::string FileUtils::resolveResourceDir(const std::string& cliValue, const std
         if (c.dir.empty()) continue;
         std::string dir = existingDir(c.dir);
         if (!dir.empty()) return dir;
-        if (c.from) std::fprintf(stderr, "hxengine: %s '%s' is not a directory; ignored\n", c.from, c.dir.c_str());
+        if (c.from) engineLog("%s '%s' is not a directory; ignored", c.from, c.dir.c_str());
     }
     return {};
 }
@@ -320,13 +259,12 @@ std::string FileUtils::defaultSaveDir() {
         if (!home.empty()) base = home + "/.local/share";
     }
     if (base.empty()) {
-        std::fprintf(stderr, "hxengine: no home directory for the save directory\n");
+        engineLog("no home directory for the save directory");
         return {};
     }
     const std::string dir = withSlash(base) + "hexpop";
     if (!makeDirs(dir, 0700)) {
-        std::fprintf(stderr, "hxengine: cannot create the save directory '%s': %s\n", dir.c_str(),
-                     std::strerror(errno));
+        engineLog("cannot create the save directory '%s': %s", dir.c_str(), std::strerror(errno));
         return {};
     }
     return dir + "/";
@@ -336,7 +274,7 @@ std::string FileUtils::makeTempSaveDir() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = withSlash(tmp && tmp[0] == '/' ? tmp : "/tmp") + "hexpop-save-XXXXXX";
     if (!::mkdtemp(pattern.data())) {  // mkdtemp makes it 0700
-        std::fprintf(stderr, "hxengine: cannot create a temporary save directory: %s\n", std::strerror(errno));
+        engineLog("cannot create a temporary save directory: %s", std::strerror(errno));
         return {};
     }
     return pattern + "/";

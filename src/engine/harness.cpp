@@ -1,7 +1,6 @@
 #include "engine/harness.h"
 
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <istream>
 #include <ostream>
@@ -15,6 +14,7 @@
 #include "engine/scene.h"
 #include "engine/text_node.h"
 #include "engine/transition.h"
+#include "engine_log.h"
 
 namespace hx {
 
@@ -46,7 +46,7 @@ Harness::Harness(HostConfig config, const std::string& saveDir) : host_(headless
     ownsSaveDir_ = saveDir.empty();
     const std::string dir = ownsSaveDir_ ? FileUtils::makeTempSaveDir() : saveDir;
     if (!dir.empty() && files.setWritablePath(dir)) saveDir_ = files.writablePath();
-    else if (!ownsSaveDir_) std::fprintf(stderr, "hxengine: cannot use the save directory %s\n", saveDir.c_str());
+    else if (!ownsSaveDir_) engineLog("cannot use the save directory %s", saveDir.c_str());
 }
 
 Harness::~Harness() {

@@ -11,13 +11,14 @@
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/texture_cache.h"  // Required for: the caches purged with the renderer
+#include "engine_log.h"
 
 namespace hx {
 
 Host::Host(const HostConfig& config) : config_(config) {
     const Uint32 systems = config.headless ? SDL_INIT_TIMER : SDL_INIT_VIDEO | SDL_INIT_TIMER;
     if (SDL_InitSubSystem(systems) != 0) {
-        std::fprintf(stderr, "hxengine: SDL cannot start: %s\n", SDL_GetError());
+        engineLog("SDL cannot start: %s", SDL_GetError());
         return;
     }
     // Smooth scaled and turned sprites on the GPU; the software renderer keeps
@@ -34,7 +35,7 @@ Host::Host(const HostConfig& config) : config_(config) {
         if (window_ && !sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdl_) {
-        std::fprintf(stderr, "hxengine: no renderer: %s\n", SDL_GetError());
+        engineLog("no renderer: %s", SDL_GetError());
         return;
     }
     Director& d = Director::instance();

@@ -17,11 +17,11 @@
 #include <strings.h>  // Required for: strcasecmp (header names)
 
 #include <cctype>       // Required for: std::tolower (host names)
-#include <cstdio>       // Required for: std::fprintf
 #include <cstdlib>      // Required for: std::atol (the status line)
 #include <string_view>  // Required for: header parsing
 
 #include "engine/main_queue.h"  // Required for: handing completions to the main thread
+#include "engine_log.h"
 
 namespace hx {
 namespace {
@@ -292,7 +292,7 @@ size_t HttpClient::queuedCount() const {
 void HttpClient::startWorker() {
     std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
-    if (multi_ == nullptr) std::fprintf(stderr, "hxengine: HttpClient: libcurl could not start; requests will fail\n");
+    if (multi_ == nullptr) engineLog("HttpClient: libcurl could not start; requests will fail");
     stopping_ = false;
     worker_ = std::thread([this] { workerLoop(); });
 }

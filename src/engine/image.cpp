@@ -7,10 +7,10 @@
 
 #include <algorithm>  // Required for: std::clamp, std::swap_ranges
 #include <climits>    // Required for: INT_MAX
-#include <cstdio>     // Required for: std::fprintf
 #include <cstring>    // Required for: std::memcpy, std::memcmp
 
 #include "engine/file_utils.h"  // Required for: reading by name, atomic writing
+#include "engine_log.h"
 
 namespace hx {
 namespace {
@@ -124,7 +124,7 @@ Image* Image::create() {
 bool Image::loadFromFile(const std::string& name) {
     const std::vector<uint8_t> bytes = FileUtils::instance().getDataFromFile(name);
     if (bytes.empty()) {
-        std::fprintf(stderr, "hxengine: cannot load image '%s': missing or empty file\n", name.c_str());
+        engineLog("cannot load image '%s': missing or empty file", name.c_str());
         return false;
     }
     return decode(bytes.data(), bytes.size(), "'" + name + "'");
@@ -136,7 +136,7 @@ bool Image::loadFromMemory(const std::vector<uint8_t>& bytes) { return decode(by
 
 bool Image::loadFromRGBA(const uint8_t* rgba, int width, int height) {
     if (!rgba || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
-        std::fprintf(stderr, "hxengine: cannot make an image of %dx%d pixels\n", width, height);
+        engineLog("cannot make an image of %dx%d pixels", width, height);
         return false;
     }
     pixels_.assign(rgba, rgba + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -159,7 +159,7 @@ bool Image::decode(const uint8_t* bytes, size_t size, const std::string& what) {
     else if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
         problem = "picture size out of range";
     if (problem) {
-        std::fprintf(stderr, "hxengine: cannot load image %s: %s\n", what.c_str(), problem);
+        engineLog("cannot load image %s: %s", what.c_str(), problem);
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
@@ -167,8 +167,7 @@ bool Image::decode(const uint8_t* bytes, size_t size, const std::string& what) {
     if (rw) SDL_RWclose(rw);
     SDL_Surface* rgba = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (!rgba) {
-        std::fprintf(stderr, "hxengine: cannot load image %s: broken %s data (%s)\n", what.c_str(), formatName(format),
-                     SDL_GetError());
+        engineLog("cannot load image %s: broken %s data (%s)", what.c_str(), formatName(format), SDL_GetError());
         SDL_FreeSurface(decoded);
         return false;
     }
@@ -225,8 +224,7 @@ std::vector<uint8_t> Image::encode(ImageFormat format, const ImageSaveOptions& o
     if (surface != src) SDL_FreeSurface(surface);
     SDL_FreeSurface(src);
     if (rc != 0) {
-        std::fprintf(stderr, "hxengine: cannot encode a %dx%d image as %s: %s\n", width_, height_, formatName(format),
-                     SDL_GetError());
+        engineLog("cannot encode a %dx%d image as %s: %s", width_, height_, formatName(format), SDL_GetError());
         out.clear();
     }
     return out;
@@ -239,8 +237,8 @@ bool Image::saveToFile(const std::string& path, bool isToRGB) const {
 bool Image::saveToFile(const std::string& path, const ImageSaveOptions& options) const {
     const ImageFormat format = formatForPath(path);
     if (format == ImageFormat::Unknown || empty()) {
-        std::fprintf(stderr, "hxengine: cannot save image '%s': %s\n", path.c_str(),
-                     empty() ? "the image is empty" : "the name ends in neither .png nor .jpg/.jpeg");
+        engineLog("cannot save image '%s': %s", path.c_str(),
+                  empty() ? "the image is empty" : "the name ends in neither .png nor .jpg/.jpeg");
         return false;
     }
     const std::vector<uint8_t> bytes = encode(format, options);

@@ -1,11 +1,11 @@
 #include "engine/label_bmfont.h"
 
-#include <cstdio>         // Required for: std::fprintf (messages)
 #include <unordered_map>  // Required for: the process-wide font cache
 
 #include "engine/file_utils.h"     // Required for: FileUtils::fullPathForFilename
 #include "engine/renderer.h"       // Required for: Renderer::drawTexture, QuadStyle
 #include "engine/texture_cache.h"  // Required for: the page textures
+#include "engine_log.h"
 
 namespace hx {
 
@@ -21,7 +21,7 @@ std::unordered_map<std::string, std::shared_ptr<const BMFont>>& fontCache() {
 std::shared_ptr<const BMFont> cachedFont(const std::string& fntFile) {
     const std::string path = FileUtils::instance().fullPathForFilename(fntFile);
     if (path.empty()) {
-        std::fprintf(stderr, "hxengine: no bitmap font '%s', the label shows nothing\n", fntFile.c_str());
+        engineLog("no bitmap font '%s', the label shows nothing", fntFile.c_str());
         return nullptr;
     }
     auto& cache = fontCache();

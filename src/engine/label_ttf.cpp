@@ -5,7 +5,6 @@
 
 #include <algorithm>      // Required for: std::max, std::min
 #include <cmath>          // Required for: std::lround, std::round
-#include <cstdio>         // Required for: std::fprintf (messages)
 #include <cstring>        // Required for: std::memcpy
 #include <set>            // Required for: names already reported
 #include <filesystem>     // Required for: which fallback fonts are installed
@@ -14,6 +13,8 @@
 
 #include "engine/file_utils.h"  // Required for: FileUtils::fullPathForFilename
 #include "engine/renderer.h"    // Required for: Renderer::drawTexture, QuadStyle
+#include "qvcore/text.h"        // Required for: qv_utf8Decode (glyph coverage)
+#include "engine_log.h"
 
 namespace hx {
 
@@ -44,7 +45,7 @@ public:
         if (auto it = open_.find(key); it != open_.end()) return it->second;
         TTF_Font* f = TTF_OpenFont(path.c_str(), size);
         if (!f && firstTime("open " + path)) {
-            std::fprintf(stderr, "hxengine: cannot open font '%s': %s\n", path.c_str(), TTF_GetError());
+            engineLog("cannot open font '%s': %s", path.c_str(), TTF_GetError());
         }
         open_.emplace(key, f);
         return f;
@@ -56,8 +57,7 @@ private:
             tried_ = true;
             started_ = TTF_Init() == 0;
             if (!started_) {
-                std::fprintf(stderr, "hxengine: SDL_ttf does not start (%s), system-font labels draw nothing\n",
-                             TTF_GetError());
+                engineLog("SDL_ttf does not start (%s), system-font labels draw nothing", TTF_GetError());
             }
         }
         return started_;
@@ -70,13 +70,13 @@ private:
 TTF_Font* fontFor(const std::string& fontFile, int size) {
     std::string path = fontFile.empty() ? std::string() : FileUtils::instance().fullPathForFilename(fontFile);
     if (!fontFile.empty() && path.empty() && firstTime("find " + fontFile)) {
-        std::fprintf(stderr, "hxengine: no font file '%s', using %s\n", fontFile.c_str(), LabelTTF::kDefaultFontFile);
+        engineLog("no font file '%s', using %s", fontFile.c_str(), LabelTTF::kDefaultFontFile);
     }
     TTF_Font* f = path.empty() ? nullptr : Fonts::instance().open(path, size);
     if (!f) f = Fonts::instance().open(LabelTTF::kDefaultFontFile, size);
     if (!f && firstTime("no default font")) {
-        std::fprintf(stderr, "hxengine: the default font %s is missing (fonts-dejavu-core), system-font labels "
-                             "draw nothing\n", LabelTTF::kDefaultFontFile);
+        engineLog("the default font %s is missing (fonts-dejavu-core), system-font labels "
+                  "draw nothing", LabelTTF::kDefaultFontFile);
     }
     return f;
 }
@@ -95,14 +95,10 @@ constexpr const char* kFallbackFontFiles[] = {
 // (line ends and ASCII are taken as given; a broken sequence counts as covered).
 bool covers(TTF_Font* font, const std::string& utf8) {
     for (size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        const int n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        if (n > 1 && i + static_cast<size_t>(n) <= utf8.size()) {
-            Uint32 cp = b & (0xFF >> (n + 1));
-            for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]) & 0x3F);
-            if (!TTF_GlyphIsProvided32(font, cp)) return false;
-        }
-        i += static_cast<size_t>(n);
+        char32_t cp = 0;
+        const size_t used = qv_utf8Decode(utf8, i, cp);
+        if (used > 1 && !TTF_GlyphIsProvided32(font, static_cast<Uint32>(cp))) return false;
+        i += used == 0 ? 1 : used;
     }
     return true;
 }
@@ -135,7 +131,7 @@ Texture2D* renderText(TTF_Font* font, const std::string& text, int wrapWidth, Te
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                     static_cast<Uint32>(std::max(0, wrapWidth)));
     if (!s) {
-        std::fprintf(stderr, "hxengine: cannot render the text '%.40s': %s\n", text.c_str(), TTF_GetError());
+        engineLog("cannot render the text '%.40s': %s", text.c_str(), TTF_GetError());
         return nullptr;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);

@@ -1,6 +1,6 @@
 #include "engine/menu.h"
+#include "engine_log.h"
 
-#include <cstdio>  // Required for: the stderr messages
 
 namespace hx {
 
@@ -41,7 +41,7 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selectedImage, Node* 
 
 bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selectedImage, Node* disabled, Callback cb) {
     if (!initWithCallback(std::move(cb))) return false;
-    if (!normal) std::fprintf(stderr, "hxengine: menu item without a normal image: it has no size and takes no touch\n");
+    if (!normal) engineLog("menu item without a normal image: it has no size and takes no touch");
     setNormalImage(normal);
     setSelectedImage(selectedImage);
     setDisabledImage(disabled);
@@ -51,13 +51,13 @@ bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selectedImage, Nod
 void MenuItemSprite::replaceImage(RefPtr<Node>& slot, Node* image) {
     if (slot.get() == image) return;
     if (image && image->getParent() && image->getParent() != this) {
-        std::fprintf(stderr, "hxengine: menu item image already has another parent; not used\n");
+        engineLog("menu item image already has another parent; not used");
         return;
     }
     RefPtr<Node>* slots[] = {&normal_, &selectedImage_, &disabled_};
     for (RefPtr<Node>* other : slots)
         if (other != &slot && image && other->get() == image) {
-            std::fprintf(stderr, "hxengine: menu item image is already used for another state; not used twice\n");
+            engineLog("menu item image is already used for another state; not used twice");
             return;
         }
     const RefPtr<Node> old = slot;

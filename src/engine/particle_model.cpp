@@ -2,13 +2,14 @@
 
 #include <algorithm>  // Required for: std::clamp, std::min, std::max
 #include <cmath>      // Required for: std::cos, std::sin, std::atan2, std::isfinite
-#include <cstdio>     // Required for: std::fprintf (messages)
 #include <random>     // Required for: std::random_device (default seeds only)
 
 #include <zlib.h>  // Required for: inflate (embedded pictures are gzip or zlib streams)
 
 #include "engine/plist.h"
 #include "path_util.h"
+#include "qvcore/encoding.h"  // Required for: qv_netBase64Decode (textureImageData)
+#include "engine_log.h"
 
 namespace hx {
 namespace {
@@ -61,12 +62,11 @@ bool isPng(const std::string& bytes) { return bytes.compare(0, 8, "\x89PNG\r\n\x
 // is taken as it is.
 std::string embeddedPicture(const std::string& field, const std::string& where) {
     std::string packed;
-    if (!Plist::decodeBase64(field, packed)) packed = field;
+    if (!qv_netBase64Decode(field.data(), static_cast<int>(field.size()), packed)) packed = field;
     if (isPng(packed)) return packed;
     std::string bytes;
     if (packed.size() > 0xFFFFFFFFu || !inflateBytes(packed, bytes)) {
-        std::fprintf(stderr, "hxengine: particle %s: textureImageData is not a gzip or zlib stream, ignored\n",
-                     where.c_str());
+        engineLog("particle %s: textureImageData is not a gzip or zlib stream, ignored", where.c_str());
         return {};
     }
     return bytes;
@@ -135,7 +135,7 @@ ParticleConfig ParticleConfig::fromValueMap(const ValueMap& d, const std::string
     c.duration = num(d, "duration", kDurationInfinity);
     const int type = valueAt(d, "emitterType").asInt();
     if (type != 0 && type != 1) {
-        std::fprintf(stderr, "hxengine: particle %s: emitterType %d is unknown, using gravity\n", where.c_str(), type);
+        engineLog("particle %s: emitterType %d is unknown, using gravity", where.c_str(), type);
     }
     c.emitterMode = type == 1 ? ParticleEmitterMode::Radius : ParticleEmitterMode::Gravity;
     c.sourcePosition = {num(d, "sourcePositionx"), num(d, "sourcePositiony")};
@@ -152,8 +152,8 @@ ParticleConfig ParticleConfig::fromValueMap(const ValueMap& d, const std::string
     if (!c.textureFileName.empty()) {
         c.texturePath = resolveInside(folderOf(definitionPath), c.textureFileName);
         if (c.texturePath.empty()) {
-            std::fprintf(stderr, "hxengine: particle %s: texture '%s' is not a name inside the file's folder\n",
-                         where.c_str(), c.textureFileName.c_str());
+            engineLog("particle %s: texture '%s' is not a name inside the file's folder",
+                      where.c_str(), c.textureFileName.c_str());
         }
     }
     const std::string embedded = valueAt(d, "textureImageData").asString();
@@ -164,12 +164,12 @@ ParticleConfig ParticleConfig::fromValueMap(const ValueMap& d, const std::string
 std::optional<ParticleConfig> ParticleConfig::loadFile(const std::string& path) {
     const ValueMap dict = Plist::readFile(path);
     if (dict.empty()) {  // Plist has said why when the file is missing or broken
-        std::fprintf(stderr, "hxengine: particle %s: no settings read, not loaded\n", path.c_str());
+        engineLog("particle %s: no settings read, not loaded", path.c_str());
         return std::nullopt;
     }
     ParticleConfig c = fromValueMap(dict, path);
     if (c.maxParticles <= 0) {
-        std::fprintf(stderr, "hxengine: particle %s: maxParticles must be > 0\n", path.c_str());
+        engineLog("particle %s: maxParticles must be > 0", path.c_str());
         return std::nullopt;
     }
     return c;

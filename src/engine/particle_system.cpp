@@ -1,11 +1,11 @@
 #include "engine/particle_system.h"
 
 #include <cmath>   // Required for: std::cos, std::sin
-#include <cstdio>  // Required for: std::fprintf (messages)
 
 #include "engine/file_utils.h"     // Required for: finding the definition and its texture
 #include "engine/image.h"          // Required for: decoding the embedded picture
 #include "engine/texture_cache.h"  // Required for: sharing the textures
+#include "engine_log.h"
 
 namespace hx {
 
@@ -33,8 +33,8 @@ Texture2D* definitionTexture(const ParticleConfig& c, const std::string& path) {
             if (Texture2D* t = cache.addImage(image, key)) return t;
         }
     }
-    std::fprintf(stderr, "hxengine: particle %s: no texture ('%s' missing, no usable embedded picture), "
-                 "particles are not drawn\n", path.c_str(), c.textureFileName.c_str());
+    engineLog("particle %s: no texture ('%s' missing, no usable embedded picture), "
+              "particles are not drawn", path.c_str(), c.textureFileName.c_str());
     return nullptr;
 }
 
@@ -61,7 +61,7 @@ ParticleSystemQuad* ParticleSystemQuad::createWithConfig(const ParticleConfig& c
 bool ParticleSystemQuad::initWithFile(const std::string& plistFile) {
     const std::string path = FileUtils::instance().fullPathForFilename(plistFile);
     if (path.empty()) {
-        std::fprintf(stderr, "hxengine: no particle file '%s'\n", plistFile.c_str());
+        engineLog("no particle file '%s'", plistFile.c_str());
         return false;
     }
     std::optional<ParticleConfig> config = ParticleConfig::loadFile(path);  // says why when it fails
@@ -72,7 +72,7 @@ bool ParticleSystemQuad::initWithFile(const std::string& plistFile) {
 
 bool ParticleSystemQuad::initWithConfig(const ParticleConfig& config, Texture2D* texture) {
     if (config.maxParticles <= 0) {
-        std::fprintf(stderr, "hxengine: particle system '%s' needs maxParticles > 0\n", config.configName.c_str());
+        engineLog("particle system '%s' needs maxParticles > 0", config.configName.c_str());
         return false;
     }
     ParticleConfig c = config;

@@ -1,15 +1,19 @@
 #include "engine/plist.h"
 
-#include <algorithm>   // Required for: std::sort, std::min
+#include <algorithm>   // Required for: std::sort
 #include <charconv>    // Required for: std::from_chars (locale-independent numbers)
 #include <cstdint>
-#include <cstdio>      // Required for: std::fprintf (messages)
-#include <filesystem>  // Required for: std::filesystem::rename (writeFile replaces the file in one step)
-#include <fstream>     // Required for: std::ifstream, std::ofstream
+#include <cstring>     // Required for: std::strerror
+#include <fstream>     // Required for: std::ifstream
 #include <sstream>
 #include <vector>
 
 #include <pugixml.hpp>  // Required for: the XML parser
+
+#include "qvcore/encoding.h"  // Required for: qv_netBase64Encode, qv_netBase64Decode (<data>)
+#include "qvcore/files.h"     // Required for: qv_fileWriteAtomic (writeFile)
+#include "qvcore/text.h"      // Required for: qv_utf8Decode (what XML can carry)
+#include "engine_log.h"
 
 namespace hx {
 namespace {
@@ -31,7 +35,7 @@ struct Reader {
     void warn(const std::string& what) {
         if (warned) return;
         warned = true;
-        std::fprintf(stderr, "hxengine: plist %s: %s\n", name.c_str(), what.c_str());
+        engineLog("plist %s: %s", name.c_str(), what.c_str());
     }
     Value read(pugi::xml_node node, int depth);
     Value readDict(pugi::xml_node node, int depth);
@@ -88,7 +92,10 @@ Value Reader::readScalar(pugi::xml_node node, std::string_view tag) {
     }
     if (tag == "data") {
         std::string bytes;
-        if (!Plist::decodeBase64(textOf(node), bytes)) warn("<data> is not Base64, read as empty");
+        const std::string text = textOf(node);
+        if (!qv_netBase64Decode(text.data(), static_cast<int>(text.size()), bytes)) {
+            warn("<data> is not Base64, read as empty");
+        }
         return Value(std::move(bytes));
     }
     warn("unknown element <" + std::string(tag) + ">, read as null");
@@ -129,7 +136,7 @@ Value Reader::readArray(pugi::xml_node node, int depth) {
 Value Reader::read(pugi::xml_node node, int depth) {
     if (failed) return Value();
     if (depth > kMaxDepth) {
-        std::fprintf(stderr, "hxengine: plist %s: nested deeper than %d levels, ignored\n", name.c_str(), kMaxDepth);
+        engineLog("plist %s: nested deeper than %d levels, ignored", name.c_str(), kMaxDepth);
         failed = true;
         return Value();
     }
@@ -142,15 +149,15 @@ Value Reader::read(pugi::xml_node node, int depth) {
 // The top value of a document, or null (with a message) when it is broken.
 Value readDocument(const std::string& xml, const std::string& name) {
     if (xml.compare(0, 6, "bplist") == 0) {
-        std::fprintf(stderr, "hxengine: plist %s: binary property lists are not supported\n", name.c_str());
+        engineLog("plist %s: binary property lists are not supported", name.c_str());
         return Value();
     }
     pugi::xml_document doc;
     const pugi::xml_parse_result res =
         doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata);
     if (!res) {
-        std::fprintf(stderr, "hxengine: plist %s: broken XML (%s at byte %lld)\n", name.c_str(), res.description(),
-                     static_cast<long long>(res.offset));
+        engineLog("plist %s: broken XML (%s at byte %lld)", name.c_str(), res.description(),
+                  static_cast<long long>(res.offset));
         return Value();
     }
     pugi::xml_node top = doc.document_element();
@@ -158,7 +165,7 @@ Value readDocument(const std::string& xml, const std::string& name) {
         top = top.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; });
     }
     if (!top) {
-        std::fprintf(stderr, "hxengine: plist %s: the document holds no value\n", name.c_str());
+        engineLog("plist %s: the document holds no value", name.c_str());
         return Value();
     }
     Reader r{name};
@@ -169,7 +176,7 @@ Value readDocument(const std::string& xml, const std::string& name) {
 bool readWholeFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "hxengine: plist %s: cannot open the file\n", path.c_str());
+        engineLog("plist %s: cannot open the file", path.c_str());
         return false;
     }
     std::ostringstream ss;
@@ -182,8 +189,8 @@ template <Value::Type kWanted>
 Value topOfKind(const std::string& xml, const std::string& name) {
     Value v = readDocument(xml, name);
     if (v.type() != kWanted && !v.isNull()) {
-        std::fprintf(stderr, "hxengine: plist %s: the top value is a %s, not a %s\n", name.c_str(),
-                     valueTypeName(v.type()), valueTypeName(kWanted));
+        engineLog("plist %s: the top value is a %s, not a %s", name.c_str(),
+                  valueTypeName(v.type()), valueTypeName(kWanted));
         return Value();
     }
     return v;
@@ -196,25 +203,12 @@ Value topOfKind(const std::string& xml, const std::string& name) {
 // True when the bytes are UTF-8 that XML 1.0 can carry as text.
 bool isXmlText(std::string_view s) {
     for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
-            ++i;
-            continue;
-        }
-        const int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-        if (len == 0 || c > 0xF4 || i + len > s.size()) return false;
-        uint32_t cp = c & (0x3F >> (len - 1));
-        for (int k = 1; k < len; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) {
+        char32_t cp = 0;
+        const size_t used = qv_utf8Decode(s, i, cp);
+        if (used == 0 || (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0xFFFE || cp == 0xFFFF) {
             return false;
         }
-        i += len;
+        i += used;
     }
     return true;
 }
@@ -279,7 +273,7 @@ void writeValue(std::string& out, const Value& v, int indent) {
         case Value::Type::String: {
             const std::string s = v.asString();
             if (isXmlText(s)) writeTag(out, indent, "string", s);
-            else writeTag(out, indent, "data", Plist::encodeBase64(s));
+            else writeTag(out, indent, "data", qv_netBase64Encode(s.data(), static_cast<int>(s.size())));
             break;
         }
     }
@@ -326,17 +320,6 @@ struct Cursor {
         return i == s.size();
     }
 };
-
-constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int base64Digit(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
 
 }  // namespace
 
@@ -386,79 +369,10 @@ std::string Plist::toXml(const ValueMap& dict) { return document(Value(dict)); }
 std::string Plist::toXml(const ValueVector& array) { return document(Value(array)); }
 
 bool Plist::writeFile(const ValueMap& dict, const std::string& path) {
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        const std::string xml = toXml(dict);
-        out.write(xml.data(), static_cast<std::streamsize>(xml.size()));
-        if (!out.flush()) {
-            std::fprintf(stderr, "hxengine: plist %s: cannot write the file\n", path.c_str());
-            std::error_code ignored;
-            std::filesystem::remove(tmp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::fprintf(stderr, "hxengine: plist %s: cannot replace the file (%s)\n", path.c_str(), ec.message().c_str());
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
-}
-
-std::string Plist::encodeBase64(std::string_view bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t n = std::min<size_t>(3, bytes.size() - i);
-        uint32_t chunk = 0;
-        for (size_t k = 0; k < 3; ++k) {
-            chunk = (chunk << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-        }
-        for (size_t k = 0; k < 4; ++k) {
-            out += k <= n ? kBase64Alphabet[(chunk >> (18 - 6 * k)) & 0x3F] : '=';
-        }
-    }
-    return out;
-}
-
-bool Plist::decodeBase64(std::string_view text, std::string& bytesOut) {
-    bytesOut.clear();
-    uint32_t bits = 0;
-    int count = 0;
-    bool padded = false;
-    for (char c : text) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-        if (c == '=') {
-            padded = true;
-            continue;
-        }
-        const int d = base64Digit(c);
-        if (d < 0 || padded) {  // a stray character, or data after the padding
-            bytesOut.clear();
-            return false;
-        }
-        bits = (bits << 6) | static_cast<uint32_t>(d);
-        if (++count == 4) {
-            bytesOut += static_cast<char>((bits >> 16) & 0xFF);
-            bytesOut += static_cast<char>((bits >> 8) & 0xFF);
-            bytesOut += static_cast<char>(bits & 0xFF);
-            bits = 0;
-            count = 0;
-        }
-    }
-    if (count == 1) {  // 6 bits cannot end a byte
-        bytesOut.clear();
-        return false;
-    }
-    if (count == 2) bytesOut += static_cast<char>((bits >> 4) & 0xFF);
-    if (count == 3) {
-        bytesOut += static_cast<char>((bits >> 10) & 0xFF);
-        bytesOut += static_cast<char>((bits >> 2) & 0xFF);
-    }
-    return true;
+    int error = 0;
+    if (qv_fileWriteAtomic(path, toXml(dict), &error)) return true;
+    engineLog("plist %s: cannot write the file (%s)", path.c_str(), std::strerror(error));
+    return false;
 }
 
 }  // namespace hx

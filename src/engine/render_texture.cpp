@@ -3,12 +3,12 @@
 #include <SDL.h>  // Required for: SDL_RenderClear (filling the target)
 
 #include <cstdint>  // Required for: uint8_t
-#include <cstdio>   // Required for: std::fprintf (messages)
 #include <vector>   // Required for: std::vector (read-back pixels)
 
 #include "engine/image.h"     // Required for: Image (read-back and saving)
 #include "engine/renderer.h"  // Required for: Renderer (targets and read-back)
 #include "engine/sprite.h"    // Required for: Sprite (the child that shows the texture)
+#include "engine_log.h"
 
 namespace hx {
 
@@ -25,7 +25,7 @@ RenderTexture* RenderTexture::create(int width, int height) {
 
 bool RenderTexture::initWithSize(int width, int height) {
     if (width < 1 || height < 1) {
-        std::fprintf(stderr, "hxengine: a render texture needs a size of at least 1x1, not %dx%d\n", width, height);
+        engineLog("a render texture needs a size of at least 1x1, not %dx%d", width, height);
         return false;
     }
     texture_ = Texture2D::createTarget(width, height);
@@ -88,8 +88,7 @@ Image* RenderTexture::newImage() {
     const bool ok = Renderer::current()->readPixels(rgba, w, h);
     if (!wasBegun) end();
     if (!ok || w != pixelsWide() || h != pixelsHigh()) {
-        std::fprintf(stderr, "hxengine: cannot read the %dx%d render texture back: %s\n", pixelsWide(), pixelsHigh(),
-                     SDL_GetError());
+        engineLog("cannot read the %dx%d render texture back: %s", pixelsWide(), pixelsHigh(), SDL_GetError());
         return nullptr;
     }
     Image* image = Image::create();

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/file_utils.h"
+#include "engine_log.h"
 
 namespace hx {
 
@@ -64,7 +64,7 @@ std::vector<std::string> readAtlasPages(const std::string& text) {
 std::shared_ptr<SkeletonData> SkeletonData::fromJson(const std::string& json, float scale) {
     const Json doc = Json::parse(json, nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("animations")) {
-        std::fprintf(stderr, "hxengine: not a skeleton document\n");
+        engineLog("not a skeleton document");
         return nullptr;
     }
     auto data = std::make_shared<SkeletonData>();
@@ -90,7 +90,7 @@ std::shared_ptr<SkeletonData> SkeletonData::loadFile(const std::string& jsonFile
                                                      float scale) {
     const std::string json = FileUtils::instance().getStringFromFile(jsonFile);
     if (json.empty()) {
-        std::fprintf(stderr, "hxengine: no skeleton file '%s'\n", jsonFile.c_str());
+        engineLog("no skeleton file '%s'", jsonFile.c_str());
         return nullptr;
     }
     auto data = fromJson(json, scale);

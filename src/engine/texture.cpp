@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/renderer.h"
+#include "engine_log.h"
 
 namespace hx {
 
@@ -62,7 +63,7 @@ Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height)
         t->tex_ = SDL_CreateTexture(r->sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
         t->owner_ = r->sdl();
         if (!t->tex_) {
-            std::fprintf(stderr, "hxengine: cannot create a %dx%d texture: %s\n", width, height, SDL_GetError());
+            engineLog("cannot create a %dx%d texture: %s", width, height, SDL_GetError());
             t->release();
             return nullptr;
         }
@@ -89,7 +90,7 @@ Texture2D* Texture2D::createTarget(int width, int height) {
         t->tex_ = SDL_CreateTexture(r->sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
         t->owner_ = r->sdl();
         if (!t->tex_) {
-            std::fprintf(stderr, "hxengine: cannot create a %dx%d render target: %s\n", width, height, SDL_GetError());
+            engineLog("cannot create a %dx%d render target: %s", width, height, SDL_GetError());
             t->release();
             return nullptr;
         }

@@ -1,7 +1,6 @@
 #include "engine/texture_cache.h"
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "engine/file_utils.h"
@@ -9,6 +8,7 @@
 #include "engine/plist.h"
 #include "engine/value.h"
 #include "path_util.h"
+#include "engine_log.h"
 
 namespace hx {
 
@@ -23,7 +23,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     if (Texture2D* t = getTextureForKey(key)) return t;
     Image image;
     if (path.empty() || !image.loadFromFile(path)) {
-        std::fprintf(stderr, "hxengine: no picture '%s'\n", file.c_str());
+        engineLog("no picture '%s'", file.c_str());
         return nullptr;
     }
     Texture2D* t = addImage(image, key);
@@ -91,13 +91,13 @@ bool SpriteFrameCache::loadSheet(const std::string& plist) {
     const ValueMap sheet = path.empty() ? ValueMap{} : Plist::readFile(path);
     const ValueMap& frames = valueAt(sheet, "frames").asValueMap();
     if (frames.empty()) {
-        std::fprintf(stderr, "hxengine: sprite sheet '%s' has no frames\n", plist.c_str());
+        engineLog("sprite sheet '%s' has no frames", plist.c_str());
         return false;
     }
     const std::string texturePath = textureOf(plist, sheet);
     Texture2D* texture = texturePath.empty() ? nullptr : TextureCache::instance().addImage(texturePath);
     if (!texture) {
-        std::fprintf(stderr, "hxengine: sprite sheet '%s' has no usable texture\n", plist.c_str());
+        engineLog("sprite sheet '%s' has no usable texture", plist.c_str());
         return false;
     }
     const int format = valueAt(valueAt(sheet, "metadata").asValueMap(), "format").asInt();

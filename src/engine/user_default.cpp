@@ -17,9 +17,10 @@
 #include <unistd.h>    // Required for: unlink
 
 #include <cctype>  // Required for: std::isalnum (file URIs)
-#include <cstdio>  // Required for: std::fprintf, std::rename
+#include <cstdio>  // Required for: std::rename
 
 #include "engine/file_utils.h"  // Required for: the default path in the save directory
+#include "engine_log.h"
 
 namespace hx {
 namespace {
@@ -120,19 +121,18 @@ bool UserDefault::open(const std::string& path) {
     std::string why;
     OpenResult result = tryOpen(path_, why);
     if (result == OpenResult::Broken) {
-        std::fprintf(stderr, "hxengine: key-value store '%s' is unusable (%s); moving it to '%s.broken' and starting empty\n",
-                     path_.c_str(), why.c_str(), path_.c_str());
+        engineLog("key-value store '%s' is unusable (%s); moving it to '%s.broken' and starting empty",
+                  path_.c_str(), why.c_str(), path_.c_str());
         result = moveAside(path_) ? tryOpen(path_, why) : OpenResult::Failed;
     }
     if (result == OpenResult::Ok) return true;
     if (result == OpenResult::Unwritable && openReadOnlyCopy(path_)) {
-        std::fprintf(stderr, "hxengine: key-value store '%s' cannot be written (%s); its values are read and kept in memory, nothing is saved\n",
-                     path_.c_str(), why.c_str());
+        engineLog("key-value store '%s' cannot be written (%s); its values are read and kept in memory, nothing is saved",
+                  path_.c_str(), why.c_str());
         saveProblem_ = why;
         return false;
     }
-    std::fprintf(stderr, "hxengine: cannot open the key-value store '%s' (%s); keeping values in memory only\n",
-                 path_.c_str(), why.c_str());
+    engineLog("cannot open the key-value store '%s' (%s); keeping values in memory only", path_.c_str(), why.c_str());
     openMemory();
     saveProblem_ = why;
     return false;
@@ -240,7 +240,7 @@ void UserDefault::openMemory() {
     if (sqlite3_open(":memory:", &db_) == SQLITE_OK && execute(db_, kSchema) == SQLITE_OK &&
         prepareStatements() == SQLITE_OK)
         return;
-    std::fprintf(stderr, "hxengine: cannot create an in-memory key-value store; values are not kept\n");
+    engineLog("cannot create an in-memory key-value store; values are not kept");
     closeDb();
     memoryOnly_ = true;
 }
@@ -259,19 +259,18 @@ void UserDefault::closeDb() {
 // Reports a failed statement. A database found corrupt while running is moved
 // aside and replaced by an empty one; returns true when the caller should retry.
 bool UserDefault::handleFailure(int rc, const char* what, const std::string& key) {
-    std::fprintf(stderr, "hxengine: key-value store: cannot %s '%s': %s\n", what, key.c_str(),
-                 db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    engineLog("key-value store: cannot %s '%s': %s", what, key.c_str(), db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     if (memoryOnly_) return false;
     if (isUnwritable(rc)) return keepInMemory(rc);
     if (!isCorruption(rc)) return false;
     const std::string file = path_;
     closeDb();
-    std::fprintf(stderr, "hxengine: key-value store '%s' is corrupt; moving it to '%s.broken' and starting empty\n",
-                 file.c_str(), file.c_str());
+    engineLog("key-value store '%s' is corrupt; moving it to '%s.broken' and starting empty",
+              file.c_str(), file.c_str());
     if (moveAside(file)) {
         open(file);
     } else {
-        std::fprintf(stderr, "hxengine: cannot move '%s' aside; keeping values in memory only\n", file.c_str());
+        engineLog("cannot move '%s' aside; keeping values in memory only", file.c_str());
         path_ = file;
         openMemory();
     }
@@ -284,8 +283,8 @@ bool UserDefault::keepInMemory(int rc) {
     sqlite3* copy = copyToMemory(db_);
     if (copy == nullptr || !adoptMemory(copy)) return false;
     saveProblem_ = sqlite3_errstr(rc);
-    std::fprintf(stderr, "hxengine: key-value store '%s' cannot be written any more (%s); values are kept in memory only\n",
-                 path_.c_str(), saveProblem_.c_str());
+    engineLog("key-value store '%s' cannot be written any more (%s); values are kept in memory only",
+              path_.c_str(), saveProblem_.c_str());
     return true;
 }
 
@@ -360,7 +359,7 @@ void UserDefault::deleteValueForKey(const std::string& key) {
 void UserDefault::flush() {
     if (!db_ || memoryOnly_) return;
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (rc != SQLITE_OK) std::fprintf(stderr, "hxengine: key-value store: flush failed: %s\n", sqlite3_errmsg(db_));
+    if (rc != SQLITE_OK) engineLog("key-value store: flush failed: %s", sqlite3_errmsg(db_));
 }
 
 }  // namespace hx

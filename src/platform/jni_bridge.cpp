@@ -6,7 +6,7 @@
 #include <cstdarg>  // Required for: va_list (the variable-argument calls)
 
 #include "qvcore/log.h"   // Required for: __QVLOG, __QVUTF8LOG2, qv_msgBox
-#include "qvcore/text.h"  // Required for: qv_gbkToUtf8, qv_wcharToUtf8
+#include "qvcore/text.h"  // Required for: qv_gbkToUtf8, qv_wcharToUtf8, qv_utf8Decode
 
 namespace {
 
@@ -30,30 +30,16 @@ std::u16string utf8ToUtf16(const std::string& in) {
     std::u16string out;
     out.reserve(in.size());
     for (size_t i = 0; i < in.size();) {
-        const unsigned char c = static_cast<unsigned char>(in[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        bool ok = len > 0 && i + len <= in.size();
-        for (int k = 1; ok && k < len; ++k) {
-            const unsigned char t = static_cast<unsigned char>(in[i + k]);
-            ok = (t & 0xC0) == 0x80;
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-        ok = ok && cp >= kMin[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-        if (!ok) {
-            out += u'\uFFFD';
-            ++i;
+        char32_t cp = 0xFFFD;  // kept when no sequence starts at i
+        const size_t len = qv_utf8Decode(in, i, cp);
+        i += len == 0 ? 1 : len;
+        if (cp < 0x10000) {
+            out += static_cast<char16_t>(cp);
             continue;
         }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
-        i += static_cast<size_t>(len);
+        cp -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (cp >> 10));
+        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     }
     return out;
 }

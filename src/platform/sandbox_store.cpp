@@ -6,7 +6,6 @@
 
 #include <algorithm>  // Required for: std::find_if, std::erase_if
 #include <set>        // Required for: std::set (doubled products)
-#include <sstream>    // Required for: std::istringstream (config lines)
 #include <utility>    // Required for: std::move, std::swap
 
 #include "engine/director.h"    // Required for: hx::Director (scheduler, running scene, visible screen)
@@ -14,6 +13,7 @@
 #include "engine/label_ttf.h"   // Required for: hx::LabelTTF (the dialog's texts)
 #include "engine/scene.h"       // Required for: hx::LayerColor, hx::Scene
 #include "qvcore/files.h"       // Required for: qv_fileReadCapped (the file, at most its cap)
+#include "qvcore/key_values.h"  // Required for: qv_keyValuesParse (config lines)
 #include "qvcore/log.h"         // Required for: __QVUTF8LOG
 
 namespace {
@@ -21,13 +21,6 @@ namespace {
 constexpr const char* kDefaultPrices[] = {"$0.99", "$4.99", "$9.99", "$19.99"};
 constexpr const char* kAnswerKey = "sandbox_store_answer";
 constexpr const char* kWatchKey = "sandbox_store_dialog";
-
-std::string trim(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos) return "";
-    const size_t b = s.find_last_not_of(" \t\r");
-    return s.substr(a, b - a + 1);
-}
 
 bool validId(const std::string& id) {
     if (id.empty() || id.size() > 64) return false;
@@ -102,17 +95,13 @@ bool SandboxStore::parseConfig(const std::string& text, Settings& out, std::stri
         fault = "the file is larger than 64 KiB";
         return false;
     }
-    std::istringstream in(text);
+    std::vector<QVKeyValue> lines;
+    if (!qv_keyValuesParse(text, lines, fault)) return false;
     std::set<std::string> seen;
-    std::string line;
-    for (int n = 1; std::getline(in, line); ++n) {
-        line = trim(line);
-        if (line.empty() || line[0] == '#') continue;
-        const size_t eq = line.find('=');
+    for (const QVKeyValue& line : lines) {
         std::string lineFault;
-        if (eq == std::string::npos) lineFault = "no '=' in \"" + line.substr(0, 40) + "\"";
-        else if (parseLine(trim(line.substr(0, eq)), trim(line.substr(eq + 1)), out, seen, lineFault)) continue;
-        fault = "line " + std::to_string(n) + ": " + lineFault;
+        if (parseLine(line.key, line.value, out, seen, lineFault)) continue;
+        fault = "line " + std::to_string(line.line) + ": " + lineFault;
         return false;
     }
     if (out.products.empty()) fault = "no product is listed";

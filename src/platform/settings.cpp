@@ -7,8 +7,9 @@
 
 #include "engine/file_utils.h"  // Required for: hx::FileUtils (the save directory)
 #include "qvcore/files.h"       // Required for: qv_fileReadCapped (the file, at most its cap)
+#include "qvcore/key_values.h"  // Required for: qv_keyValuesParse (the lines)
 #include "qvcore/log.h"         // Required for: __QVUTF8LOG2
-#include "qvcore/text.h"        // Required for: qv_stringTrim, qv_stringToLower, qv_stringSplit
+#include "qvcore/text.h"        // Required for: qv_stringToLower
 
 namespace {
 
@@ -61,24 +62,17 @@ bool platform_settingsIsHttpUrl(const std::string& url) {
 }
 
 PlatformSettings platform_settingsParse(const std::string& text, const std::string& origin) {
-    PlatformSettings s;
-    if (text.find('\0') != std::string::npos) {
-        __QVUTF8LOG2("settings: %s is not a text file; using the defaults\n", origin.c_str());
+    std::vector<QVKeyValue> lines;
+    std::string fault;
+    if (!qv_keyValuesParse(text, lines, fault)) {
+        __QVUTF8LOG2("settings: %s is broken (%s); the file is ignored, using the defaults\n", origin.c_str(), fault.c_str());
         return PlatformSettings{};
     }
-    const std::vector<std::string> lines = qv_stringSplit(text, "\n");
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string line = qv_stringTrim(lines[i]);
-        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) {
-            __QVUTF8LOG2("settings: %s line %zu has no '='; the file is ignored, using the defaults\n", origin.c_str(), i + 1);
-            return PlatformSettings{};
-        }
-        const std::string key = qv_stringTrim(line.substr(0, eq));
-        if (!applyKey(s, key, qv_stringTrim(line.substr(eq + 1)))) {
-            __QVUTF8LOG2("settings: %s line %zu: unknown key or unusable value for \"%s\"; its default is kept\n",
-                         origin.c_str(), i + 1, key.c_str());
+    PlatformSettings s;
+    for (const QVKeyValue& line : lines) {
+        if (!applyKey(s, line.key, line.value)) {
+            __QVUTF8LOG2("settings: %s line %d: unknown key or unusable value for \"%s\"; its default is kept\n",
+                         origin.c_str(), line.line, line.key.c_str());
         }
     }
     return s;

@@ -91,6 +91,19 @@ TEST(Base64Net, RoundTripsAndSkipsBlanksOnly) {
     }
 }
 
+// Property lists need to tell "<data></data>" from broken Base64.
+TEST(Base64Net, TellsARefusedTextFromAnEmptyOne) {
+    struct Case { std::string in; bool ok; std::string out; };
+    for (const Case& c : std::vector<Case>{{"", true, ""}, {"Zm8=", true, "fo"}, {" Zm9v\nYg ", true, "foob"},
+                                          {"Zm9v!", false, ""}, {"Zm-v", false, ""}, {"Zg==Zg==", false, ""},
+                                          {"Z", false, ""}, {"Zm9vZ", false, ""}}) {
+        std::string out = "old";
+        EXPECT_EQ(qv_netBase64Decode(c.in.data(), static_cast<int>(c.in.size()), out), c.ok) << c.in;
+        EXPECT_EQ(out, c.out) << c.in;
+        EXPECT_EQ(qv_netBase64Decode(c.in.data(), static_cast<int>(c.in.size())), c.out) << c.in;
+    }
+}
+
 TEST(Base64Scrambled, EachVariantRoundTripsEveryByte) {
     const std::string all = allBytes() + allBytes();  // positions past 256 reuse the amounts
     EXPECT_EQ(qv_base64Decode(qv_base64Encode(all.data(), 512)), all);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>  // Required for: a gzip-framed list (deflateInit2 with the gzip header)
 
-#include <sys/stat.h>  // Required for: mkfifo
+#include <sys/stat.h>  // Required for: mkfifo, chmod, stat (the kept mode)
+
+#include <cerrno>      // Required for: EISDIR, ENOENT
 
 #include <filesystem>  // Required for: a folder where a file is looked for
 #include <fstream>     // Required for: reading back written files
@@ -72,7 +74,8 @@ TEST_F(FilesTest, DiskReadAndWrite) {
   EXPECT_EQ(readBack(temp.path() + "a.bin"), "n");
   EXPECT_TRUE(qv_fileWrite("empty", nullptr, 0));
   EXPECT_EQ(readBack(temp.path() + "empty"), "");
-  EXPECT_FALSE(std::filesystem::exists(temp.path() + "a.bin.tmp")) << "no temporary file left";
+  for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "temporary file left: " << entry.path();
 
   EXPECT_EQ(qv_fileGetResourceData("missing"), "");
   EXPECT_TRUE(qv_fileGetResourceData("").empty()) << "the directory itself reads as empty";
@@ -85,6 +88,28 @@ TEST_F(FilesTest, WriteFailuresReportFalse) {
   EXPECT_FALSE(qv_fileWrite("x", nullptr, 3));
   EXPECT_FALSE(qv_fileWrite("x", "abc", -1));
   EXPECT_FALSE(std::filesystem::exists(temp.path() + "x"));
+}
+
+TEST_F(FilesTest, AtomicWriteKeepsTheModeAndNamesTheFailure) {
+  TempDir temp;
+  const std::string path = temp.path() + "a.bin";
+  ASSERT_TRUE(qv_fileWriteAtomic(path, "one"));
+  ::chmod(path.c_str(), 0600);
+  ASSERT_TRUE(qv_fileWrite(path, "two")) << "the disk backend replaces through it";
+  EXPECT_EQ(readBack(path), "two");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  std::filesystem::create_directory(temp.path() + "dir");
+  const std::pair<std::string, int> failures[] = {
+      {"", EISDIR}, {temp.path() + "dir/", EISDIR}, {temp.path() + "dir", EISDIR}, {temp.path() + "missing/x", ENOENT}};
+  for (const auto& [target, expected] : failures) {
+    int error = 0;
+    EXPECT_FALSE(qv_fileWriteAtomic(target, "x", &error)) << target;
+    EXPECT_EQ(error, expected) << target;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), std::filesystem::directory_iterator()), 2)
+      << "a.bin and dir, no temporary file";
 }
 
 TEST_F(FilesTest, GbkNamesReachTheDiskAsUtf8) {

@@ -110,6 +110,38 @@ TEST(TextUtf8, ToWideCases) {
   for (const auto& c : cases) EXPECT_EQ(qv_utf8ToWchar(c.utf8), c.wide) << c.name;
 }
 
+// The one decoder under the converters, the engine's fonts, labels and
+// property lists, and the JNI bridge: Unicode scalar values only.
+TEST(TextUtf8, DecodesOneWellFormedSequence) {
+  const struct {
+    const char* name;
+    std::string utf8;
+    size_t at, length;
+    char32_t code;
+  } cases[] = {
+      {"ascii", "za", 1, 1, U'a'},
+      {"two bytes", "\xC3\xA9", 0, 2, 0xE9},
+      {"three bytes", "\xE6\xB5\x8B", 0, 3, 0x6D4B},
+      {"four bytes", "\xF0\x9F\x98\x80", 0, 4, 0x1F600},
+      {"the last code point", "\xF4\x8F\xBF\xBF", 0, 4, 0x10FFFF},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", 0, 0, 0},
+      {"F5 lead", "\xF5\x80\x80\x80", 0, 0, 0},
+      {"surrogate", "\xED\xA0\x80", 0, 0, 0},
+      {"overlong two bytes", "\xC1\xBF", 0, 0, 0},
+      {"overlong three bytes", "\xE0\x9F\xBF", 0, 0, 0},
+      {"overlong four bytes", "\xF0\x8F\xBF\xBF", 0, 0, 0},
+      {"stray continuation", "\x80", 0, 0, 0},
+      {"cut at the end", "\xF0\x9F\x98", 0, 0, 0},
+      {"cut before ASCII", "\xE6\xB5z", 0, 0, 0},
+      {"past the end", "a", 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    char32_t code = 0;
+    EXPECT_EQ(qv_utf8Decode(c.utf8, c.at, code), c.length) << c.name;
+    EXPECT_EQ(code, c.code) << c.name;
+  }
+}
+
 TEST(TextUtf8, FromWideCases) {
   const struct {
     const char* name;

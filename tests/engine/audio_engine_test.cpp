@@ -184,9 +184,10 @@ TEST_P(AudioBackendTest, BrokenFilesGiveZeroAndOneMessage) {
         EXPECT_EQ(engine().playEffect(path(name), true, 2.0f), 0);
         EXPECT_EQ(engine().effectFrames(path(name)), -1);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(err.find("hxengine: "), 0u) << err;
+        const size_t first = err.find("hxengine: ");
+        ASSERT_NE(first, std::string::npos) << err;
         EXPECT_NE(err.find(name), std::string::npos) << err;
-        EXPECT_EQ(err.find("hxengine: ", 1), std::string::npos) << "reported more than once: " << err;
+        EXPECT_EQ(err.find("hxengine: ", first + 1), std::string::npos) << "reported more than once: " << err;
 
         ASSERT_TRUE(engine().playBackgroundMusic(path("long.wav"), true));
         testing::internal::CaptureStderr();

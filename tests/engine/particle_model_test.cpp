@@ -13,6 +13,7 @@
 
 #include "engine/particle_model.h"
 #include "engine/plist.h"
+#include "qvcore/encoding.h"
 
 namespace {
 
@@ -389,6 +390,8 @@ std::string compress(const std::string& bytes, int windowBits) {
     return out;
 }
 
+std::string base64(const std::string& bytes) { return qv_netBase64Encode(bytes.data(), static_cast<int>(bytes.size())); }
+
 TEST(ParticleConfig, DecodesEmbeddedPictures) {
     const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(40, 'x');
     const std::string gz = compress(png, 15 + 16);
@@ -398,15 +401,15 @@ TEST(ParticleConfig, DecodesEmbeddedPictures) {
         std::string expected;
         bool message;
     } cases[] = {
-        {"base64 of gzip", hx::Plist::encodeBase64(gz), png, false},
+        {"base64 of gzip", base64(gz), png, false},
         {"base64 of zlib, with line breaks", [&] {
-             std::string b = hx::Plist::encodeBase64(compress(png, 15));
+             std::string b = base64(compress(png, 15));
              return b.insert(8, "\n  ");
          }(), png, false},
         {"already decoded (<data>)", gz, png, false},
-        {"plain PNG in base64", hx::Plist::encodeBase64(png), png, false},
-        {"base64 of garbage", hx::Plist::encodeBase64("not compressed"), "", true},
-        {"cut stream", hx::Plist::encodeBase64(gz.substr(0, gz.size() / 2)), "", true},
+        {"plain PNG in base64", base64(png), png, false},
+        {"base64 of garbage", base64("not compressed"), "", true},
+        {"cut stream", base64(gz.substr(0, gz.size() / 2)), "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -287,30 +287,4 @@ TEST(Plist, WriteFileReplacesTheFileAndReportsFailure) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(Plist, Base64MatchesTheStandardVectors) {
-    const struct {
-        const char* plain;
-        const char* encoded;
-    } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"foobar", "Zm9vYmFy"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.plain);
-        EXPECT_EQ(hx::Plist::encodeBase64(c.plain), c.encoded);
-        std::string out;
-        EXPECT_TRUE(hx::Plist::decodeBase64(c.encoded, out));
-        EXPECT_EQ(out, c.plain);
-    }
-    std::string out;
-    EXPECT_TRUE(hx::Plist::decodeBase64(" Zm9v\nYg ", out));  // whitespace and no padding
-    EXPECT_EQ(out, "foob");
-    std::string all;
-    for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
-    EXPECT_TRUE(hx::Plist::decodeBase64(hx::Plist::encodeBase64(all), out));
-    EXPECT_EQ(out, all);
-    for (const char* bad : {"Zm9v!", "Z", "Zg==Zg==", "Zm-v"}) {
-        SCOPED_TRACE(bad);
-        EXPECT_FALSE(hx::Plist::decodeBase64(bad, out));
-        EXPECT_TRUE(out.empty());
-    }
-}
-
 }  // namespace

@@ -105,6 +105,7 @@ TEST(SandboxStoreConfig, BrokenTextsSayWhatAndWhere) {
         const char* fault;
     } cases[] = {
         {"a line without '='", "0001_01=$1\ngarbage\n", "line 2: no '='"},
+        {"a NUL byte", std::string("0001_01=$1\n#\0\n", 14), "line 2: a NUL byte"},
         {"a product name with a space", "00 01=$1\n", "line 1: \"00 01\" is no product name"},
         {"a doubled product", "a=$1\na=$2\n", "line 2: product a is listed twice"},
         {"an empty price", "a=\n", "line 1: the price of a must be"},
@@ -123,6 +124,7 @@ TEST(SandboxStoreConfig, BrokenTextsSayWhatAndWhere) {
     SandboxStore::Settings s;
     std::string fault;
     EXPECT_TRUE(SandboxStore::parseConfig(std::string("a=$") + std::string(97, '1') + "\n", s, fault)) << "99 bytes fit";
+    EXPECT_TRUE(SandboxStore::parseConfig("; commented as in settings.ini\na=$1\n", s, fault)) << fault;
 }
 
 TEST_F(SandboxStoreTest, ABrokenFileIsLoggedLeftAloneAndTheDefaultsServe) {

@@ -6,6 +6,7 @@
 
 #include <array>    // Required for: std::array (the decoding table)
 #include <cstring>  // Required for: std::strlen
+#include <utility>  // Required for: std::move
 
 #include "qvcore/text.h"  // Required for: qv_gbkToWchar, qv_wcharToUtf8
 
@@ -232,7 +233,14 @@ std::string qv_netBase64Encode(const void* data, int length) {
 }
 
 std::string qv_netBase64Decode(const char* text, int length) {
-  if (text == nullptr || length <= 0) return {};
+  std::string bytes;
+  qv_netBase64Decode(text, length, bytes);
+  return bytes;
+}
+
+bool qv_netBase64Decode(const char* text, int length, std::string& bytes) {
+  bytes.clear();
+  if (length < 0 || (text == nullptr && length > 0)) return false;
   std::string out(static_cast<size_t>(length / 4 * 3 + 3), '\0');
   SextetSink sink{out.data()};
   bool padding = false;
@@ -244,11 +252,13 @@ std::string qv_netBase64Decode(const char* text, int length) {
       continue;
     }
     const int v = base64Value(c);
-    if (v < 0 || padding) return {};
+    if (v < 0 || padding) return false;
     sink.add(v);
   }
+  if (sink.count == 1) return false;  // 6 bits end no byte: a cut text
   out.resize(static_cast<size_t>(sink.finish()));
-  return out;
+  bytes = std::move(out);
+  return true;
 }
 
 unsigned int qv_crc32(const void* data, int length) {

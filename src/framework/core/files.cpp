@@ -4,9 +4,15 @@
 
 #include <zlib.h>  // Required for: inflate (automatic zlib/gzip header), compress2 (the resource list)
 
+#include <fcntl.h>     // Required for: open, O_* flags (the temporary file)
+#include <sys/stat.h>  // Required for: stat, fchmod (the replaced file's mode)
+#include <unistd.h>    // Required for: write, fsync, close, unlink, getpid
+
 #include <algorithm>     // Required for: std::min (capped reads)
+#include <atomic>        // Required for: the temporary-file counter
+#include <cerrno>        // Required for: errno, EISDIR
 #include <climits>       // Required for: UINT_MAX (zlib's input length type)
-#include <cstdio>        // Required for: std::fopen, std::fread, std::fwrite, std::rename, std::remove
+#include <cstdio>        // Required for: std::fopen, std::fread, std::rename
 #include <filesystem>    // Required for: std::filesystem::absolute (the save directory)
 #include <system_error>  // Required for: std::error_code
 
@@ -38,20 +44,53 @@ std::string readDiskFile(const std::string& gbkPath) {
   return failed ? std::string() : bytes;
 }
 
-// Writes to a temporary file beside the target and renames it over the
-// target, so a failed or interrupted write never destroys the old file.
-bool writeDiskFile(const std::string& gbkPath, const std::string& bytes) {
-  const std::string path = qv_gbkToUtf8(gbkPath);
-  const std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
+bool writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t put = ::write(fd, data, size);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += put;
+    size -= static_cast<size_t>(put);
   }
   return true;
+}
+
+std::string parentDir(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes the rename itself durable: the directory entry reaches the disk.
+void syncDir(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Opens a new, unique temporary file beside path (mode 0666 less the umask).
+int openTempBeside(const std::string& path, std::string& temp) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Writes the temporary file and renames it over path; the errno of the
+// first failure, 0 when the new file is in place.
+int replaceWith(const std::string& path, const std::string& temp, int fd, std::string_view bytes) {
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);  // keep its mode
+  int error = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0 ? 0 : errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  return error;
 }
 
 // Reads at most limit + 1 bytes, so that a file larger than the limit is
@@ -139,7 +178,7 @@ std::string qv_fileGetResourceString(const std::string& name) { return qv_fileGe
 bool qv_fileWrite(const std::string& path, const std::string& bytes) {
   const std::string full = (!path.empty() && path[0] == '/') ? path : qv_fileGetSavePath(path);
   if (g_backend.writeFile) return g_backend.writeFile(full, bytes);
-  return writeDiskFile(full, bytes);
+  return qv_fileWriteAtomic(qv_gbkToUtf8(full), bytes);
 }
 
 bool qv_fileWrite(const std::string& path, const std::vector<unsigned char>& bytes) {
@@ -149,6 +188,22 @@ bool qv_fileWrite(const std::string& path, const std::vector<unsigned char>& byt
 bool qv_fileWrite(const std::string& path, const void* bytes, int length) {
   if (length < 0 || (bytes == nullptr && length > 0)) return false;
   return qv_fileWrite(path, length == 0 ? std::string() : std::string(static_cast<const char*>(bytes), static_cast<size_t>(length)));
+}
+
+bool qv_fileWriteAtomic(const std::string& path, std::string_view bytes, int* error) {
+  int failure = EISDIR;
+  std::string temp;
+  if (!path.empty() && path.back() != '/') {
+    const int fd = openTempBeside(path, temp);
+    failure = fd < 0 ? errno : replaceWith(path, temp, fd, bytes);
+    if (fd >= 0 && failure != 0) ::unlink(temp.c_str());
+  }
+  if (failure == 0) {
+    syncDir(parentDir(path));
+    return true;
+  }
+  if (error != nullptr) *error = failure;
+  return false;
 }
 
 // The size is checked first (a FIFO or device is refused before it is opened,

@@ -50,26 +50,12 @@ bool hasHighByte(const std::string& text) {
 
 bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-// Decodes one 2- or 3-byte UTF-8 sequence at text[i]. Returns the number of
-// bytes used (0 when malformed) and sets cp.
-size_t decodeUtf8(const std::string& text, size_t i, wchar_t& cp) {
-  const unsigned char b0 = static_cast<unsigned char>(text[i]);
-  const size_t left = text.size() - i;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    if (left < 2 || !isContinuation(static_cast<unsigned char>(text[i + 1]))) return 0;
-    cp = static_cast<wchar_t>((b0 & 0x1F) << 6 | (text[i + 1] & 0x3F));
-    return 2;
-  }
-  if (b0 >= 0xE0 && b0 <= 0xEF) {
-    if (left < 3) return 0;
-    const unsigned char b1 = static_cast<unsigned char>(text[i + 1]);
-    const unsigned char b2 = static_cast<unsigned char>(text[i + 2]);
-    if (!isContinuation(b1) || !isContinuation(b2)) return 0;
-    if (b0 == 0xE0 && b1 < 0xA0) return 0;  // overlong
-    cp = static_cast<wchar_t>((b0 & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F));
-    return 3;
-  }
-  return 0;  // stray continuation, C0/C1, or a 4-byte (or longer) lead
+// ED A0..BF xx: a UTF-16 surrogate written in three bytes, which UTF-8 may
+// not carry. The wide converter reads it as one '?' rather than three.
+bool isEncodedSurrogate(const std::string& text, size_t i) {
+  if (i + 3 > text.size() || static_cast<unsigned char>(text[i]) != 0xED) return false;
+  const auto b1 = static_cast<unsigned char>(text[i + 1]);
+  return b1 >= 0xA0 && b1 <= 0xBF && isContinuation(static_cast<unsigned char>(text[i + 2]));
 }
 
 void appendUtf8(std::string& out, unsigned long cp) {
@@ -142,21 +128,18 @@ std::wstring qv_utf8ToWchar(const std::string& text) {
   std::wstring out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    const unsigned char b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-      out += static_cast<wchar_t>(b);
+    char32_t cp = 0;
+    const size_t used = qv_utf8Decode(text, i, cp);
+    if (used == 0 && isEncodedSurrogate(text, i)) {
+      out += kReplacement;
+      i += 3;
+    } else if (used == 0 || used == 4) {
+      out += kReplacement;  // one '?' per byte that starts no valid sequence (or one GBK cannot reach)
       ++i;
-      continue;
+    } else {
+      out += static_cast<wchar_t>(cp);
+      i += used;
     }
-    wchar_t cp = 0;
-    const size_t used = decodeUtf8(text, i, cp);
-    if (used == 0) {
-      out += kReplacement;  // one '?' per byte that starts no valid sequence
-      ++i;
-      continue;
-    }
-    out += (cp >= 0xD800 && cp <= 0xDFFF) ? kReplacement : cp;
-    i += used;
   }
   return out;
 }
@@ -183,6 +166,27 @@ std::string qv_wcharToUtf8(const std::wstring& wide) {
     }
   }
   return out;
+}
+
+size_t qv_utf8Decode(std::string_view text, size_t at, char32_t& code) {
+  if (at >= text.size()) return 0;
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  }
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || text.size() - at < length) return 0;
+  char32_t cp = lead & (0x3F >> (length - 1));
+  for (size_t k = 1; k < length; ++k) {
+    const auto b = static_cast<unsigned char>(text[at + k]);
+    if (!isContinuation(b)) return 0;
+    cp = cp << 6 | (b & 0x3F);
+  }
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};  // below: an overlong form
+  if (cp < kLeast[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  code = cp;
+  return length;
 }
 
 std::string qv_gbkToUtf8(const std::string& text) {

@@ -60,196 +60,64 @@ protected:
     RefPtr<ActionInterval> inner_;
 };
 
-// A curve with a rate (EaseIn, EaseOut, EaseInOut). rate 1 is linear.
-class EaseRateAction : public ActionEase {
-public:
-    float getRate() const { return rate_; }
-    void setRate(float rate) { rate_ = rate; }          // > 0; takes effect at the next step
-
-protected:
-    EaseRateAction(ActionInterval* inner, float rate) : ActionEase(inner), rate_(rate) {}
-    float rate_;
-};
-
-// A spring curve with a period (the Elastic eases); 0.3 is the usual one.
-class EaseElastic : public ActionEase {
-public:
-    static constexpr float kDefaultPeriod = 0.3f;
-    float getPeriod() const { return period_; }
-    void setPeriod(float period) { period_ = period; }  // > 0; takes effect at the next step
-
-protected:
-    EaseElastic(ActionInterval* inner, float period) : ActionEase(inner), period_(period) {}
-    float period_;
-};
-
 // [SECTION] Eases ------------------------------------------------------------------------------
-// Each create(action, ...) returns null (with a message) for a null action or
-// a rate or period that is not > 0.
+// Every ease is an Ease<kind>; the usual names follow. Each create(action, ...)
+// returns null (with a message) for a null action or a rate or period that is
+// not > 0. reverse() gives the ease of the mirrored kind (In <-> Out, an InOut
+// stays itself) with the same parameter around the reversed action, or null
+// when the inner action has no reverse.
 
-class EaseIn : public EaseRateAction {
-public:
-    static EaseIn* create(ActionInterval* action, float rate);   // slow start: t^rate
-    EaseIn* clone() const override;
-    ActionEase* reverse() const override;                         // EaseOut of the reversed action, same rate
-    float curve(float t) const override { return ease::in(t, rate_); }
-
-protected:
-    using EaseRateAction::EaseRateAction;
+enum class EaseKind {
+    In, Out, InOut,                            // with a rate; 1 is linear
+    ElasticIn, ElasticOut, ElasticInOut,       // with a spring period; 0.3 is the usual one
+    BackIn, BackOut, BackInOut,                // these and the rest take no parameter
+    SineIn, SineOut, SineInOut,
+    ExponentialIn, ExponentialOut, ExponentialInOut,
 };
 
-class EaseOut : public EaseRateAction {
+template <EaseKind K>
+class Ease : public ActionEase {
 public:
-    static EaseOut* create(ActionInterval* action, float rate);  // slow end: t^(1/rate)
-    EaseOut* clone() const override;
-    ActionEase* reverse() const override;                         // EaseIn of the reversed action, same rate
-    float curve(float t) const override { return ease::out(t, rate_); }
+    static constexpr bool kHasRate = K <= EaseKind::InOut;
+    static constexpr bool kHasPeriod = !kHasRate && K <= EaseKind::ElasticInOut;
+    static constexpr float kDefaultPeriod = 0.3f;
 
-protected:
-    using EaseRateAction::EaseRateAction;
-};
+    static Ease* create(ActionInterval* action, float rate) requires kHasRate { return make(action, rate); }
+    static Ease* create(ActionInterval* action, float period = kDefaultPeriod) requires kHasPeriod {
+        return make(action, period);
+    }
+    static Ease* create(ActionInterval* action) requires(!kHasRate && !kHasPeriod) { return make(action, 1); }
 
-class EaseInOut : public EaseRateAction {
-public:
-    static EaseInOut* create(ActionInterval* action, float rate);
-    EaseInOut* clone() const override;
-    ActionEase* reverse() const override;                         // EaseInOut of the reversed action
-    float curve(float t) const override { return ease::inOut(t, rate_); }
+    float getRate() const requires kHasRate { return param_; }
+    void setRate(float rate) requires kHasRate { param_ = rate; }            // > 0; takes effect at the next step
+    float getPeriod() const requires kHasPeriod { return param_; }
+    void setPeriod(float period) requires kHasPeriod { param_ = period; }  // > 0; takes effect at the next step
 
-protected:
-    using EaseRateAction::EaseRateAction;
-};
-
-class EaseElasticIn : public EaseElastic {
-public:
-    static EaseElasticIn* create(ActionInterval* action, float period = kDefaultPeriod);
-    EaseElasticIn* clone() const override;
-    ActionEase* reverse() const override;                         // EaseElasticOut of the reversed action
-    float curve(float t) const override { return ease::elasticIn(t, period_); }
-
-protected:
-    using EaseElastic::EaseElastic;
-};
-
-class EaseElasticOut : public EaseElastic {
-public:
-    static EaseElasticOut* create(ActionInterval* action, float period = kDefaultPeriod);
-    EaseElasticOut* clone() const override;
-    ActionEase* reverse() const override;                         // EaseElasticIn of the reversed action
-    float curve(float t) const override { return ease::elasticOut(t, period_); }
-
-protected:
-    using EaseElastic::EaseElastic;
-};
-
-class EaseElasticInOut : public EaseElastic {
-public:
-    static EaseElasticInOut* create(ActionInterval* action, float period = kDefaultPeriod);
-    EaseElasticInOut* clone() const override;
-    ActionEase* reverse() const override;                         // EaseElasticInOut of the reversed action
-    float curve(float t) const override { return ease::elasticInOut(t, period_); }
-
-protected:
-    using EaseElastic::EaseElastic;
-};
-
-class EaseBackIn : public ActionEase {
-public:
-    static EaseBackIn* create(ActionInterval* action);
-    EaseBackIn* clone() const override;
-    ActionEase* reverse() const override;                         // EaseBackOut of the reversed action
-    float curve(float t) const override { return ease::backIn(t); }
-
-protected:
-    using ActionEase::ActionEase;
-};
-
-class EaseBackOut : public ActionEase {
-public:
-    static EaseBackOut* create(ActionInterval* action);
-    EaseBackOut* clone() const override;
-    ActionEase* reverse() const override;                         // EaseBackIn of the reversed action
-    float curve(float t) const override { return ease::backOut(t); }
-
-protected:
-    using ActionEase::ActionEase;
-};
-
-class EaseBackInOut : public ActionEase {
-public:
-    static EaseBackInOut* create(ActionInterval* action);
-    EaseBackInOut* clone() const override;
+    float curve(float t) const override;  // the hx::ease curve of the kind
+    Ease* clone() const override;
     ActionEase* reverse() const override;
-    float curve(float t) const override { return ease::backInOut(t); }
 
-protected:
-    using ActionEase::ActionEase;
+private:
+    template <EaseKind> friend class Ease;  // reverse() makes the mirrored kind
+    Ease(ActionInterval* inner, float param) : ActionEase(inner), param_(param) {}
+    static Ease* make(ActionInterval* action, float param);  // null (with a message) for no action or param <= 0
+    float param_;  // the rate or the period; 1 for the kinds without one
 };
 
-class EaseSineIn : public ActionEase {
-public:
-    static EaseSineIn* create(ActionInterval* action);
-    EaseSineIn* clone() const override;
-    ActionEase* reverse() const override;                         // EaseSineOut of the reversed action
-    float curve(float t) const override { return ease::sineIn(t); }
-
-protected:
-    using ActionEase::ActionEase;
-};
-
-class EaseSineOut : public ActionEase {
-public:
-    static EaseSineOut* create(ActionInterval* action);
-    EaseSineOut* clone() const override;
-    ActionEase* reverse() const override;                         // EaseSineIn of the reversed action
-    float curve(float t) const override { return ease::sineOut(t); }
-
-protected:
-    using ActionEase::ActionEase;
-};
-
-class EaseSineInOut : public ActionEase {
-public:
-    static EaseSineInOut* create(ActionInterval* action);
-    EaseSineInOut* clone() const override;
-    ActionEase* reverse() const override;
-    float curve(float t) const override { return ease::sineInOut(t); }
-
-protected:
-    using ActionEase::ActionEase;
-};
-
-class EaseExponentialIn : public ActionEase {
-public:
-    static EaseExponentialIn* create(ActionInterval* action);
-    EaseExponentialIn* clone() const override;
-    ActionEase* reverse() const override;                         // EaseExponentialOut of the reversed action
-    float curve(float t) const override { return ease::exponentialIn(t); }
-
-protected:
-    using ActionEase::ActionEase;
-};
-
-class EaseExponentialOut : public ActionEase {
-public:
-    static EaseExponentialOut* create(ActionInterval* action);
-    EaseExponentialOut* clone() const override;
-    ActionEase* reverse() const override;                         // EaseExponentialIn of the reversed action
-    float curve(float t) const override { return ease::exponentialOut(t); }
-
-protected:
-    using ActionEase::ActionEase;
-};
-
-class EaseExponentialInOut : public ActionEase {
-public:
-    static EaseExponentialInOut* create(ActionInterval* action);
-    EaseExponentialInOut* clone() const override;
-    ActionEase* reverse() const override;
-    float curve(float t) const override { return ease::exponentialInOut(t); }
-
-protected:
-    using ActionEase::ActionEase;
-};
+using EaseIn = Ease<EaseKind::In>;                              // slow start: t^rate
+using EaseOut = Ease<EaseKind::Out>;                            // slow end: t^(1/rate)
+using EaseInOut = Ease<EaseKind::InOut>;
+using EaseElasticIn = Ease<EaseKind::ElasticIn>;
+using EaseElasticOut = Ease<EaseKind::ElasticOut>;
+using EaseElasticInOut = Ease<EaseKind::ElasticInOut>;
+using EaseBackIn = Ease<EaseKind::BackIn>;
+using EaseBackOut = Ease<EaseKind::BackOut>;
+using EaseBackInOut = Ease<EaseKind::BackInOut>;
+using EaseSineIn = Ease<EaseKind::SineIn>;
+using EaseSineOut = Ease<EaseKind::SineOut>;
+using EaseSineInOut = Ease<EaseKind::SineInOut>;
+using EaseExponentialIn = Ease<EaseKind::ExponentialIn>;
+using EaseExponentialOut = Ease<EaseKind::ExponentialOut>;
+using EaseExponentialInOut = Ease<EaseKind::ExponentialInOut>;
 
 }  // namespace hx

@@ -13,7 +13,8 @@
 // read outside the search paths. Absolute names are used as they are: only
 // pass them from trusted code. Writing never goes through the search paths.
 //
-// Dependencies: C++ standard library, POSIX. Threads: main thread only.
+// Dependencies: C++ standard library, POSIX, qvcore (the atomic write).
+// Threads: main thread only.
 // Lifetime: instance() lives for the whole process; tests may make their own.
 //
 //   auto& fu = hx::FileUtils::instance();
@@ -49,7 +50,7 @@ public:
     std::string getStringFromFile(const std::string& name) const;         // the same bytes as a string
 
     // Writing (paths used as given: relative ones are taken from the current directory) --
-    static bool writeDataToFile(const std::vector<uint8_t>& bytes, const std::string& path);  // atomic: temporary file beside path, fsync, rename over it; false (old file intact) on any failure; the folder must exist
+    static bool writeDataToFile(const std::vector<uint8_t>& bytes, const std::string& path);  // atomic (qv_fileWriteAtomic): temporary file beside path, fsync, rename over it; false (old file intact, a message) on any failure; the folder must exist
     static bool writeStringToFile(const std::string& text, const std::string& path);          // the same for text
     static bool createDirectory(const std::string& path);  // creates it and missing parents; true when it exists as a directory afterwards
     static bool removeFile(const std::string& path);       // true when a file was removed; false when missing, a directory, or not removable

@@ -15,7 +15,10 @@
 //   hx::Rect r = hx::Plist::rectFromString(sheet["frames"]["btn.png"]["frame"].asString());
 //   std::string xml = hx::Plist::toXml(sheet);      // keys sorted, tab-indented
 //
-// Dependencies: value, types; pugixml (private). Thread safety: every
+// <data> is standard Base64 (qvcore/encoding.h: qv_netBase64Encode and
+// qv_netBase64Decode): blanks ignored, padding optional, anything else refused.
+//
+// Dependencies: value, types; pugixml, qvcore (private). Thread safety: every
 // function is re-entrant (no shared state).
 #pragma once
 
@@ -43,11 +46,7 @@ public:
     // --- Writing
     static std::string toXml(const ValueMap& dict);     // a complete plist document; keys sorted; null entries left out; a string XML cannot hold (binary bytes) goes as <data>
     static std::string toXml(const ValueVector& array); // the same with an array on top; a null element becomes <string/>
-    static bool writeFile(const ValueMap& dict, const std::string& path);  // toXml to the file; false (and a message) on failure
-
-    // --- Base64 as <data> uses it (standard alphabet, '=' padding)
-    static std::string encodeBase64(std::string_view bytes);                   // padded, no line breaks
-    static bool decodeBase64(std::string_view text, std::string& bytesOut);    // whitespace ignored, padding optional; false on any other character
+    static bool writeFile(const ValueMap& dict, const std::string& path);  // toXml to the file, replaced in one step (qv_fileWriteAtomic); false (and a message) on failure
 };
 
 }  // namespace hx

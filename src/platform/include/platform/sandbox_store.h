@@ -3,15 +3,17 @@
 // the player in an in-game dialog, and no real money anywhere.
 //
 // Config: <dir>/sandbox_store.ini (dir: the save directory by default), UTF-8
-// "key=value" lines, '#' starts a comment line:
+// "key=value" lines read by the rule of qvcore/key_values.h ('#' or ';'
+// starts a comment line):
 //     0001_01=$0.99          a product (letters, digits, '_', '.', '-') and its price text (1..99 bytes)
 //     purchase=ask           ask (the dialog) | buy (every purchase completes) | cancel (every one is cancelled)
 //     prices=ok              ok | fail (every price query fails: the store is "offline")
 // A missing file is written with the default products (the ones given at
 // construction, priced $0.99, $4.99, $9.99, $19.99 in turn). A broken file
-// (an unreadable line, a bad product name or price, a doubled product, a bad
-// setting, no product at all, more than 64 KiB) is left as it is: one log line
-// names the file, the line and the fault, and the defaults are used.
+// (a line without '=' or a NUL byte, a bad product name or price, a doubled
+// product, a bad setting, no product at all, more than 64 KiB) is left as it
+// is: one log line names the file, the line and the fault, and the defaults
+// are used.
 //
 // Answers: never inside a request call; each is queued and delivered by a
 // one-shot scheduler callback on a later frame (main thread), through the

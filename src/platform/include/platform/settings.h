@@ -1,9 +1,9 @@
 // platform/settings.h - the run-time settings of the desktop game: a small
 // text file in the save directory, read once, with safe defaults.
 //
-// File: <save dir>/settings.ini (UTF-8), one "key = value" per line; blanks
-// around key and value are dropped; empty lines and lines starting with '#'
-// or ';' are skipped. Keys:
+// File: <save dir>/settings.ini (UTF-8), one "key = value" per line, read by
+// the rule of qvcore/key_values.h (blanks around key and value dropped; empty
+// lines and lines starting with '#' or ';' skipped). Keys:
 //   heartbeat_url      = https://example.org/hb   (default: none - no heartbeat is sent)
 //   house_interstitial = 1                       (default 0; 1/0, true/false, yes/no, on/off)
 //   open_browser       = 0                       (default 1: desktop addresses open in the browser)

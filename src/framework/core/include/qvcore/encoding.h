@@ -14,7 +14,8 @@
 //     (the bits shifted out of the top wrap back in at the bottom).
 //     The configuration texts of the framework are kept in the first form;
 //     tools that prepare them must use these exact amounts;
-//   - qv_netBase64*: standard Base64 for network answers (lenient about blanks).
+//   - qv_netBase64*: standard Base64 for network answers and the engine's
+//     property lists (lenient about blanks, strict about anything else).
 //
 // Dependencies: C++ standard library, zlib, qvcore/text.h. Thread safety:
 // reentrant. Example:
@@ -56,7 +57,8 @@ std::string qv_base64DecodeV2String(const std::string& text);        // inverse 
 // Network Base64 and checks
 //------------------------------------------------------------------------------
 std::string qv_netBase64Encode(const void* data, int length);        // standard Base64 with "=" padding, no line breaks
-std::string qv_netBase64Decode(const char* text, int length);        // skips space, tab, CR, LF; "" for any other character outside the alphabet (or text after the "=" padding)
+std::string qv_netBase64Decode(const char* text, int length);        // skips space, tab, CR, LF; "" for any other character outside the alphabet, text after the "=" padding, or a lone last character (6 bits end no byte)
+bool qv_netBase64Decode(const char* text, int length, std::string& bytes);  // the same, telling a refused text (false, bytes empty) from an empty one (true)
 unsigned int qv_crc32(const void* data, int length);                 // standard CRC-32 (zlib, IEEE 802.3); 0 for no bytes
 unsigned int qv_netHashString(const void* data, int length);         // qv_crc32 rotated left by one bit
 

@@ -22,20 +22,22 @@
 // missing list gives no names; a broken one logs a line and gives no names.
 // qv_filePackResourceList makes the stream (the asset builder writes it).
 //
-// Dependencies: C++ standard library, zlib. Thread safety: main thread only.
+// Dependencies: C++ standard library, POSIX (the atomic write), zlib. Thread
+// safety: main thread only (qv_fileWriteAtomic and qv_fileReadCapped: any thread).
 // Example: qv_fileSetResourceDir("res"); qv_fileGetResourceData("qv.ini");
 #pragma once
 
-#include <functional>  // Required for: std::function
-#include <string>      // Required for: std::string
-#include <vector>      // Required for: std::vector
+#include <functional>   // Required for: std::function
+#include <string>       // Required for: std::string
+#include <string_view>  // Required for: std::string_view (qv_fileWriteAtomic)
+#include <vector>       // Required for: std::vector
 
 struct QVFileBackend {
   // Bytes of the resource `name` (a GBK path relative to the resource root);
   // empty when it does not exist. Default: reads qv_fileGetResourcePath(name).
   std::function<std::string(const std::string& name)> readResource{};
   // Writes `bytes` to the full GBK path `path`, replacing any old file; true
-  // when every byte was written. Default: a temporary file renamed over `path`.
+  // when every byte was written. Default: qv_fileWriteAtomic.
   std::function<bool(const std::string& path, const std::string& bytes)> writeFile{};
   // The GBK resource / save directory, asked while the stored one is empty.
   std::function<std::string()> resourceDir{};
@@ -67,6 +69,14 @@ std::string qv_fileGetResourceString(const std::string& name);  // the same byte
 bool qv_fileWrite(const std::string& path, const std::string& bytes);                 // writes a new file (replacing an old one); a path not starting with '/' is taken inside the save directory; true when all bytes were written
 bool qv_fileWrite(const std::string& path, const std::vector<unsigned char>& bytes);  // the same for a byte vector
 bool qv_fileWrite(const std::string& path, const void* bytes, int length);            // the same for a buffer; false for a null buffer with length > 0 or a negative length
+
+// Replacing a file in one step, the one way every layer writes a file: the
+// bytes go to a new temporary file beside the target, reach the disk (fsync)
+// and are renamed over the target, which keeps its mode; then the folder is
+// synced. A crash or a full disk at any point leaves the old content or the
+// new, never a mix, and a failure removes the temporary file. The path is
+// given as the C library takes it (UTF-8); its folder must exist.
+bool qv_fileWriteAtomic(const std::string& path, std::string_view bytes, int* error = nullptr);  // true when every byte is in place; on failure error (when given) = the errno (EISDIR for "" or a path ending in '/')
 
 // Reading an outside file that has a size cap (settings, stand-in stores):
 // the size is checked before anything is read, and never more than the cap

@@ -15,8 +15,9 @@
 // Example: qv_gbkToUtf8("\xb2\xe2\xca\xd4") == u8"测试" (as bytes).
 #pragma once
 
-#include <string>  // Required for: std::string, std::wstring
-#include <vector>  // Required for: std::vector
+#include <string>       // Required for: std::string, std::wstring
+#include <string_view>  // Required for: std::string_view (qv_utf8Decode)
+#include <vector>       // Required for: std::vector
 
 //------------------------------------------------------------------------------
 // Conversions
@@ -27,6 +28,11 @@ std::wstring qv_utf8ToWchar(const std::string& text);  // UTF-8 -> wide; each by
 std::string qv_wcharToUtf8(const std::wstring& wide);  // wide -> UTF-8; a high+low surrogate pair -> 4 bytes, a lone surrogate -> EF BF BD
 std::string qv_gbkToUtf8(const std::string& text);     // GBK -> UTF-8 through wide; a text with no byte >= 0x80 is returned unchanged
 std::string qv_utf8ToGbk(const std::string& text);     // UTF-8 -> GBK through wide; a text with no byte >= 0x80 is returned unchanged
+
+//------------------------------------------------------------------------------
+// One UTF-8 sequence (the decoder under the converters above and the engine's text)
+//------------------------------------------------------------------------------
+size_t qv_utf8Decode(std::string_view text, size_t at, char32_t& code);  // the length (1-4) of the well-formed sequence at text[at], its code point in code; 0 (code untouched) when none starts there: a stray continuation, a C0, C1 or F5-FF byte, a cut, overlong or surrogate sequence, beyond U+10FFFF, or at past the end
 
 //------------------------------------------------------------------------------
 // String helpers (byte-wise, locale-free)
