@@ -19,7 +19,8 @@
 // interval, heart clock) with the main menu, or the same start-up with the
 // level or demo as the first scene. Escape is the platform's Back key (the
 // host maps it); minimising and restoring the window are the background and
-// the foreground.
+// the foreground. At the end the application object shuts the game down
+// (headless: when it goes, before the harness), then the log closes.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -197,5 +198,8 @@ int main(int argc, char** argv) {
     DirectLaunch app(a);
     listenToLifecycle(app);
     app.applicationDidFinishLaunching();
-    return host.run();
+    const int status = host.run();
+    app.applicationWillTerminate();  // while the window and the sound device are still there
+    platform_uninstallDesktopSinks();  // the log goes last
+    return status;
 }
