@@ -5,6 +5,7 @@
 #   ./dev.sh lab [args...]   install what is missing, build, run the level lab (default: chapter 1)
 #   ./dev.sh bench           install what is missing, build, run the board benchmarks
 #   ./dev.sh build           install what is missing, build
+#   ./dev.sh sanitize        install what is missing, build with ASan, UBSan and LSan in build-asan, run the tests
 # BUILD_DIR (default: build) and JOBS (default: all cores) can be set.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -36,6 +37,14 @@ build() {
   cmake --build "$BUILD_DIR" -j "$JOBS"
 }
 
+# The sanitizer build (cmake/HexpopSanitize.cmake gives the tests their options).
+sanitize() {
+  install_missing
+  cmake -S . -B build-asan -G Ninja -DHEXPOP_SANITIZE=ON -DHEXPOP_BUILD_BENCH=OFF -DHEXPOP_WERROR="${HEXPOP_WERROR:-OFF}" >/dev/null
+  cmake --build build-asan -j "$JOBS"
+  ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+}
+
 cmd=${1:-run}
 shift || true
 case "$cmd" in
@@ -53,5 +62,6 @@ case "$cmd" in
   bench)
     build
     exec "$BUILD_DIR/bench/hexpop-bench" "$@" ;;
-  *) echo "usage: $0 run|test|lab|bench|build" >&2; exit 2 ;;
+  sanitize) sanitize ;;
+  *) echo "usage: $0 run|test|lab|bench|build|sanitize" >&2; exit 2 ;;
 esac

@@ -13,3 +13,13 @@ option(HEXPOP_WERROR "Treat warnings as errors" OFF)
 if(HEXPOP_WERROR)
   add_compile_options(-Werror)
 endif()
+
+# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer for the whole
+# build, in its own build tree (build-asan); cmake/HexpopSanitize.cmake gives
+# the programs it runs their options.
+option(HEXPOP_SANITIZE "Build with ASan, UBSan and LSan" OFF)
+if(HEXPOP_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+  include(${CMAKE_CURRENT_LIST_DIR}/HexpopSanitize.cmake)
+endif()
