@@ -23,3 +23,14 @@ if(HEXPOP_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
   include(${CMAKE_CURRENT_LIST_DIR}/HexpopSanitize.cmake)
 endif()
+
+# The fuzz configuration (fuzz/, clang only): every library is compiled with
+# libFuzzer's coverage and the sanitizers, so the fuzz targets see and check
+# the parsers' own code, not only the targets' files.
+if(HEXPOP_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "HEXPOP_BUILD_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
