@@ -21,6 +21,12 @@ option(HEXPOP_SANITIZE "Build with ASan, UBSan and LSan" OFF)
 if(HEXPOP_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # gcc's instrumented code makes it see uninitialised reads inside
+    # libstdc++ (std::regex's states) that are not there; the normal build
+    # keeps the warning.
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
   include(${CMAKE_CURRENT_LIST_DIR}/HexpopSanitize.cmake)
 endif()
 
