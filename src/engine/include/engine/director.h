@@ -18,7 +18,7 @@
 // The director lives until the process ends (it is never destroyed, so the
 // statics that are destroyed at exit may still reach its scheduler). What it
 // and the other engine services hold is released by shutdown(), which the
-// application calls once, before the window goes:
+// application calls once before the window goes (a headless harness, as it goes):
 //   1. the scenes leave as at the end (end hooks first), unless they already did
 //   2. every schedule, event listener, sprite frame and cached texture goes
 //   3. the audio output closes, then the key-value store
