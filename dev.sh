@@ -5,6 +5,9 @@
 #   ./dev.sh lab [args...]   install what is missing, build, run the level lab (default: chapter 1)
 #   ./dev.sh bench           install what is missing, build, run the board benchmarks
 #   ./dev.sh build           install what is missing, build
+#   ./dev.sh sanitize        install what is missing, build with ASan, UBSan and LSan in build-asan, run the tests
+#   ./dev.sh fuzz [TIME]     build the fuzz targets with clang in build-fuzz, run each for TIME (default 1m;
+#                            30s, 10m, 1h), JOBS at a time; new inputs go to build-fuzz/corpus, crashes to build-fuzz/crashes
 # BUILD_DIR (default: build) and JOBS (default: all cores) can be set.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -17,9 +20,9 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
           libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev
           libcairo2-dev libmp3lame-dev libbox2d-dev fonts-dejavu-core fonts-wqy-microhei openjdk-17-jdk-headless)
 
-install_missing() {
+install_missing() {  # [extra packages...]
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return
@@ -34,6 +37,53 @@ build() {
   install_missing
   cmake -S . -B "$BUILD_DIR" -G Ninja -DHEXPOP_WERROR="${HEXPOP_WERROR:-OFF}" >/dev/null
   cmake --build "$BUILD_DIR" -j "$JOBS"
+}
+
+# The sanitizer build (cmake/HexpopSanitize.cmake gives the tests their options).
+sanitize() {
+  install_missing
+  cmake -S . -B build-asan -G Ninja -DHEXPOP_SANITIZE=ON -DHEXPOP_BUILD_BENCH=OFF -DHEXPOP_WERROR="${HEXPOP_WERROR:-OFF}" >/dev/null
+  cmake --build build-asan -j "$JOBS"
+  ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+}
+
+# "90", "30s", "10m" or "1h" in seconds.
+seconds_of() {
+  [[ "$1" =~ ^[0-9]+[smh]?$ ]] || { echo 0; return; }
+  case "$1" in
+    *h) echo $(( ${1%h} * 3600 )) ;;
+    *m) echo $(( ${1%m} * 60 )) ;;
+    *s) echo "${1%s}" ;;
+    *) echo "$1" ;;
+  esac
+}
+
+# Every fuzz target for the given time, JOBS at a time, each starting from its
+# seeds in fuzz/corpus/<target> and the inputs earlier runs found.
+fuzz() {
+  local time=${1:-1m} secs
+  secs=$(seconds_of "$time")
+  [[ "$secs" =~ ^[0-9]+$ && "$secs" -gt 0 ]] || { echo "fuzz: a time such as 30s, 10m or 1h, not '$time'" >&2; exit 2; }
+  install_missing clang
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DHEXPOP_BUILD_FUZZ=ON -DHEXPOP_BUILD_TESTS=OFF -DHEXPOP_BUILD_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j "$JOBS" --target hexpop-fuzz
+  local failed=0 running=0 name
+  for seeds in fuzz/corpus/*/; do
+    name=$(basename "$seeds")
+    mkdir -p "build-fuzz/corpus/$name" "build-fuzz/crashes/$name"
+    "build-fuzz/fuzz/fuzz-$name" -max_total_time="$secs" -print_final_stats=1 \
+        -artifact_prefix="build-fuzz/crashes/$name/" "build-fuzz/corpus/$name" "$seeds" \
+        >"build-fuzz/$name.log" 2>&1 &
+    running=$((running + 1))
+    if [ "$running" -ge "$JOBS" ]; then wait -n || failed=1; running=$((running - 1)); fi
+  done
+  while [ "$running" -gt 0 ]; do wait -n || failed=1; running=$((running - 1)); done
+  for seeds in fuzz/corpus/*/; do
+    name=$(basename "$seeds")
+    printf '%-14s %s\n' "$name" "$(grep -o 'cov: [0-9]*' "build-fuzz/$name.log" | tail -1)"
+  done
+  [ "$failed" -eq 0 ] || { echo "fuzz: a target failed: see build-fuzz/<target>.log and build-fuzz/crashes/" >&2; exit 1; }
 }
 
 cmd=${1:-run}
@@ -53,5 +103,7 @@ case "$cmd" in
   bench)
     build
     exec "$BUILD_DIR/bench/hexpop-bench" "$@" ;;
-  *) echo "usage: $0 run|test|lab|bench|build" >&2; exit 2 ;;
+  sanitize) sanitize ;;
+  fuzz) fuzz "$@" ;;
+  *) echo "usage: $0 run|test|lab|bench|build|sanitize|fuzz [TIME]" >&2; exit 2 ;;
 esac

@@ -62,6 +62,11 @@ void launch_startWindowed(AppDelegate& app, hx::Host& host, DesktopBridgeOptions
     app.applicationDidFinishLaunching();
 }
 
+void launch_finishWindowed(AppDelegate& app) {
+    app.applicationWillTerminate();
+    platform_uninstallDesktopSinks();  // the log goes last
+}
+
 void launch_startHeadless(AppDelegate& app, hx::Harness& harness) {
     platform_installDesktopSinks(true);  // after the harness chose its save directory
     qv_bridgeInstall(std::make_unique<DesktopBridge>(DesktopBridgeOptions{.headless = true}));

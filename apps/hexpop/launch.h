@@ -13,7 +13,8 @@
 //   LaunchApp app({.level = 7});
 //   hx::Host host({.width = 1280, .height = 720});
 //   launch_startWindowed(app, host, {.headless = false});
-//   return host.run();
+//   const int status = host.run();
+//   launch_finishWindowed(app);
 //
 // Dependencies: the application object (screens), the platform's desktop
 // sinks, overlay and bridge backend, the engine's host and harness. Main
@@ -54,4 +55,5 @@ private:
 };
 
 void launch_startWindowed(AppDelegate& app, hx::Host& host, DesktopBridgeOptions bridge);  // host: the open window; bridge: the windowed backend's options (headless = false); the launch runs before it returns
+void launch_finishWindowed(AppDelegate& app);  // after the frame loop: the application's shut-down while the window and the sound device are still there, then the log closes
 void launch_startHeadless(AppDelegate& app, hx::Harness& harness);         // the recording backend, the launch, one frame

@@ -19,7 +19,8 @@
 // pictures folder; headless: recorded only), the sound device (window only)
 // and the application object's launch. Escape is the platform's Back key
 // (the host maps it); minimising and restoring the window are the
-// background and the foreground.
+// background and the foreground. At the end the application object shuts the
+// game down (headless: when it goes, before the harness), then the log closes.
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -162,5 +163,7 @@ int main(int argc, char** argv) {
     if (!host.ok()) return 1;
     LaunchApp app(a.launch);
     launch_startWindowed(app, host, {.headless = false});
-    return host.run();
+    const int status = host.run();
+    launch_finishWindowed(app);
+    return status;
 }

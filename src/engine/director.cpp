@@ -1,14 +1,18 @@
 #include "engine/director.h"
 
+#include "engine/audio_engine.h"
+#include "engine/event_dispatcher.h"
 #include "engine/main_queue.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
+#include "engine/texture_cache.h"
+#include "engine/user_default.h"
 
 namespace hx {
 
 Director& Director::instance() {
-    static Director d;
-    return d;
+    static Director* d = new Director();  // outlives every static destroyed at exit: they may still unschedule
+    return *d;
 }
 
 Director::Director() : scheduler_(new Scheduler()), actionManager_(new ActionManager()) {
@@ -131,6 +135,10 @@ void Director::mainLoop(float dt) {
 
 void Director::end() { ending_ = true; }
 
+void Director::endNow() {
+    if (!ended_) purge();
+}
+
 void Director::purge() {
     for (auto& hook : endHooks_) hook();
     endHooks_.clear();
@@ -152,13 +160,25 @@ void Director::purge() {
 }
 
 void Director::reset() {
-    if (!ended_) purge();
+    endNow();
     ending_ = ended_ = false;
     frames_ = 0;
     sendCleanup_ = false;
     scheduler_->unscheduleAll();
     ActionManager* am = actionManager_.get();
     scheduler_->scheduleUpdate([am](float dt) { am->update(dt); }, am, Scheduler::kPrioritySystem, false);
+}
+
+// Each service goes before the ones it uses: listeners and schedules hold
+// nodes, nodes hold textures, and the key-value store comes last because the
+// scenes' exits and the exit functions may still write to it.
+void Director::shutdown() {
+    reset();
+    EventDispatcher::instance().reset();
+    SpriteFrameCache::instance().removeSpriteFrames();
+    TextureCache::instance().removeAllTextures();
+    AudioEngine::instance().end();
+    UserDefault::instance().close();
 }
 
 }  // namespace hx

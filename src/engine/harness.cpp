@@ -9,7 +9,6 @@
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
 #include "engine/file_utils.h"
-#include "engine/user_default.h"
 #include "engine/node.h"
 #include "engine/scene.h"
 #include "engine/text_node.h"
@@ -50,9 +49,7 @@ Harness::Harness(HostConfig config, const std::string& saveDir) : host_(headless
 }
 
 Harness::~Harness() {
-    Director::instance().reset();
-    EventDispatcher::instance().reset();
-    UserDefault::instance().close();  // its file goes with the save directory; the next harness opens its own
+    Director::instance().shutdown();  // the store's file goes with the save directory; the next harness opens its own
     if (saveDir_.empty()) return;
     if (ownsSaveDir_) {
         std::error_code ec;

@@ -59,14 +59,8 @@ std::vector<std::string> readAtlasPages(const std::string& text) {
     return pages;
 }
 
-}  // namespace
-
-std::shared_ptr<SkeletonData> SkeletonData::fromJson(const std::string& json, float scale) {
-    const Json doc = Json::parse(json, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("animations")) {
-        engineLog("not a skeleton document");
-        return nullptr;
-    }
+// The document's animations, their events and the skins; throws on a value of the wrong kind.
+std::shared_ptr<SkeletonData> readSkeleton(const Json& doc, float scale) {
     auto data = std::make_shared<SkeletonData>();
     data->scale = scale;
     const Json setup = doc.value("events", Json::object());
@@ -84,6 +78,22 @@ std::shared_ptr<SkeletonData> SkeletonData::fromJson(const std::string& json, fl
     else if (skins.is_array())
         for (const Json& s : skins) data->skins.push_back(s.value("name", ""));
     return data;
+}
+
+}  // namespace
+
+std::shared_ptr<SkeletonData> SkeletonData::fromJson(const std::string& json, float scale) {
+    const Json doc = Json::parse(json, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("animations")) {
+        engineLog("not a skeleton document");
+        return nullptr;
+    }
+    try {
+        return readSkeleton(doc, scale);
+    } catch (const Json::exception& e) {  // a value of the wrong kind somewhere: a text where a time belongs
+        engineLog("the skeleton document is malformed (%s)", e.what());
+        return nullptr;
+    }
 }
 
 std::shared_ptr<SkeletonData> SkeletonData::loadFile(const std::string& jsonFile, const std::string& atlasFile,

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_set>
 #include <vector>
@@ -80,8 +81,30 @@ Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height)
     return t;
 }
 
+namespace {
+
+// The largest side a render target may have: what the renderer reports, and
+// never more than kMaxTargetSide, since a software renderer reports no limit
+// and would try to allocate the whole surface at once (4 TiB for 1M x 1M).
+constexpr int kMaxTargetSide = 16384;
+
+int maxTargetSide(SDL_Renderer* sdl) {
+    SDL_RendererInfo info{};
+    if (sdl && SDL_GetRendererInfo(sdl, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
+        return std::min({kMaxTargetSide, info.max_texture_width, info.max_texture_height});
+    return kMaxTargetSide;
+}
+
+}  // namespace
+
 Texture2D* Texture2D::createTarget(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
+    const int maxSide = maxTargetSide(Renderer::current() ? Renderer::current()->sdl() : nullptr);
+    if (width > maxSide || height > maxSide) {
+        std::fprintf(stderr, "hxengine: a %dx%d render target is larger than the renderer holds (%d per side)\n", width,
+                     height, maxSide);
+        return nullptr;
+    }
     auto* t = new Texture2D();
     t->width_ = width;
     t->height_ = height;

@@ -27,7 +27,11 @@ struct Open {
 
 std::map<int, Open> g_open;
 int g_nextRequest = 1;
-std::unique_ptr<QVIAPStore> g_store;
+// The installed backend (owned). Deliberately no static with a destructor: a
+// backend may hold a dialog in a scene and timers on the scheduler, so it goes
+// while those exist (qv_iapSetStore(nullptr) in the application's shut-down),
+// never after them when the process exits.
+QVIAPStore* g_store = nullptr;
 
 // The sandbox store as a bridge backend; its texts are UTF-8, the game's GBK.
 class SandboxBackend : public QVIAPStore {
@@ -164,18 +168,20 @@ void qv_iapAnswerPurchase(int request, const std::string& product, bool complete
 //------------------------------------------------------------------------------
 void qv_iapSetStore(std::unique_ptr<QVIAPStore> store) {
     if (!g_open.empty())
-        __QVLOG(__FILE__, __LINE__)("store: a new backend; %d open requests are dropped", static_cast<int>(g_open.size()));
+        __QVLOG(__FILE__, __LINE__)("store: %s; %d open requests are dropped", store ? "a new backend" : "the backend is removed",
+                                    static_cast<int>(g_open.size()));
     g_open.clear();
-    g_store = std::move(store);
+    const std::unique_ptr<QVIAPStore> old(g_store);  // goes after the new one is in place
+    g_store = store.release();
 }
 
-QVIAPStore* qv_iapGetStore() { return g_store.get(); }
+QVIAPStore* qv_iapGetStore() { return g_store; }
 
 void qv_iapUseSandboxStore(const std::vector<std::string>& products) {
     qv_iapSetStore(std::make_unique<SandboxBackend>(products));
 }
 
 SandboxStore* qv_iapGetSandboxStore() {
-    auto* backend = dynamic_cast<SandboxBackend*>(g_store.get());
+    auto* backend = dynamic_cast<SandboxBackend*>(g_store);
     return backend ? &backend->store() : nullptr;
 }

@@ -9,6 +9,7 @@
 #include "engine/director.h"           // Required for: hx::Director (frame interval, first scene)
 #include "qvframework/ad_policy.h"     // Required for: qv_adShowAdEx (the foreground ad)
 #include "qvframework/heartbeat.h"     // Required for: qv_httpSendHeartBeat
+#include "qvframework/iap.h"           // Required for: qv_iapSetStore (the store goes first at shut-down)
 #include "qvframework/scene_stack.h"   // Required for: qv_setNewestSceneForMenu
 #include "qvframework/startup.h"       // Required for: qv_init, the seams, MyScheduler, qv_set_*
 #include "qvwidgets/sound_player.h"    // Required for: QVPlayer (the two switches)
@@ -66,4 +67,16 @@ void AppDelegate::applicationDidEnterBackground() {
 
 void AppDelegate::applicationWillEnterForeground() {
     if (MyScheduler* s = qv_myScheduler()) s->setLoopPaused(false);
+}
+
+AppDelegate::~AppDelegate() { applicationWillTerminate(); }
+
+void AppDelegate::applicationWillTerminate() {
+    if (terminated_) return;
+    terminated_ = true;
+    qv_iapSetStore(nullptr);
+    hx::Director& d = hx::Director::instance();
+    d.endNow();
+    GameData::writePending();
+    d.shutdown();
 }

@@ -176,6 +176,12 @@ void GameData::save() {
     scheduler->schedule([gd](float) { gd->writeNow(); }, gd, 0, 0, 0, false, kSaveKey);
 }
 
+void GameData::writePending() {
+    if (gInstance == nullptr || !gInstance->saving) return;
+    hx::Director::instance().getScheduler()->unschedule(kSaveKey, gInstance);
+    gInstance->writeNow();
+}
+
 void GameData::writeNow() {
     qv_dataSave(kStoreName, &record(), GAME_RECORD_SIZE);
     hx::UserDefault::instance().flush();

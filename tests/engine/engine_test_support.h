@@ -16,6 +16,15 @@
 
 namespace enginetest {
 
+// For a test that runs no frame: what it handed to the autorelease pool is
+// released when the test ends, as at the end of a frame (first in the test).
+struct PoolDrain {
+    PoolDrain() = default;
+    PoolDrain(const PoolDrain&) = delete;
+    PoolDrain& operator=(const PoolDrain&) = delete;
+    ~PoolDrain() { hx::AutoreleasePool::current().drain(); }
+};
+
 // A fresh directory, removed with everything in it at the end of the test.
 class TempDir {
 public:

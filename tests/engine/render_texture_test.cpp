@@ -171,4 +171,19 @@ TEST_F(RenderTextureTest, WithoutARendererKeepsItsSizeAndDrawsNothing) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("hxengine: "), std::string::npos);
 }
 
+// A side beyond the renderer's limit is refused before the renderer is asked:
+// a software renderer would try to allocate the whole surface at once.
+TEST_F(RenderTextureTest, ATargetBeyondTheLargestSideIsRefusedWithAMessage) {
+    for (const bool drawing : {false, true}) {
+        SCOPED_TRACE(drawing ? "with a renderer" : "without a renderer");
+        if (drawing) makeCanvas();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(hx::RenderTexture::create(1 << 20, 1 << 20), nullptr);
+        EXPECT_EQ(hx::RenderTexture::create(4, 16385), nullptr);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("larger than the renderer holds (16384 per side)"),
+                  std::string::npos);
+        EXPECT_NE(hx::RenderTexture::create(4, 4), nullptr);
+    }
+}
+
 }  // namespace

@@ -36,6 +36,7 @@ class Geometry : public ::testing::Test {
     qv_gateForget();
     qv_gateSetDesignSize1280x720_960();
     view.setDesignResolution(savedDesign.width, savedDesign.height, hx::ResolutionPolicy::NoBorder);
+    hx::AutoreleasePool::current().drain();  // what the test made, as at the end of a frame
   }
   static void record(const std::string& picture, hx::Vec2 at) { qv_gateAddPositionRecordOfPng1(picture, at); }
 };

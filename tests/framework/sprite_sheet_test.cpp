@@ -47,6 +47,7 @@ class SpriteSheet : public ::testing::Test {
     hx::SpriteFrameCache::instance().removeSpriteFrames();
     hx::TextureCache::instance().removeAllTextures();
     hx::FileUtils::instance().setSearchPaths(savedPaths);
+    hx::AutoreleasePool::current().drain();  // what the test made, as at the end of a frame
   }
   void writePicture(const std::string& name, int w = 128, int h = 64) {
     std::filesystem::create_directories(std::filesystem::path(dir.path() + name).parent_path());

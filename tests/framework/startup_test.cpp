@@ -74,6 +74,7 @@ class Startup : public ::testing::Test {
     qv_osSetLogSink(oldLog);
     qv_osSetMsgBoxSink({});
     hx::FileUtils::instance().setSearchPaths(savedPaths);
+    hx::AutoreleasePool::current().drain();  // what the test made, as at the end of a frame
   }
   bool logged(const std::string& text) const {
     for (const auto& l : logLines)

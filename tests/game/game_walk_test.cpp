@@ -10,6 +10,10 @@
 #include <cstdio>  // Required for: std::printf, std::fopen (progress, /proc/self/statm)
 #include <string>  // Required for: scene names
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __sanitizer_purge_allocator();  // the sanitizer runtime's (its header comes with clang only)
+#endif
+
 #include "auto_player.h"
 #include "engine/director.h"
 #include "engine/texture.h"
@@ -31,6 +35,9 @@ namespace {
 
 // Resident memory of this process, KiB (Linux); 0 when unknown.
 long long residentKiB() {
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_purge_allocator();  // AddressSanitizer holds freed blocks in quarantine: they are no growth
+#endif
     std::FILE* f = std::fopen("/proc/self/statm", "r");
     if (!f) return 0;
     long long pages = 0, resident = 0;

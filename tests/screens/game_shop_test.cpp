@@ -1,7 +1,8 @@
 // The shop (screens/game_shop.h), the lack dialog (screens/game_coin_gem.h)
 // and the store bridge (qvframework/iap.h) with the desktop sandbox store:
 // where the dialog leads, what a purchase credits and saves, the price texts,
-// and that no answer reaches a shop that has closed. Screens are pushed over
+// that no answer reaches a shop that has closed, and the application's
+// shut-down with the store's dialog open. Screens are pushed over
 // plain named scenes in the headless harness, on the built resources.
 #include <gtest/gtest.h>
 
@@ -15,12 +16,14 @@
 #include "engine/label_bmfont.h"
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
+#include "engine/user_default.h"
 #include "platform/sandbox_store.h"
 #include "qvcore/log.h"
 #include "qvcore/text.h"
 #include "qvframework/back_key.h"
 #include "qvframework/iap.h"
 #include "qvwidgets/qv_label.h"
+#include "screens/app_delegate.h"
 #include "screens/game_coin_gem.h"
 #include "screens/game_shop.h"
 #include "screens_fixture.h"
@@ -326,6 +329,38 @@ TEST_F(ShopTest, ClosingTheShopUnderTheSandboxDialogClosesTheDialog) {
     EXPECT_FALSE(sandbox().confirming()) << "the dialog goes with its shop";
     EXPECT_EQ(sandbox().queuedAnswers(), 0);
     EXPECT_EQ(data().coin, coin + 200);
+}
+
+//------------------------------------------------------------------------------
+// The application's shut-down
+//------------------------------------------------------------------------------
+// With the sandbox dialog open over the shop and a save still waiting for its
+// frame: the store goes first, while the scenes and the scheduler stand (the
+// scenes' end sees no store and an open key-value store), the pending save is
+// written, and the engine keeps nothing for the statics destroyed at exit.
+TEST_F(ShopTest, ShutDownClosesTheStoreBeforeTheScenesAndKeepsAPendingSave) {
+    qv_iapUseSandboxStore(packIds());
+    GameShop* shop = openShop(GameShop::kCoinPage);
+    tapMenu(shop->packButton[GameShop::kCoinPage][1]);
+    ASSERT_TRUE(sandbox().confirming());
+    hx::Director& d = hx::Director::instance();
+    bool storeAtSceneEnd = true, recordStoreAtSceneEnd = false;
+    d.addEndHook([&] {
+        storeAtSceneEnd = qv_iapGetStore() != nullptr;
+        recordStoreAtSceneEnd = hx::UserDefault::instance().isOpen();
+    });
+    data().coin = 4321;
+    GameData::save();  // written on the next frame, which never comes
+
+    AppDelegate app;
+    app.applicationWillTerminate();
+    EXPECT_FALSE(storeAtSceneEnd) << "the store and its dialog go before the scenes";
+    EXPECT_TRUE(recordStoreAtSceneEnd) << "the key-value store goes after them";
+    EXPECT_EQ(qv_iapGetStore(), nullptr);
+    EXPECT_TRUE(d.getSceneStack().empty());
+    EXPECT_EQ(d.getScheduler()->timerCount(), 0u);
+    EXPECT_FALSE(hx::UserDefault::instance().isOpen());
+    EXPECT_EQ(stored().coin, 4321) << "the pending save was written";
 }
 
 //------------------------------------------------------------------------------

@@ -64,6 +64,7 @@ TEST(MyAnimations, LengthsAndTheMissingNode) {
 }
 
 TEST(MyPlacement, OffsetKeepsTheCentreOfAReAnchoredNode) {
+    enginetest::PoolDrain drain;
     hx::RefPtr<hx::Node> n = hx::Node::create();
     n->setContentSize({100, 40});
     n->setAnchorPoint({0, 1});
@@ -96,6 +97,7 @@ void writeWav(const std::string& path) {
 }
 
 TEST(MySound, MusicKeepsTheRunningPieceAndTheButtonFlipsBothSwitches) {
+    enginetest::PoolDrain drain;
     enginetest::TempDir dir;
     std::filesystem::create_directories(dir.path() + "music");
     writeWav(dir.path() + "music/theme.wav");

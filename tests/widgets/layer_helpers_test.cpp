@@ -92,6 +92,7 @@ TEST_F(ScissorTest, EmptyBoxLeavesNoPixels) {
 }
 
 TEST(QVLayerRect, DefaultRectangleIsTheMiddleOfTheScreen) {
+    enginetest::PoolDrain drain;
     hx::Director::instance().reset();
     QVLayerRect* l = QVLayerRect::create();
     ASSERT_NE(l, nullptr);
@@ -102,6 +103,7 @@ TEST(QVLayerRect, DefaultRectangleIsTheMiddleOfTheScreen) {
 }
 
 TEST(QVLayerRect, NestedLayersDrawOnlyWhereBothRectanglesOverlap) {
+    enginetest::PoolDrain drain;
     enginetest::Canvas canvas(100, 100, 100, 100);
     hx::Node* root = hx::Node::create();
     QVLayerRect* outer = QVLayerRect::create(0, 0, 60, 60);
@@ -129,6 +131,7 @@ TEST(QVLayerRect, NestedLayersDrawOnlyWhereBothRectanglesOverlap) {
 }
 
 TEST(QVLayerRect, EngineClipAroundStaysInForce) {
+    enginetest::PoolDrain drain;
     enginetest::Canvas canvas(100, 100, 100, 100);
     hx::Node* root = hx::Node::create();
     hx::ClippingRectNode* clip = hx::ClippingRectNode::create({0, 0, 30, 100});

@@ -13,6 +13,7 @@
 #include "engine/harness.h"
 #include "engine/scene.h"
 #include "engine/texture_cache.h"
+#include "engine_test_support.h"
 #include "qvframework/geometry.h"
 #include "qvframework/scene_stack.h"
 #include "qvframework/sprite_sheet.h"
@@ -327,6 +328,7 @@ TEST_F(MenuTest, RefusedHandOverKeepsTheTouchAndRetries) {
 }
 
 TEST(TouchHandOver, RestoresThePointsWhenRefused) {
+    enginetest::PoolDrain drain;
     hx::Touch* t = hx::Touch::create(0, {10, 10}, {10, 710});
     t->setLocation({20, 10}, {20, 710});
     t->setLocation({30, 10}, {30, 710});

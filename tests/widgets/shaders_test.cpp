@@ -47,6 +47,7 @@ std::array<uint8_t, 4> mapped(const std::array<float, 9>& m, std::array<uint8_t,
 }  // namespace
 
 TEST(QVShader, ProgramsAreRegisteredUnderTheirKeys) {
+    enginetest::PoolDrain drain;
     QVShader* s = QVShader::getInstance();
     EXPECT_EQ(s, QVShader::getInstance());
     ASSERT_NE(s->getProgram("HUE_MVP_QV_SHADER"), nullptr);
@@ -59,6 +60,7 @@ TEST(QVShader, ProgramsAreRegisteredUnderTheirKeys) {
 }
 
 TEST(QVShaderHueState, HueZeroIsTheOpacityOnly) {
+    enginetest::PoolDrain drain;
     hx::Sprite* node = hx::Sprite::create();
     for (uint8_t opacity : {uint8_t{255}, uint8_t{128}}) {
         node->setOpacity(opacity);
@@ -85,6 +87,7 @@ TEST(QVShaderHueState, RotatesAboutTheGreyAxis) {
 }
 
 TEST(QVShaderHueState, RecoloursTheSpritesPictureOncePerHue) {
+    enginetest::PoolDrain drain;
     enginetest::Canvas canvas(64, 64, 64, 64);
     hx::Sprite* sprite = tinySprite();
     ASSERT_NE(sprite, nullptr);
@@ -119,6 +122,7 @@ TEST(QVShaderGrey, PixelsTurnGreyWithAlphaKept) {
 }
 
 TEST(QVShaderGrey, CapturedPictureTurnsGrey) {
+    enginetest::PoolDrain drain;
     enginetest::Canvas canvas(64, 64, 64, 64);
     const Pixels got = capture(tinySprite());
     ASSERT_EQ(got, kTiny);
@@ -130,6 +134,7 @@ TEST(QVShaderGrey, CapturedPictureTurnsGrey) {
 }
 
 TEST(QVRenderTexture, CreateAndCaptureWindow) {
+    enginetest::PoolDrain drain;
     enginetest::Canvas canvas(64, 64, 64, 64);
     EXPECT_EQ(QVRenderTexture::create(0, 4), nullptr);
     EXPECT_EQ(QVRenderTexture::create(1 << 20, 1 << 20), nullptr);  // more than the renderer can hold

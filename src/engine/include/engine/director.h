@@ -15,11 +15,21 @@
 // old one. Popping the last scene ends the application: isEnded() turns true
 // after the end hooks ran.
 //
+// The director lives until the process ends (it is never destroyed, so the
+// statics that are destroyed at exit may still reach its scheduler). What it
+// and the other engine services hold is released by shutdown(), which the
+// application calls once before the window goes (a headless harness, as it goes):
+//   1. the scenes leave as at the end (end hooks first), unless they already did
+//   2. every schedule, event listener, sprite frame and cached texture goes
+//   3. the audio output closes, then the key-value store
+// Afterwards it is a fresh director, as after reset().
+//
 //   auto& d = hx::Director::instance();
 //   d.runWithScene(scene);
 //   while (!d.isEnded()) { host.pollEvents(); d.mainLoop(1.0f / 60); host.present(); }
 //
-// Dependencies: node, scene, scheduler, action, view, renderer. Main thread only.
+// Dependencies: node, scene, scheduler, action, view, renderer; for shutdown() the
+// event dispatcher, the caches, audio and the key-value store. Main thread only.
 #pragma once
 
 #include <functional>
@@ -72,9 +82,11 @@ public:
     unsigned getTotalFrames() const { return frames_; }
     float getDeltaTime() const { return dt_; }
     void end();                               // ends at the start of the next frame
+    void endNow();                            // ends at once: end hooks, then the scenes exit and are cleaned up; nothing when ended
     bool isEnded() const { return ended_; }
     void addEndHook(std::function<void()> fn) { endHooks_.push_back(std::move(fn)); }
     void reset();                             // back to a fresh director (tests and the harness); keeps the view and the renderer
+    void shutdown();                          // the engine's ordered shut-down (above); reset() plus the services' contents
 
 private:
     Director();

@@ -32,7 +32,7 @@ enum class PixelFormat { RGBA8888, RGBA4444 };
 class Texture2D : public Ref {
 public:
     static Texture2D* createWithRGBA(const uint8_t* rgba, int width, int height);  // rows top first; null when it fails
-    static Texture2D* createTarget(int width, int height);                        // a render target, cleared to transparent
+    static Texture2D* createTarget(int width, int height);                        // a render target, cleared to transparent; null (and a message) for a side beyond the renderer's limit, at most 16384
     static void releaseAllFrom(SDL_Renderer* renderer);  // before a renderer goes: its textures let go of their SDL handles
     static void setDefaultPixelFormat(PixelFormat f) { defaultFormat_ = f; }
     static PixelFormat defaultPixelFormat() { return defaultFormat_; }

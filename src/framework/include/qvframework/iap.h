@@ -93,7 +93,7 @@ void qv_iapAnswerPurchase(int request, const std::string& product, bool complete
 //------------------------------------------------------------------------------
 // The backend
 //------------------------------------------------------------------------------
-void qv_iapSetStore(std::unique_ptr<QVIAPStore> store);   // installs (and owns) the backend; open requests are dropped; null uninstalls
+void qv_iapSetStore(std::unique_ptr<QVIAPStore> store);   // installs (and owns) the backend; open requests are dropped; null uninstalls (the application's shut-down, while scenes and scheduler exist)
 QVIAPStore* qv_iapGetStore();                             // the installed backend, or null
 void qv_iapUseSandboxStore(const std::vector<std::string>& products);  // installs the desktop sandbox store (config in the save directory) with these products as its defaults
 SandboxStore* qv_iapGetSandboxStore();                    // the installed sandbox store (its dialog, for tests), or null for any other backend

@@ -17,12 +17,22 @@
 // Background stops the frame loop (timers and actions hold); foreground
 // restarts it. The framework's own hooks (music pause, ad request) run as
 // well, through the engine's background and foreground events.
+// Shut-down, once, when the frame loop has stopped and before the window
+// goes (the destructor does it when nobody did), top down:
+//   1. the store backend, with its dialog and its queued answers
+//   2. the scenes (their exits, the exit functions)
+//   3. a save still waiting for its frame is written
+//   4. the engine: schedules, listeners, caches, audio, the key-value store
+// Nothing is left for the statics destroyed at exit, so their order does not
+// matter; the program closes the log after this.
 //
 //   AppDelegate app;
 //   app.applicationDidFinishLaunching();     // the main menu runs from the next frame
+//   ... host.run() ...
+//   app.applicationWillTerminate();
 //
-// Dependencies: qvframework (start-up), qvwidgets (sound player), GameData,
-// GameMain, GameBuy (heart clock). Main thread only.
+// Dependencies: qvframework (start-up, store), qvwidgets (sound player),
+// GameData, GameMain, GameBuy (heart clock). Main thread only.
 #pragma once
 
 class QVScene;
@@ -30,14 +40,20 @@ class QVScene;
 class AppDelegate {
 public:
     AppDelegate() = default;
-    virtual ~AppDelegate() = default;
+    virtual ~AppDelegate();                          // applicationWillTerminate() when it has not run
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
 
     virtual bool applicationDidFinishLaunching();    // the launch steps above; true
     virtual void applicationDidEnterBackground();    // the frame loop stops
     virtual void applicationWillEnterForeground();   // the frame loop runs again
+    void applicationWillTerminate();                 // the shut-down steps above; only the first call acts
 
     static void installSoundSwitches();              // step 2 alone (also for tools that skip the menu)
 
 protected:
     virtual QVScene* firstScene();                   // step 4: the scene the launch runs; the main menu
+
+private:
+    bool terminated_ = false;
 };

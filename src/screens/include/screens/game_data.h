@@ -86,6 +86,7 @@ public:
     GameRecord& record() { return *this; }                     // the stored bytes, as one block
     const GameRecord& record() const { return *this; }
     static void purgeInstance();      // FOR TESTS AND TOOLS: drops the object (and a pending write); the next getInstance() loads again
+    static void writePending();       // a write still waiting for its frame is done now (the application's shut-down: no frame comes)
 
     // Runtime hand-over fields (never stored)
     int32_t score = 0;                // score of the game that just ended
