@@ -18,7 +18,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
           libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
           libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev
-          libcairo2-dev libmp3lame-dev libbox2d-dev fonts-dejavu-core fonts-wqy-microhei openjdk-17-jdk-headless)
+          libcairo2-dev libmp3lame-dev libbox2d-dev fonts-dejavu-core fonts-wqy-microhei openjdk-17-jdk-headless
+          xdg-utils)
 
 install_missing() {  # [extra packages...]
   local missing=()
