@@ -117,12 +117,13 @@ TEST_F(ContinueOffer, TheCountdownHoldsUnderTheLackDialogAndTheShopAndGoesOnFrom
         seconds(0.5f);  // the rest of the second that was running
         EXPECT_EQ(offer->count, 6);
 
+        const int gemCost = offer->gemCost, addSecs = offer->addSecs;  // the offer goes when it is paid
         ASSERT_TRUE(tapButton(GameBubbleTime::kAcceptTag));
         frames(1);
-        if (way.gemsAfter >= offer->gemCost) {
+        if (way.gemsAfter >= gemCost) {
             EXPECT_EQ(stack(), (Stack{"GameRun"})) << "paid: the level goes on";
-            EXPECT_EQ(data().gem, way.gemsAfter - offer->gemCost);
-            EXPECT_EQ(data().addTime, offer->addSecs);
+            EXPECT_EQ(data().gem, way.gemsAfter - gemCost);
+            EXPECT_EQ(data().addTime, addSecs);
         } else {
             EXPECT_EQ(stack(), (Stack{"GameRun", "GameBubbleTime", "GameCoinGem"})) << "still lacking";
         }

@@ -152,6 +152,7 @@ TEST(QVLayerRect, EngineClipAroundStaysInForce) {
 // inner layer and what the scroll view draws after it stay inside the
 // scroll view's window, which must not be lost when the inner box pops.
 TEST(QVLayerRect, ScrollViewBetweenLayersKeepsItsClip) {
+    enginetest::PoolDrain drain;
     enginetest::Canvas canvas(100, 100, 100, 100);
     QVLayerRect* outer = QVLayerRect::create(0, 0, 80, 80);
     outer->addChild(hx::LayerColor::create({0, 0, 255, 255}, 100, 100), -1);  // blue over all the outer box
