@@ -1,8 +1,8 @@
 // The dialogs and help sheets: every picture of the shop, lack, pause,
 // confirmation and help screens is a frame of the right kind and size, the
 // pieces that swap in one place share it, the shop's clipped page keeps the
-// visible pieces, the pages and composites load, and a second build writes
-// the same bytes.
+// visible pieces, the pages load, the composites match their references in
+// tests/golden/tools, and a second build writes the same bytes.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,6 +13,7 @@
 #include "engine/image.h"
 #include "engine/plist.h"
 #include "engine_test_support.h"
+#include "golden.h"  // Required for: golden::fileMatches (each composite against its reference)
 
 namespace {
 
@@ -93,7 +94,8 @@ TEST(DialogsArt, EveryPictureIsAFrameOfItsKindAndTheBuildRepeats) {
         EXPECT_LE(s.source(page).width, 960) << page << " must fit the 4:3 gate";
         EXPECT_EQ(s.size(page), s.source(page)) << page << " is drawn at its untrimmed size";
     }
-    for (const char* c : kComposites) EXPECT_TRUE(hx::Image().loadFromFile(s.resDir + "../composites/" + c + ".png")) << c;
+    for (const char* c : kComposites)
+        EXPECT_TRUE(golden::fileMatches(std::string("tools/") + c, s.resDir + "../composites/" + c + ".png"));
 
     BuiltDialogs again;
     again.build();

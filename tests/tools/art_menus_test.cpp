@@ -1,8 +1,9 @@
 // The menus and map sheets: every picture of the main menu, the world map and
 // the level pages is a frame with the right source size, screen pieces stand
 // inside the gate, the map pieces sit where the map expects them, pictures
-// that share a place share their box, the pages and composites load, and a
-// second build writes the same bytes.
+// that share a place share their box, the pages load, the composites match
+// their references in tests/golden/tools, and a second build writes the same
+// bytes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "engine/image.h"
 #include "engine/plist.h"
 #include "engine_test_support.h"
+#include "golden.h"  // Required for: golden::fileMatches (each composite against its reference)
 
 namespace {
 
@@ -140,7 +142,7 @@ TEST(MenusArt, EveryPictureIsAFrameWhereTheScreensExpectIt) {
     }
 }
 
-TEST(MenusArt, CompositesLoadAndTheBuildRepeats) {
+TEST(MenusArt, CompositesMatchTheirReferencesAndTheBuildRepeats) {
     Built a, b;
     a.build();
     b.build();
@@ -150,8 +152,7 @@ TEST(MenusArt, CompositesLoadAndTheBuildRepeats) {
     for (const std::string& f : a.written) EXPECT_EQ(readAll(a.resDir + f), readAll(b.resDir + f)) << f << " differs between builds";
     for (const char* c : kComposites) {
         const std::string path = a.dir.path() + "composites/" + c + ".png";
-        hx::Image img;
-        EXPECT_TRUE(img.loadFromFile(path)) << path;
+        EXPECT_TRUE(golden::fileMatches(std::string("tools/") + c, path));
         EXPECT_EQ(readAll(path), readAll(b.dir.path() + "composites/" + c + ".png")) << c;
     }
 }

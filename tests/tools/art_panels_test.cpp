@@ -1,7 +1,8 @@
 // The panels sheet: every picture of the heart bar, hearts dialog, level-start
 // panel and result screen is a 1280x720 layout frame inside the gate, the
-// pictures that swap in one place share their position, the page and the
-// composites load, and a second build writes the same bytes.
+// pictures that swap in one place share their position, the page loads, the
+// composites match their references in tests/golden/tools, and a second
+// build writes the same bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "engine/image.h"
 #include "engine/plist.h"
 #include "engine_test_support.h"
+#include "golden.h"  // Required for: golden::fileMatches (each composite against its reference)
 
 namespace {
 
@@ -94,7 +96,8 @@ TEST(PanelsArt, EveryPictureIsAGateFrameAndTheBuildRepeats) {
             EXPECT_EQ(r.size, hx::Size(4, 4)) << "markers are small dots";
         }
     }
-    for (const char* c : kComposites) EXPECT_TRUE(hx::Image().loadFromFile(s.resDir + "../composites/" + c + ".png")) << c;
+    for (const char* c : kComposites)
+        EXPECT_TRUE(golden::fileMatches(std::string("tools/") + c, s.resDir + "../composites/" + c + ".png"));
 
     BuiltPanels again;
     again.build();

@@ -1,6 +1,7 @@
 // The board sheet: the game's reader finds every frame with sane geometry,
-// layout pictures land where they were drawn, the page loads, the output is
-// the same every run, and the seven colours differ in greyscale.
+// layout pictures land where they were drawn, the page loads, the composite
+// matches its reference in tests/golden/tools, the output is the same every
+// run, and the seven colours differ in greyscale.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "engine/image.h"
 #include "engine/plist.h"
 #include "engine_test_support.h"
+#include "golden.h"  // Required for: golden::fileMatches (each composite against its reference)
 #include "sheet_packer.h"
 
 namespace {
@@ -117,7 +119,7 @@ TEST(BoardArt, SheetHoldsEveryFrameInsideItsPageAndIsTheSameEveryRun) {
     again.build();
     EXPECT_EQ(readAll(s.resDir + "board.png"), readAll(again.resDir + "board.png"));
     EXPECT_EQ(readAll(s.resDir + "board.plist"), readAll(again.resDir + "board.plist"));
-    EXPECT_TRUE(hx::Image().loadFromFile(s.resDir + "../composites/board.png"));
+    EXPECT_TRUE(golden::fileMatches("tools/board", s.resDir + "../composites/board.png"));
 }
 
 TEST(BoardArt, LayoutPicturesRecordTheCentreTheyWereDrawnAt) {
