@@ -8,11 +8,13 @@
 // --level N opens level N (as the player counts, 1..225) directly, without
 // the menus. --seed-add N gives a save that has no seed offset yet the
 // offset N instead of one from the clock, so a level's board is the same on
-// every run (the pictures of scripted runs, a player's board reproduced). --headless draws with the software renderer off-screen at
-// fixed 1/60 s steps, in --save-dir DIR (kept, so a scripted run can start
-// from a given save and leave one behind) or else in a private temporary
-// save directory; a script's steps are documented in engine/harness.h. Resources: --res DIR, else HEXPOP_RES,
-// else res/ next to the program, else the directory this build made them in.
+// every run (the pictures of scripted runs, a player's board reproduced).
+// --headless draws with the software renderer off-screen at fixed 1/60 s
+// steps, in --save-dir DIR (kept, so a scripted run can start from a given
+// save and leave one behind) or else in a private temporary save directory;
+// a script's steps are documented in engine/harness.h. Resources: --res DIR,
+// else HEXPOP_RES, else res/ next to the program, else the directory this
+// build made them in.
 // The exit status is non-zero when the script fails or the game finds no
 // resources, and 2 for a bad command line.
 //
