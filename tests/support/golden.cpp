@@ -46,7 +46,8 @@ bool ignoredAreas(const std::string& name, std::vector<Area>& areas, std::string
     std::ifstream in(path);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
+        const size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#') continue;
         Area r;
         if (!(std::istringstream(line) >> r.x >> r.y >> r.w >> r.h) || r.w <= 0 || r.h <= 0) {
             error = path + ":" + std::to_string(n) + ": wants X Y W H (pixels, W and H above 0), not '" + line + "'";
