@@ -4,6 +4,8 @@
 #   ./dev.sh test            install what is missing, build, run the tests
 #   ./dev.sh lab [args...]   install what is missing, build, run the level lab (default: chapter 1)
 #   ./dev.sh bench           install what is missing, build, run the board benchmarks
+#   ./dev.sh golden          install what is missing, build, run the tests re-recording the reference pictures
+#                            (tests/golden) that differ, after an intended change of the art
 #   ./dev.sh build           install what is missing, build
 #   ./dev.sh sanitize        install what is missing, build with ASan, UBSan and LSan in build-asan, run the tests
 #   ./dev.sh fuzz [TIME]     build the fuzz targets with clang in build-fuzz, run each for TIME (default 1m;
@@ -101,10 +103,14 @@ case "$cmd" in
   test)
     build
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" ;;
+  golden)
+    build
+    HEXPOP_GOLDEN=record ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
+    git status --short -- tests/golden ;;
   bench)
     build
     exec "$BUILD_DIR/bench/hexpop-bench" "$@" ;;
   sanitize) sanitize ;;
   fuzz) fuzz "$@" ;;
-  *) echo "usage: $0 run|test|lab|bench|build|sanitize|fuzz [TIME]" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|golden|lab|bench|build|sanitize|fuzz [TIME]" >&2; exit 2 ;;
 esac

@@ -486,8 +486,10 @@ void drawLand(cairo_t* cr, const std::vector<PathPoint>& road) {
         Lcg rng{static_cast<uint32_t>(101 + c * 7919)};
         const double lo = c == 0 ? 0 : kBorders[c - 1], hi = c == ARTMENUS_CHAPTERS - 1 ? kMH : kBorders[c];
         for (int i = 0; i < 5; ++i) {  // lighter patches
+            // One draw after the other: the order of a call's arguments is the compiler's choice.
+            const double y = mapDown(rng.uniform(lo + 40, hi - 40)), x = rng.uniform(60, kMW - 60);
             cairo_save(cr);
-            cairo_translate(cr, rng.uniform(60, kMW - 60), mapDown(rng.uniform(lo + 40, hi - 40)));
+            cairo_translate(cr, x, y);
             cairo_scale(cr, 1.0, 0.45);
             circle(cr, 0, 0, rng.uniform(60, 110));
             cairo_restore(cr);

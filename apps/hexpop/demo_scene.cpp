@@ -64,6 +64,8 @@ hx::MenuItemSprite* button(const std::string& text, hx::Vec2 at, std::function<v
 
 const hx::Color3B kColours[] = {{230, 60, 60}, {60, 200, 90}, {240, 200, 50}, {70, 120, 240}, {200, 80, 220}};
 
+constexpr uint64_t kBurstSeed = 2024;
+
 void burst(hx::Node* parent, hx::Vec2 at) {
     hx::ParticleConfig c;
     c.maxParticles = 120;
@@ -83,6 +85,7 @@ void burst(hx::Node* parent, hx::Vec2 at) {
     c.blendSource = 0x302;  // additive
     c.blendDestination = 1;
     if (auto* p = hx::ParticleSystemQuad::createWithConfig(c, discTexture(32, {255, 255, 255}))) {
+        p->setSeed(kBurstSeed);  // every burst alike, so a scripted run's picture repeats
         p->setPosition(at);
         p->setAutoRemoveOnFinish(true);
         parent->addChild(p, 10);

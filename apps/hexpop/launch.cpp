@@ -15,6 +15,7 @@
 #include "platform/message_box_overlay.h"  // Required for: platform_msgBoxOverlayInstall
 #include "qvframework/bridge.h"            // Required for: qv_bridgeInstall
 #include "qvframework/startup.h"           // Required for: qv_init
+#include "screens/game_data.h"             // Required for: GameData (the seed offset of --seed-add)
 #include "screens/level_start.h"           // Required for: screens_levelScene (a level opened directly)
 #include "screens/screen_nav.h"            // Required for: screens_installPlayRoutes
 
@@ -46,6 +47,8 @@ bool LaunchApp::applicationDidFinishLaunching() {
 }
 
 QVScene* LaunchApp::firstScene() {
+    GameData* gd = GameData::getInstance();
+    if (choice_.seedAdd != 0 && gd->seedAdd == 0) gd->seedAdd = choice_.seedAdd;  // saved with the level's first save
     return choice_.level > 0 ? screens_levelScene(choice_.level - 1) : AppDelegate::firstScene();
 }
 

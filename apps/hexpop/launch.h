@@ -35,6 +35,7 @@ class Scene;
 struct LaunchChoice {
     std::string demo{};  // "" the game, else "engine" or "widgets"
     int level = 0;     // 0: the main menu; else the level as the player counts (1..225)
+    int seedAdd = 0;   // 0: the save's seed offset, or one from the clock; else the offset a save without one gets
 };
 
 // The application object of the program: the main menu, or a level opened

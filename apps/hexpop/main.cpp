@@ -2,15 +2,19 @@
 // the application object starts the framework and runs the main menu. It can
 // also open a level directly (--level) or one of the engine demos.
 //
-//   hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR]
-//   hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH] [--save-dir DIR]
+//   hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR] [--seed-add N]
+//   hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH] [--save-dir DIR] [--seed-add N]
 //
 // --level N opens level N (as the player counts, 1..225) directly, without
-// the menus. --headless draws with the software renderer off-screen at
-// fixed 1/60 s steps, in --save-dir DIR (kept, so a scripted run can start
-// from a given save and leave one behind) or else in a private temporary
-// save directory; a script's steps are documented in engine/harness.h. Resources: --res DIR, else HEXPOP_RES,
-// else res/ next to the program, else the directory this build made them in.
+// the menus. --seed-add N gives a save that has no seed offset yet the
+// offset N instead of one from the clock, so a level's board is the same on
+// every run (the pictures of scripted runs, a player's board reproduced).
+// --headless draws with the software renderer off-screen at fixed 1/60 s
+// steps, in --save-dir DIR (kept, so a scripted run can start from a given
+// save and leave one behind) or else in a private temporary save directory;
+// a script's steps are documented in engine/harness.h. Resources: --res DIR,
+// else HEXPOP_RES, else res/ next to the program, else the directory this
+// build made them in.
 // The exit status is non-zero when the script fails or the game finds no
 // resources, and 2 for a bad command line.
 //
@@ -70,9 +74,10 @@ bool parseSize(const std::string& s, int& w, int& h) {
 int usage(const char* why) {
     std::fprintf(stderr,
                  "hexpop: %s\n"
-                 "usage: hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR]\n"
-                 "       hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH] [--save-dir DIR]\n"
-                 "  --level N  opens level N (1..%d); without it the game starts at the main menu\n",
+                 "usage: hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR] [--seed-add N]\n"
+                 "       hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH] [--save-dir DIR] [--seed-add N]\n"
+                 "  --level N  opens level N (1..%d); without it the game starts at the main menu\n"
+                 "  --seed-add N  a save without a seed offset gets N (1..2147483647), so boards repeat\n",
                  why, GAME_LEVELS);
     return 2;
 }
@@ -114,6 +119,10 @@ int parseArgs(int argc, char** argv, Args& a) {
         } else if (arg == "--level") {
             const std::string n = value();
             if (!parseWhole(n, 1, GAME_LEVELS, a.launch.level)) return usage(("--level wants a level number from 1 to 225, not '" + n + "'").c_str());
+        } else if (arg == "--seed-add") {
+            const std::string n = value();
+            if (!parseWhole(n, 1, 2147483647, a.launch.seedAdd))
+                return usage(("--seed-add wants a whole number from 1 to 2147483647, not '" + n + "'").c_str());
         } else if (arg == "--size") {
             const std::string size = value();
             if (!parseSize(size, a.width, a.height))

@@ -17,6 +17,7 @@ extern "C" void __sanitizer_purge_allocator();  // the sanitizer runtime's (its 
 #include "auto_player.h"
 #include "engine/director.h"
 #include "engine/texture.h"
+#include "golden.h"  // Required for: golden::shotMatches (each picture against its reference)
 #include "play/play_routes.h"
 #include "play_fixture.h"
 #include "qvframework/back_key.h"
@@ -117,14 +118,14 @@ TEST_F(GameWalk, FirstLaunchToTheSecondLevelThroughEveryScreen) {
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     ASSERT_TRUE(waitFor("GameMain", 1));
     h().step(150);  // the buttons pop in
-    h().shot("/tmp/walk-1-main.png");
+    EXPECT_TRUE(golden::shotMatches(h(), "game/walk-1-main"));
     EXPECT_EQ(data().lvPick, 0);
     EXPECT_EQ(data().runLv, 0);
 
     ASSERT_TRUE(tapButton(GameMain::kPlayTag));
     ASSERT_TRUE(waitFor("GameLv3", 2)) << running();
     h().step(90);  // the panel pops in
-    h().shot("/tmp/walk-2-panel.png");
+    EXPECT_TRUE(golden::shotMatches(h(), "game/walk-2-panel"));
     const int hearts = data().heart;
     ASSERT_GT(hearts, 0);
 
@@ -132,7 +133,7 @@ TEST_F(GameWalk, FirstLaunchToTheSecondLevelThroughEveryScreen) {
     ASSERT_TRUE(playFromPanel(0));
     h().setDrawing(true);
     h().step();
-    h().shot("/tmp/walk-3-result.png");
+    EXPECT_TRUE(golden::shotMatches(h(), "game/walk-3-result"));
     const GameRecord won = stored();
     EXPECT_GE(won.lvStar[0], 1);
     EXPECT_EQ(won.lvStar[1], 0) << "level 2 opened";

@@ -17,6 +17,7 @@
 #include "engine/image.h"             // Required for: reading the screenshot back
 #include "engine/scene.h"             // Required for: hx::Scene, hx::LayerColor
 #include "engine/user_default.h"      // Required for: the never-rate marks
+#include "golden.h"  // Required for: golden::shotMatches (each picture against its reference)
 #include "platform/desktop_bridge.h"
 #include "platform/message_box.h"     // Required for: platform_recordedMessageBoxes
 #include "platform/settings.h"
@@ -244,7 +245,7 @@ TEST_F(DesktopBridgeTest, RatingPromptRateLaterNever) {
     EXPECT_EQ(bridge.dialogButtons(), (std::vector<std::string>{"Rate now", "Later", "Never"}));
     EXPECT_EQ(bridge.events().front().args, (std::vector<std::string>{u8s(u8"泡泡龙"), url})) << "GBK in, UTF-8 out";
     harness_->step();
-    harness_->shot("/tmp/bridge_rate.png");
+    EXPECT_TRUE(golden::shotMatches(*harness_, "platform/bridge_rate"));
     harness_->tap({20, 20});
     EXPECT_TRUE(bridge.dialogShowing()) << "a tap beside the buttons does nothing";
     EXPECT_EQ(touchesBelow_, 0) << "the dialog takes every touch";
@@ -272,7 +273,7 @@ TEST_F(DesktopBridgeTest, PromotionConfirmationOpensTheAddressOnlyOnYes) {
                     gbk(u8"好的").c_str(), gbk(u8"不了").c_str());
     ASSERT_EQ(bridge.dialogButtons(), (std::vector<std::string>{u8s(u8"好的"), u8s(u8"不了")}));
     harness_->step();
-    harness_->shot("/tmp/bridge_confirm.png");
+    EXPECT_TRUE(golden::shotMatches(*harness_, "platform/bridge_confirm"));
     tapButton(bridge, u8s(u8"不了"));
     EXPECT_EQ(kinds(bridge), (std::vector<std::string>{"confirmUrl", "no"}));
     qv_osConfirmURL("New", "Try it", url.c_str(), "Yes", "No");
@@ -312,7 +313,7 @@ TEST_F(DesktopBridgeTest, InterstitialsAreNotReadyUnlessTheHouseCardIsSwitchedOn
     EXPECT_FALSE(qv_osIsShowingChartboost());
     EXPECT_FALSE(qv_osCanShowCB()) << "one at a time";
     harness_->step();
-    harness_->shot("/tmp/bridge_house_ad.png");
+    EXPECT_TRUE(golden::shotMatches(*harness_, "platform/bridge_house_ad"));
     tapButton(bridge, "Close");
     EXPECT_FALSE(qv_osIsShowingAdmob());
     EXPECT_EQ(kinds(bridge), (std::vector<std::string>{"showAd", "adClosed"}));

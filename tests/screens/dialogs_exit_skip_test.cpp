@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs_fixture.h"
+#include "golden.h"  // Required for: golden::shotMatches (each picture against its reference)
 #include "screens/game_exit_skip.h"
 
 namespace {
@@ -111,7 +112,7 @@ TEST_F(SkipTest, Pictures) {
     harness().setDrawing(true);
     frames(1);
     openVariant(1, 0, kLocked);
-    EXPECT_TRUE(harness().shot(::testing::TempDir() + "dialog_skip.png"));
+    EXPECT_TRUE(golden::shotMatches(harness(), "screens/dialog_skip"));
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ protected:
             return namedScene("LevelPages");
         };
         GameBuy::stampClock();  // the hearts dialog ticks the refill clock: no hearts come back during a test
+        data().seedAdd = screenstest::kPictureSeedAdd;  // the same boards on every run
         qv_backKeyInstall();
     }
     void TearDown() override {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs_fixture.h"
+#include "golden.h"  // Required for: golden::shotMatches (each picture against its reference)
 #include "qvframework/geometry.h"
 #include "qvwidgets/scroll_view.h"
 #include "screens/game_help.h"
@@ -80,10 +81,10 @@ TEST_F(HelpTest, BackCloses) {
 TEST_F(HelpTest, Pictures) {
     harness().setDrawing(true);
     frames(2);
-    EXPECT_TRUE(harness().shot(::testing::TempDir() + "dialog_help_top.png"));
+    EXPECT_TRUE(golden::shotMatches(harness(), "screens/dialog_help_top"));
     help->scrollView->setInnerContentOffset({0, 0}, false, false);
     frames(2);
-    EXPECT_TRUE(harness().shot(::testing::TempDir() + "dialog_help_bottom.png"));
+    EXPECT_TRUE(golden::shotMatches(harness(), "screens/dialog_help_bottom"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dialogs_fixture.h"
+#include "golden.h"  // Required for: golden::shotMatches (each picture against its reference)
 #include "screens/game_exit_skip.h"
 #include "screens/game_lv2.h"
 
@@ -183,19 +184,19 @@ TEST_F(PauseTest, BackOnThePlaySceneOpensThePauseDialogOnlyWhenReady) {
 TEST_F(PauseTest, Pictures) {
     harness().setDrawing(true);
     ASSERT_NE(startReady(5), nullptr);
-    EXPECT_TRUE(harness().shot(::testing::TempDir() + "dialog_under_pause.png"));
+    EXPECT_TRUE(golden::shotMatches(harness(), "screens/dialog_under_pause"));
     tapPause();
-    EXPECT_TRUE(harness().shot(::testing::TempDir() + "dialog_pause.png"));
+    EXPECT_TRUE(golden::shotMatches(harness(), "screens/dialog_pause"));
     ASSERT_TRUE(tapButton(GamePause::kQuitTag));
     seconds(1);
-    EXPECT_TRUE(harness().shot(::testing::TempDir() + "dialog_quit.png"));
+    EXPECT_TRUE(golden::shotMatches(harness(), "screens/dialog_quit"));
     pressBack();
     ASSERT_EQ(stack(), "GameRun");
     frames(2);
     tapPause();
     ASSERT_TRUE(tapButton(GamePause::kRestartTag));
     seconds(1);
-    EXPECT_TRUE(harness().shot(::testing::TempDir() + "dialog_restart.png"));
+    EXPECT_TRUE(golden::shotMatches(harness(), "screens/dialog_restart"));
 }
 
 }  // namespace

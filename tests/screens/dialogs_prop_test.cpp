@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs_fixture.h"
+#include "golden.h"  // Required for: golden::shotMatches (each picture against its reference)
 #include "qvwidgets/qv_label.h"
 
 namespace {
@@ -176,7 +177,7 @@ TEST_F(PropTest, Pictures) {
     for (int ask = 0; ask < 3; ++ask) {
         data().propAsk = ask;
         open(GameProp::createScene());
-        EXPECT_TRUE(harness().shot(::testing::TempDir() + "dialog_prop" + std::to_string(ask) + ".png"));
+        EXPECT_TRUE(golden::shotMatches(harness(), "screens/dialog_prop" + std::to_string(ask)));
         pressBack();
         frames(2);
     }

@@ -12,6 +12,7 @@
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
 #include "engine/user_default.h"
+#include "golden.h"  // Required for: golden::shotMatches (each picture against its reference)
 #include "qvframework/back_key.h"
 #include "qvframework/scene_stack.h"
 #include "qvwidgets/qv_label.h"
@@ -304,6 +305,7 @@ TEST_F(LevelPagesTest, BackButtonAndBackKeySaveAndGoToTheMap) {
 }
 
 TEST_F(LevelPagesTest, Picture) {
+    screenstest::StillHeartClock still;  // the refill countdown reads the same on every run
     harness().setDrawing(true);
     openLevels(8);
     data().lvStar[0] = 3;
@@ -314,9 +316,9 @@ TEST_F(LevelPagesTest, Picture) {
     data().heartLost = 0;
     open();
     seconds(0.3f);
-    EXPECT_TRUE(harness().shot(::testing::TempDir() + "game_lv2_heart.png"));
+    EXPECT_TRUE(golden::shotMatches(harness(), "screens/game_lv2_heart"));
     seconds(1.5f);
-    EXPECT_TRUE(harness().shot(::testing::TempDir() + "game_lv2.png"));
+    EXPECT_TRUE(golden::shotMatches(harness(), "screens/game_lv2"));
 }
 
 }  // namespace

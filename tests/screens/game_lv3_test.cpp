@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/director.h"
+#include "golden.h"  // Required for: golden::shotMatches (each picture against its reference)
 #include "qvframework/back_key.h"
 #include "qvframework/geometry.h"
 #include "qvframework/scene_stack.h"
@@ -68,6 +69,7 @@ protected:
 // nothing in a later one.
 TEST_F(LevelStartPanelTest, Pictures) {
     harness().setDrawing(true);
+    data().seedAdd = screenstest::kPictureSeedAdd;  // the flight lands on the same board every run
 
     data().coin = 300;
     data().lvStar[6] = 2;
@@ -75,14 +77,14 @@ TEST_F(LevelStartPanelTest, Pictures) {
     ASSERT_NE(p, nullptr);
     tap(p->boosterButtons[kAdd]);
     seconds(1.0f);
-    EXPECT_TRUE(harness().shot("/tmp/lv3_panel.png"));
+    EXPECT_TRUE(golden::shotMatches(harness(), "screens/lv3_panel"));
     tap(p->boosterButtons[kDouble]);
     seconds(0.2f);
-    EXPECT_TRUE(harness().shot("/tmp/lv3_hint.png"));
+    EXPECT_TRUE(golden::shotMatches(harness(), "screens/lv3_hint"));
     seconds(2.0f);
     tap(p->startButton);
     seconds(0.5f);
-    EXPECT_TRUE(harness().shot("/tmp/lv3_flight.png"));
+    EXPECT_TRUE(golden::shotMatches(harness(), "screens/lv3_flight"));
     seconds(1.0f);
     ASSERT_EQ(scene(), "GameRun");
 
@@ -90,7 +92,7 @@ TEST_F(LevelStartPanelTest, Pictures) {
     tune({{"加球_折线_彩球_双倍_解锁需要关卡数", "9,8,10,14"}});
     open(9, 6);
     seconds(1.0f);
-    EXPECT_TRUE(harness().shot("/tmp/lv3_banner.png"));
+    EXPECT_TRUE(golden::shotMatches(harness(), "screens/lv3_banner"));
 }
 
 TEST_F(LevelStartPanelTest, DrawsLocksAndSlotsFromTheTuning) {

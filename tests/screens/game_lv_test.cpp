@@ -8,6 +8,7 @@
 
 #include "engine/ref.h"
 #include "engine/user_default.h"
+#include "golden.h"  // Required for: golden::shotMatches (each picture against its reference)
 #include "qvframework/back_key.h"
 #include "qvframework/geometry.h"
 #include "qvframework/scene_stack.h"
@@ -226,12 +227,13 @@ TEST_F(WorldMapTest, BackButtonAndBackKeyGoToTheMainMenu) {
 }
 
 TEST_F(WorldMapTest, Picture) {
+    screenstest::StillHeartClock still;  // the refill countdown reads the same on every run
     harness().setDrawing(true);
     openLevels(50);
     data().sunOpen[1] = 1;
     open();
     seconds(1);
-    EXPECT_TRUE(harness().shot(::testing::TempDir() + "game_lv.png"));
+    EXPECT_TRUE(golden::shotMatches(harness(), "screens/game_lv"));
 }
 
 }  // namespace

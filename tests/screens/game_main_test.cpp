@@ -10,6 +10,7 @@
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
 #include "engine/texture.h"
+#include "golden.h"  // Required for: golden::shotMatches (each picture against its reference)
 #include "qvframework/back_key.h"
 #include "qvframework/geometry.h"
 #include "qvframework/scene_stack.h"
@@ -90,7 +91,7 @@ TEST_F(GameMainTest, ShowsItsEightButtonsThePrivacyButtonAndTheMarkWhileSoundIsO
         }
     EXPECT_EQ(privacy, 1);
     EXPECT_EQ(messageBoxes(), 0) << "a picture or key is missing";
-    harness().shot("/tmp/game_main.png");
+    EXPECT_TRUE(golden::shotMatches(harness(), "screens/game_main"));
 }
 
 TEST_F(GameMainTest, SmallButtonsRiseIntoTheirLayoutPlace) {

@@ -17,6 +17,7 @@
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
 #include "engine/user_default.h"
+#include "golden.h"  // Required for: golden::shotMatches (each picture against its reference)
 #include "platform/sandbox_store.h"
 #include "qvcore/log.h"
 #include "qvcore/text.h"
@@ -375,14 +376,14 @@ TEST_F(ShopTest, Pictures) {
     harness().setDrawing(true);
     qv_iapUseSandboxStore(packIds());
     openShop(GameShop::kCoinPage);
-    EXPECT_TRUE(harness().shot("/tmp/shop_coins.png"));
+    EXPECT_TRUE(golden::shotMatches(harness(), "screens/shop_coins"));
     qv_scenePop();
     frames(2);
     GameShop* shop = openShop(GameShop::kGemPage);
-    EXPECT_TRUE(harness().shot("/tmp/shop_gems.png"));
+    EXPECT_TRUE(golden::shotMatches(harness(), "screens/shop_gems"));
     tapMenu(shop->packButton[GameShop::kGemPage][1]);
     frames(1);
-    EXPECT_TRUE(harness().shot("/tmp/shop_sandbox_dialog.png"));
+    EXPECT_TRUE(golden::shotMatches(harness(), "screens/shop_sandbox_dialog"));
     sandbox().confirm(false);
     qv_scenePop();
     frames(2);
@@ -390,7 +391,7 @@ TEST_F(ShopTest, Pictures) {
         data().coinLack = lack;
         qv_scenePush(GameCoinGem::createScene());
         seconds(1);
-        EXPECT_TRUE(harness().shot(lack ? "/tmp/lack_coins.png" : "/tmp/lack_gems.png"));
+        EXPECT_TRUE(golden::shotMatches(harness(), lack ? "screens/lack_coins" : "screens/lack_gems"));
         qv_scenePop();
         frames(2);
     }

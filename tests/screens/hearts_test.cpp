@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/director.h"
+#include "golden.h"  // Required for: golden::shotMatches (each picture against its reference)
 #include "qvframework/back_key.h"
 #include "qvframework/scene_stack.h"
 #include "qvwidgets/qv_label.h"
@@ -70,7 +71,7 @@ TEST_F(HeartsTest, PictureOfTheHeartsDialog) {
     frames(2);
     openLife();
     seconds(0.5f);
-    EXPECT_TRUE(harness().shot("/tmp/hearts_dialog.png"));
+    EXPECT_TRUE(golden::shotMatches(harness(), "screens/hearts_dialog"));
 }
 
 TEST_F(HeartsTest, ClockRefillsOneHeartPerPeriodUpToTheMaximum) {

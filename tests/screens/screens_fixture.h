@@ -25,10 +25,25 @@
 #include "qvframework/persist.h"
 #include "qvframework/scene_stack.h"
 #include "qvwidgets/qv_menu.h"
+#include "screens/game_buy.h"
 #include "screens/game_data.h"
 #include "screens/screen_nav.h"
 
 namespace screenstest {
+
+// Pictures compared with references need what the clock decides held still:
+// one installation's seed offset (the boards of its levels) and one moment of
+// the heart clock (its refill countdown), for as long as the holder lives.
+constexpr int kPictureSeedAdd = 4242;
+struct StillHeartClock {
+    StillHeartClock() {
+        GameBuy::setClock([] { return 1700000000LL; });
+        GameBuy::stampClock();
+    }
+    ~StillHeartClock() { GameBuy::setClock({}); }
+    StillHeartClock(const StillHeartClock&) = delete;
+    StillHeartClock& operator=(const StillHeartClock&) = delete;
+};
 
 class ScreensFixture : public playtest::PlayFixture {
 protected:

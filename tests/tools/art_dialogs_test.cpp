@@ -1,8 +1,8 @@
 // The dialogs and help sheets: every picture of the shop, lack, pause,
 // confirmation and help screens is a frame of the right kind and size, the
 // pieces that swap in one place share it, the shop's clipped page keeps the
-// visible pieces, the pages and composites load, and a second build writes
-// the same bytes.
+// visible pieces, the pages load, the composites match their references in
+// tests/golden/tools, and a second build writes the same bytes.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -48,7 +48,7 @@ TEST(DialogsArt, EveryPictureIsAFrameOfItsKindAndTheBuildRepeats) {
         EXPECT_LE(s.source(page).width, 960) << page << " must fit the 4:3 gate";
         EXPECT_EQ(s.size(page), s.source(page)) << page << " is drawn at its untrimmed size";
     }
-    s.expectCompositesLoad(kComposites);
+    s.expectCompositesMatch(kComposites);
     expectBuildRepeats(s, art_buildDialogs, kComposites);
 }
 

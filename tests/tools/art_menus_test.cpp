@@ -1,8 +1,9 @@
 // The menus and map sheets: every picture of the main menu, the world map and
 // the level pages is a frame with the right source size, screen pieces stand
 // inside the gate, the map pieces sit where the map expects them, pictures
-// that share a place share their box, the pages and composites load, and a
-// second build writes the same bytes.
+// that share a place share their box, the pages load, the composites match
+// their references in tests/golden/tools, and a second build writes the same
+// bytes.
 #include <gtest/gtest.h>
 
 #include <cmath>  // Required for: std::abs
@@ -93,13 +94,13 @@ TEST(MenusArt, EveryPictureIsAFrameWhereTheScreensExpectIt) {
     }
 }
 
-TEST(MenusArt, CompositesLoadAndTheBuildRepeats) {
+TEST(MenusArt, CompositesMatchTheirReferencesAndTheBuildRepeats) {
     BuiltArt s;
     s.build(art_buildMenus);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_FALSE(s.written.empty());
     EXPECT_EQ(s.written.front(), "map.plist");
-    s.expectCompositesLoad(kComposites);
+    s.expectCompositesMatch(kComposites);
     expectBuildRepeats(s, art_buildMenus, kComposites);
 }
 

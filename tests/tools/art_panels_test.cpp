@@ -1,7 +1,8 @@
 // The panels sheet: every picture of the heart bar, hearts dialog, level-start
 // panel and result screen is a 1280x720 layout frame inside the gate, the
-// pictures that swap in one place share their position, the page and the
-// composites load, and a second build writes the same bytes.
+// pictures that swap in one place share their position, the page loads, the
+// composites match their references in tests/golden/tools, and a second
+// build writes the same bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,7 +56,7 @@ TEST(PanelsArt, EveryPictureIsAGateFrameAndTheBuildRepeats) {
             EXPECT_EQ(r.size, hx::Size(4, 4)) << "markers are small dots";
         }
     }
-    s.expectCompositesLoad(kComposites);
+    s.expectCompositesMatch(kComposites);
     expectBuildRepeats(s, art_buildPanels, kComposites);
 }
 

@@ -1,8 +1,8 @@
 // The play screen's own sheets: every name the game asks for is a frame with
 // the right source size, the layout lands where the screen needs it (header
 // on top, markers inside their holders, boosters on one evenly spaced row,
-// buttons clear of the board), pages and composites load, and a second build
-// gives the same bytes.
+// buttons clear of the board), pages load, the composites match their
+// references in tests/golden/tools, and a second build gives the same bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,7 +67,7 @@ TEST(PlayArt, EveryNameIsAFrameOrFileOfTheRightSizeAndPagesLoad) {
         EXPECT_EQ(img.height(), 720);
         EXPECT_FALSE(b.has(n)) << n << " must not be registered twice";
     }
-    b.expectCompositesLoad(kComposites);
+    b.expectCompositesMatch(kComposites);
     for (const char* n : {"p5-01.png", "p6-01.png", "play.plist", "play.png", "play_dialogs.plist", "play_dialogs.png"})
         EXPECT_NE(std::find(b.written.begin(), b.written.end(), n), b.written.end()) << n;
     // No name of this group collides with the board's sheet.

@@ -1,6 +1,7 @@
 // The board sheet: the game's reader finds every frame with sane geometry,
-// layout pictures land where they were drawn, the page loads, the output is
-// the same every run, and the seven colours differ in greyscale.
+// layout pictures land where they were drawn, the page loads, the composite
+// matches its reference in tests/golden/tools, the output is the same every
+// run, and the seven colours differ in greyscale.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,7 +89,7 @@ TEST(BoardArt, SheetHoldsEveryFrameInsideItsPageAndIsTheSameEveryRun) {
     EXPECT_GE(s.rect("p5-01-01.png").size.width, (1280 - 11.5f * ARTBOARD_CELL_W) / 2);
     EXPECT_GE(s.rect("p5-01-01.png").size.height, 720);
 
-    s.expectCompositesLoad({"board"});
+    s.expectCompositesMatch({"board"});
     expectBuildRepeats(s, assets_buildArt, {"board"});
 }
 

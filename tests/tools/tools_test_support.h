@@ -19,6 +19,7 @@
 #include "engine/image.h"          // Required for: hx::Image (pages and composites load)
 #include "engine/plist.h"          // Required for: hx::Plist (reading the sheets)
 #include "engine_test_support.h"   // Required for: enginetest::TempDir
+#include "golden.h"                // Required for: golden::fileMatches (composites against their references)
 
 namespace toolstest {
 
@@ -85,8 +86,9 @@ struct BuiltArt {
     }
 
     std::string composite(const std::string& name) const { return dir.path() + "composites/" + name + ".png"; }
-    void expectCompositesLoad(const std::vector<std::string>& names) const {
-        for (const std::string& c : names) EXPECT_TRUE(hx::Image().loadFromFile(composite(c))) << c;
+    // Each named composite against its reference picture in tests/golden/tools.
+    void expectCompositesMatch(const std::vector<std::string>& names) const {
+        for (const std::string& c : names) EXPECT_TRUE(golden::fileMatches("tools/" + c, composite(c)));
     }
     // Two pictures that swap in one place: the same centre and trimmed size.
     void expectSamePlace(const std::string& a, const std::string& b) const {
