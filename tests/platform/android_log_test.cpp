@@ -126,7 +126,7 @@ TEST_F(AndroidLogTest, OnlyARegularFileIsOpenedAsTheLog) {
         EXPECT_NE(err.find("cannot open the log file"), std::string::npos) << err;
         EXPECT_NE(err.find("E/QVQV: still logged\n"), std::string::npos) << err;
         if (std::filesystem::exists(elsewhere)) {
-            EXPECT_EQ(platformtest::readFile(elsewhere), "not the log\n");
+            EXPECT_EQ(platformtest::readAll(elsewhere), "not the log\n");
         } else {
             EXPECT_STRNE(c.what, "link to a file") << "nothing is created through a link";
         }

@@ -20,7 +20,7 @@
 #include "platform/desktop_bridge.h"
 #include "platform/message_box.h"     // Required for: platform_recordedMessageBoxes
 #include "platform/settings.h"
-#include "platform_test_support.h"    // Required for: u8s, gbk, readFile
+#include "platform_test_support.h"    // Required for: u8s, gbk, readAll
 #include "qvcore/log.h"               // Required for: qv_osSetLogSink
 #include "qvframework/bridge.h"
 #include "qvframework/startup.h"      // Required for: qv_set_share_url_android
@@ -355,7 +355,7 @@ TEST_F(DesktopBridgeTest, ShareWritesTheHalfSizeJpegAndTellsThePlayerWhere) {
     ASSERT_EQ(kinds(bridge), (std::vector<std::string>{"share", "msgBox"}));
     EXPECT_EQ(bridge.events()[0].args, (std::vector<std::string>{u8s(u8"快来玩！"), file}));
     EXPECT_EQ(qv_androidGetSDCard(), pictures_);
-    const std::string bytes = platformtest::readFile(file);
+    const std::string bytes = platformtest::readAll(file);
     ASSERT_GE(bytes.size(), 3u);
     EXPECT_EQ(bytes.substr(0, 3), "\xff\xd8\xff") << "a JPEG";
     hx::RefPtr<hx::Image> image(new hx::Image());

@@ -10,7 +10,6 @@
 //   tapButton(1);
 #pragma once
 
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -27,6 +26,7 @@
 #include "qvwidgets/qv_menu.h"
 #include "screens/game_data.h"
 #include "screens/screen_nav.h"
+#include "test_files.h"
 
 namespace screenstest {
 
@@ -34,10 +34,7 @@ class ScreensFixture : public playtest::PlayFixture {
 protected:
     void SetUp() override {
         PlayFixture::SetUp();
-        std::ifstream in(std::string(HEXPOP_SOURCE_DIR) + "/assets/tuning/qv.ini");
-        std::stringstream text;
-        text << in.rdbuf();
-        tuningText_ = text.str();
+        tuningText_ = testsupport::readAll(std::string(HEXPOP_SOURCE_DIR) + "/assets/tuning/qv.ini");
         ASSERT_FALSE(tuningText_.empty()) << "assets/tuning/qv.ini not found";
         installTuning();
         screens_installPlayRoutes();

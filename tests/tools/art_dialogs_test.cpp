@@ -6,22 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "art_dialogs.h"
 #include "assets_build.h"
 #include "engine/image.h"
 #include "engine/plist.h"
 #include "engine_test_support.h"
+#include "test_files.h"
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readAll;
 
 const std::vector<std::string> kLayoutNames = {
     "p10-01.png1", "p10-02.png1", "p10-03.png1", "p10-04.png1", "p10-05.png1", "p10-06.png1", "p10-07.png1",

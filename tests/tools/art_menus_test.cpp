@@ -6,24 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "art_menus.h"
 #include "assets_build.h"
 #include "engine/image.h"
 #include "engine/plist.h"
 #include "engine_test_support.h"
+#include "test_files.h"
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readAll;
 
 const std::vector<std::string> kScreenLayout = {
     "p1-01-01.png1", "p1-02.png1", "p1-02-01.png1", "p1-02-02.png1", "p1-02-03.png1", "p1-02-04.png1", "p1-03.png1",

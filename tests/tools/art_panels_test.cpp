@@ -7,23 +7,17 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "art_panels.h"
 #include "assets_build.h"
 #include "engine/image.h"
 #include "engine/plist.h"
 #include "engine_test_support.h"
+#include "test_files.h"
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readAll;
 
 // Every name of the three groups, as the game asks for them.
 const std::vector<std::string> kNames = {

@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "art_board.h"
 #include "art_play.h"
@@ -18,15 +16,11 @@
 #include "engine/image.h"
 #include "engine/plist.h"
 #include "engine_test_support.h"
+#include "test_files.h"
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readAll;
 
 const std::vector<std::string> kLayoutNames = {
     "p6-00.png1",   "p5-02.png1",   "p5-03.png1",   "p5-04.png1",   "p5-05.png1",   "p5-15.png1", "p5-16.png1", "p5-17.png1",

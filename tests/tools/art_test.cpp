@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "art_board.h"
 #include "assets_build.h"
@@ -14,15 +12,11 @@
 #include "engine/plist.h"
 #include "engine_test_support.h"
 #include "sheet_packer.h"
+#include "test_files.h"
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readAll;
 
 const std::vector<std::string> kPlainNames = {
     "p00-02.png", "p00-03.png", "p00-04.png", "p00-05.png", "p00-06.png", "p00-07.png", "p00-08.png", "p00-09.png",

@@ -3,22 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "assets_build.h"
 #include "engine_test_support.h"
 #include "qvcore/files.h"
 #include "qvcore/text.h"
+#include "test_files.h"
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readAll;
 
 TEST(BuildAll, ListsEveryResourceItWrote) {
     enginetest::TempDir dir;

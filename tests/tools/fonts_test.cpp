@@ -7,8 +7,6 @@
 
 #include <algorithm>   // Required for: std::find
 #include <filesystem>  // Required for: file sizes
-#include <fstream>     // Required for: reading the outputs back
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,17 +14,13 @@
 #include "engine/bmfont.h"
 #include "engine/image.h"
 #include "engine_test_support.h"
+#include "test_files.h"
 
 namespace {
 
 using enginetest::TempDir;
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::readAll;
 
 std::vector<uint32_t> codepointsOf(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
 

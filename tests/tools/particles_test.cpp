@@ -6,8 +6,6 @@
 #include <algorithm>  // Required for: std::find, std::max
 #include <cmath>    // Required for: std::isfinite
 #include <iterator>  // Required for: std::size
-#include <fstream>  // Required for: reading the files back
-#include <sstream>  // Required for: std::ostringstream
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "engine/image.h"           // Required for: Image::loadFromMemory
 #include "engine/particle_model.h"  // Required for: ParticleConfig::loadFile, ParticleModel
 #include "engine_test_support.h"    // Required for: enginetest::TempDir
+#include "test_files.h"
 
 namespace {
 
@@ -35,12 +34,7 @@ const Limits kLimits[] = {
     {"wall", 1, 32, 0.5f, 0.5f},      // its holder goes after 3 s
 };
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readAll;
 
 std::vector<std::string> build(const std::string& dir) {
     std::vector<std::string> written;

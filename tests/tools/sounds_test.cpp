@@ -9,8 +9,6 @@
 #include <cstdint>     // Required for: uint8_t, int16_t
 #include <cstring>     // Required for: std::memcmp
 #include <filesystem>  // Required for: std::filesystem::exists, file_size
-#include <fstream>     // Required for: std::ifstream
-#include <iterator>    // Required for: std::istreambuf_iterator
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "engine/audio_engine.h"   // Required for: hx::AudioEngine (silent lengths)
 #include "engine_test_support.h"   // Required for: enginetest::TempDir
 #include "music.h"                 // Required for: music_mainTheme (the loop seam)
+#include "test_files.h"
 
 namespace {
 
@@ -30,10 +29,7 @@ std::vector<std::string> expectedWavs() {
   return names;
 }
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::readAll;
 
 uint32_t le(const std::string& b, size_t at, int bytes) {
   uint32_t v = 0;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -15,14 +14,12 @@
 #include "qvcore/files.h"
 #include "qvcore/ini.h"
 #include "qvcore/text.h"
+#include "test_files.h"
 
 namespace {
 
 std::string shippedSource() {
-    std::ifstream in(std::string(HEXPOP_SOURCE_DIR) + "/assets/tuning/qv.ini", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testsupport::readAll(std::string(HEXPOP_SOURCE_DIR) + "/assets/tuning/qv.ini");
 }
 
 TEST(ShippedTuning, DecodesWithEveryKeyAndKeepsTheGeneratorsLimits) {
