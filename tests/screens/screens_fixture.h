@@ -57,12 +57,16 @@ protected:
         s->setSceneName(name);
         return s;
     }
-    // The record as the key-value store holds it (after the pending save's frame).
-    GameRecord stored() {
-        frames(1);
-        GameRecord r{};
-        EXPECT_EQ(qv_dataLoad(GameData::kStoreName, &r, sizeof r), GAME_RECORD_SIZE);
-        return r;
+    // Levels 0..n-1 open (0 stars), the rest locked.
+    void openLevels(int n) {
+        for (int L = 0; L < GAME_LEVELS; ++L) data().lvStar[L] = L < n ? 0 : -1;
+    }
+    // T's scene in the running scene's place, entered; its layer.
+    template <class T>
+    T* showScreen() {
+        QVScene* scene = T::createScene();
+        show(scene);
+        return layerOf<T>(scene);
     }
 
 private:

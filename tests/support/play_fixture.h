@@ -20,6 +20,7 @@
 #include "qvcore/ini.h"
 #include "qvcore/log.h"
 #include "qvcore/text.h"
+#include "qvframework/persist.h"
 #include "qvframework/resource_files.h"
 #include "qvframework/scene_stack.h"
 #include "qvframework/sprite_sheet.h"
@@ -71,7 +72,7 @@ protected:
     void frames(int n) { harness_->step(n); }
     void seconds(float s) { harness_->step(static_cast<int>(std::ceil(s * 60 - 1e-3f))); }
     GameData& data() { return *GameData::getInstance(); }
-    int messageBoxes() const { return boxes_; }
+    int messageBoxes() const { return boxes_; }  // message boxes shown since SetUp (a missing picture or key shows one)
 
     // Makes `scene` the running scene (the first one, or in place of the
     // running one) and steps a frame, so that it has entered.
@@ -99,10 +100,27 @@ protected:
         data().lvPick = level;
         QVScene* scene = GameRun::createScene();
         show(scene);
+        return layerOf<GameRun>(scene);
+    }
+    // The screen's layer (a T) in the scene its createScene() made, or null.
+    template <class T>
+    static T* layerOf(hx::Scene* scene) {
+        if (!scene) return nullptr;
         for (hx::Node* child : scene->getChildren())
-            if (auto* game = dynamic_cast<GameRun*>(child)) return game;
+            if (auto* layer = dynamic_cast<T*>(child)) return layer;
         return nullptr;
-    }  // message boxes shown since SetUp (a missing picture or key shows one)
+    }
+    template <class T>
+    static T* runningLayer() {
+        return layerOf<T>(hx::Director::instance().getRunningScene());
+    }
+    // The record as the key-value store holds it (after the pending save's frame).
+    GameRecord stored() {
+        frames(1);
+        GameRecord r{};
+        EXPECT_EQ(qv_dataLoad(GameData::kStoreName, &r, sizeof r), GAME_RECORD_SIZE);
+        return r;
+    }
 
 private:
     std::unique_ptr<hx::Harness> harness_;
