@@ -7,11 +7,9 @@
 // line's glyphs cover y 11..19, the bottom line's y 1..9.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,36 +21,20 @@
 #include "engine/label_ttf.h"
 #include "engine/scene.h"
 #include "engine/texture_cache.h"
+#include "drawing_fixture.h"
 #include "engine_test_support.h"
 
 namespace {
 
-const std::string kFixtures = std::string(HEXPOP_FIXTURES_DIR) + "/engine/";
 constexpr int kCanvasW = 64, kCanvasH = 32;
 
-using Rgb = std::array<int, 3>;
+using enginetest::Rgb;
 constexpr Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kWhite{255, 255, 255};
 
-class LabelTest : public ::testing::Test {
+class LabelTest : public enginetest::DrawingTest {
 protected:
-    void SetUp() override {
-        hx::Director::instance().reset();
-        savedPaths_ = hx::FileUtils::instance().searchPaths();
-        hx::FileUtils::instance().setSearchPaths({kFixtures});
-    }
-    void TearDown() override {
-        hx::Director::instance().reset();
-        hx::AutoreleasePool::current().drain();
-        hx::TextureCache::instance().removeAllTextures();  // before the renderer that made them goes
-        hx::LabelBMFont::purgeCachedFonts();
-        canvas_.reset();
-        hx::FileUtils::instance().setSearchPaths(savedPaths_);
-    }
     // Call before loading anything that makes textures.
-    enginetest::Canvas& canvas() {
-        if (!canvas_) canvas_.emplace(kCanvasW, kCanvasH, kCanvasW, kCanvasH);
-        return *canvas_;
-    }
+    enginetest::Canvas& canvas() { return DrawingTest::canvas(kCanvasW, kCanvasH); }
     // Shows `n` alone, its bottom-left corner at `at`, for one frame.
     void show(hx::Node* n, hx::Vec2 at) {
         hx::Scene* s = hx::Scene::create();
@@ -62,14 +44,6 @@ protected:
         hx::Director::instance().runWithScene(s);
         hx::Director::instance().mainLoop(1 / 60.0f);
     }
-    Rgb rgbAt(hx::Vec2 design) {  // the frame pixel under a design point (y up)
-        const SDL_Color c = canvas().pixel(static_cast<int>(design.x), static_cast<int>(kCanvasH - design.y));
-        return {c.r, c.g, c.b};
-    }
-
-private:
-    std::optional<enginetest::Canvas> canvas_;
-    std::vector<std::string> savedPaths_;
 };
 
 // --- bitmap-font label ----------------------------------------------------------------
