@@ -52,11 +52,6 @@ protected:
         qv_iniClearCache();
         qv_iniReload(QV_INI_DEFAULT_FILE);
     }
-    static QVScene* namedScene(const char* name) {
-        QVScene* s = QVScene::create();
-        s->setSceneName(name);
-        return s;
-    }
     // Levels 0..n-1 open (0 stars), the rest locked.
     void openLevels(int n) {
         for (int L = 0; L < GAME_LEVELS; ++L) data().lvStar[L] = L < n ? 0 : -1;

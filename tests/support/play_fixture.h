@@ -74,6 +74,12 @@ protected:
     GameData& data() { return *GameData::getInstance(); }
     int messageBoxes() const { return boxes_; }  // message boxes shown since SetUp (a missing picture or key shows one)
 
+    // An empty scene with the given name, standing in for a screen.
+    static QVScene* namedScene(const char* name) {
+        QVScene* s = QVScene::create();
+        s->setSceneName(name);
+        return s;
+    }
     // Makes `scene` the running scene (the first one, or in place of the
     // running one) and steps a frame, so that it has entered.
     void show(hx::Scene* scene) {
