@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>  // getpid: a temporary folder of our own
-
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/label_bmfont.h"
@@ -144,8 +142,8 @@ TEST_F(LabelTest, BMFontWithoutAFontKeepsItsTextAndDrawsNothing) {
 
 TEST_F(LabelTest, BMFontWithAMissingPageLaysOutButDrawsNothing) {
     canvas();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("hx_label_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const enginetest::TempDir temp;
+    const std::filesystem::path dir = temp.path();
     std::ofstream(dir / "nopage.fnt") << "common lineHeight=10 base=8 scaleW=8 scaleH=8 pages=1\n"
                                          "page id=0 file=\"gone.png\"\n"
                                          "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=1 xadvance=9 page=0\n";
@@ -154,7 +152,6 @@ TEST_F(LabelTest, BMFontWithAMissingPageLaysOutButDrawsNothing) {
     EXPECT_EQ(label->getContentSize(), (hx::Size{18, 10}));
     show(label, {10, 5});
     EXPECT_EQ(canvas().renderer().drawCalls(), 0);
-    std::filesystem::remove_all(dir);
 }
 
 // --- system-font label ------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <filesystem>  // Required for: file sizes, links
 #include <functional>  // Required for: the table of things in the log's place
 
+#include "engine/file_utils.h"        // Required for: hx::FileUtils (the save directory)
 #include "engine_test_support.h"     // Required for: enginetest::TempDir
 #include "platform_test_support.h"
 #include "qvcore/log.h"
