@@ -101,14 +101,14 @@ TEST_F(GameWalk, FirstLaunchToTheSecondLevelThroughEveryScreen) {
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     ASSERT_TRUE(waitFor("GameMain", 1));
     h().step(150);  // the buttons pop in
-    h().shot("/tmp/walk-1-main.png");
+    h().shot(h().saveDir() + "walk-1-main.png");
     EXPECT_EQ(data().lvPick, 0);
     EXPECT_EQ(data().runLv, 0);
 
     ASSERT_TRUE(tapButton(GameMain::kPlayTag));
     ASSERT_TRUE(waitFor("GameLv3", 2)) << running();
     h().step(90);  // the panel pops in
-    h().shot("/tmp/walk-2-panel.png");
+    h().shot(h().saveDir() + "walk-2-panel.png");
     const int hearts = data().heart;
     ASSERT_GT(hearts, 0);
 
@@ -116,7 +116,7 @@ TEST_F(GameWalk, FirstLaunchToTheSecondLevelThroughEveryScreen) {
     ASSERT_TRUE(playFromPanel(0));
     h().setDrawing(true);
     h().step();
-    h().shot("/tmp/walk-3-result.png");
+    h().shot(h().saveDir() + "walk-3-result.png");
     const GameRecord won = stored();
     EXPECT_GE(won.lvStar[0], 1);
     EXPECT_EQ(won.lvStar[1], 0) << "level 2 opened";

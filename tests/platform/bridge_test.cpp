@@ -222,7 +222,7 @@ TEST_F(DesktopBridgeTest, RatingPromptRateLaterNever) {
     EXPECT_EQ(bridge.dialogButtons(), (std::vector<std::string>{"Rate now", "Later", "Never"}));
     EXPECT_EQ(bridge.events().front().args, (std::vector<std::string>{u8s(u8"泡泡龙"), url})) << "GBK in, UTF-8 out";
     harness_->step();
-    harness_->shot("/tmp/bridge_rate.png");
+    harness_->shot(harness_->saveDir() + "bridge_rate.png");
     harness_->tap({20, 20});
     EXPECT_TRUE(bridge.dialogShowing()) << "a tap beside the buttons does nothing";
     EXPECT_EQ(touchesBelow_, 0) << "the dialog takes every touch";
@@ -250,7 +250,7 @@ TEST_F(DesktopBridgeTest, PromotionConfirmationOpensTheAddressOnlyOnYes) {
                     gbk(u8"好的").c_str(), gbk(u8"不了").c_str());
     ASSERT_EQ(bridge.dialogButtons(), (std::vector<std::string>{u8s(u8"好的"), u8s(u8"不了")}));
     harness_->step();
-    harness_->shot("/tmp/bridge_confirm.png");
+    harness_->shot(harness_->saveDir() + "bridge_confirm.png");
     tapButton(bridge, u8s(u8"不了"));
     EXPECT_EQ(kinds(bridge), (std::vector<std::string>{"confirmUrl", "no"}));
     qv_osConfirmURL("New", "Try it", url.c_str(), "Yes", "No");
@@ -290,7 +290,7 @@ TEST_F(DesktopBridgeTest, InterstitialsAreNotReadyUnlessTheHouseCardIsSwitchedOn
     EXPECT_FALSE(qv_osIsShowingChartboost());
     EXPECT_FALSE(qv_osCanShowCB()) << "one at a time";
     harness_->step();
-    harness_->shot("/tmp/bridge_house_ad.png");
+    harness_->shot(harness_->saveDir() + "bridge_house_ad.png");
     tapButton(bridge, "Close");
     EXPECT_FALSE(qv_osIsShowingAdmob());
     EXPECT_EQ(kinds(bridge), (std::vector<std::string>{"showAd", "adClosed"}));

@@ -111,7 +111,7 @@ TEST_F(SkipTest, Pictures) {
     harness().setDrawing(true);
     frames(1);
     openVariant(1, 0, kLocked);
-    EXPECT_TRUE(harness().shot(::testing::TempDir() + "dialog_skip.png"));
+    EXPECT_TRUE(harness().shot(harness().saveDir() + "dialog_skip.png"));
 }
 
 }  // namespace

@@ -80,10 +80,10 @@ TEST_F(HelpTest, BackCloses) {
 TEST_F(HelpTest, Pictures) {
     harness().setDrawing(true);
     frames(2);
-    EXPECT_TRUE(harness().shot(::testing::TempDir() + "dialog_help_top.png"));
+    EXPECT_TRUE(harness().shot(harness().saveDir() + "dialog_help_top.png"));
     help->scrollView->setInnerContentOffset({0, 0}, false, false);
     frames(2);
-    EXPECT_TRUE(harness().shot(::testing::TempDir() + "dialog_help_bottom.png"));
+    EXPECT_TRUE(harness().shot(harness().saveDir() + "dialog_help_bottom.png"));
 }
 
 }  // namespace

@@ -183,19 +183,19 @@ TEST_F(PauseTest, BackOnThePlaySceneOpensThePauseDialogOnlyWhenReady) {
 TEST_F(PauseTest, Pictures) {
     harness().setDrawing(true);
     ASSERT_NE(startReady(5), nullptr);
-    EXPECT_TRUE(harness().shot(::testing::TempDir() + "dialog_under_pause.png"));
+    EXPECT_TRUE(harness().shot(harness().saveDir() + "dialog_under_pause.png"));
     tapPause();
-    EXPECT_TRUE(harness().shot(::testing::TempDir() + "dialog_pause.png"));
+    EXPECT_TRUE(harness().shot(harness().saveDir() + "dialog_pause.png"));
     ASSERT_TRUE(tapButton(GamePause::kQuitTag));
     seconds(1);
-    EXPECT_TRUE(harness().shot(::testing::TempDir() + "dialog_quit.png"));
+    EXPECT_TRUE(harness().shot(harness().saveDir() + "dialog_quit.png"));
     pressBack();
     ASSERT_EQ(stack(), "GameRun");
     frames(2);
     tapPause();
     ASSERT_TRUE(tapButton(GamePause::kRestartTag));
     seconds(1);
-    EXPECT_TRUE(harness().shot(::testing::TempDir() + "dialog_restart.png"));
+    EXPECT_TRUE(harness().shot(harness().saveDir() + "dialog_restart.png"));
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST_F(PropTest, Pictures) {
     for (int ask = 0; ask < 3; ++ask) {
         data().propAsk = ask;
         open(GameProp::createScene());
-        EXPECT_TRUE(harness().shot(::testing::TempDir() + "dialog_prop" + std::to_string(ask) + ".png"));
+        EXPECT_TRUE(harness().shot(harness().saveDir() + "dialog_prop" + std::to_string(ask) + ".png"));
         pressBack();
         frames(2);
     }

@@ -303,9 +303,9 @@ TEST_F(LevelPagesTest, Picture) {
     data().heartLost = 0;
     open();
     seconds(0.3f);
-    EXPECT_TRUE(harness().shot(::testing::TempDir() + "game_lv2_heart.png"));
+    EXPECT_TRUE(harness().shot(harness().saveDir() + "game_lv2_heart.png"));
     seconds(1.5f);
-    EXPECT_TRUE(harness().shot(::testing::TempDir() + "game_lv2.png"));
+    EXPECT_TRUE(harness().shot(harness().saveDir() + "game_lv2.png"));
 }
 
 }  // namespace

@@ -72,14 +72,14 @@ TEST_F(LevelStartPanelTest, Pictures) {
     ASSERT_NE(p, nullptr);
     tap(p->boosterButtons[kAdd]);
     seconds(1.0f);
-    EXPECT_TRUE(harness().shot("/tmp/lv3_panel.png"));
+    EXPECT_TRUE(harness().shot(harness().saveDir() + "lv3_panel.png"));
     tap(p->boosterButtons[kDouble]);
     seconds(0.2f);
-    EXPECT_TRUE(harness().shot("/tmp/lv3_hint.png"));
+    EXPECT_TRUE(harness().shot(harness().saveDir() + "lv3_hint.png"));
     seconds(2.0f);
     tap(p->startButton);
     seconds(0.5f);
-    EXPECT_TRUE(harness().shot("/tmp/lv3_flight.png"));
+    EXPECT_TRUE(harness().shot(harness().saveDir() + "lv3_flight.png"));
     seconds(1.0f);
     ASSERT_EQ(scene(), "GameRun");
 
@@ -87,7 +87,7 @@ TEST_F(LevelStartPanelTest, Pictures) {
     tune({{"加球_折线_彩球_双倍_解锁需要关卡数", "9,8,10,14"}});
     open(9, 6);
     seconds(1.0f);
-    EXPECT_TRUE(harness().shot("/tmp/lv3_banner.png"));
+    EXPECT_TRUE(harness().shot(harness().saveDir() + "lv3_banner.png"));
 }
 
 TEST_F(LevelStartPanelTest, DrawsLocksAndSlotsFromTheTuning) {

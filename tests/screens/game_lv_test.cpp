@@ -220,7 +220,7 @@ TEST_F(WorldMapTest, Picture) {
     data().sunOpen[1] = 1;
     open();
     seconds(1);
-    EXPECT_TRUE(harness().shot(::testing::TempDir() + "game_lv.png"));
+    EXPECT_TRUE(harness().shot(harness().saveDir() + "game_lv.png"));
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST_F(GameMainTest, ShowsItsEightButtonsThePrivacyButtonAndTheMarkWhileSoundIsO
         }
     EXPECT_EQ(privacy, 1);
     EXPECT_EQ(messageBoxes(), 0) << "a picture or key is missing";
-    harness().shot("/tmp/game_main.png");
+    harness().shot(harness().saveDir() + "game_main.png");
 }
 
 TEST_F(GameMainTest, SmallButtonsRiseIntoTheirLayoutPlace) {

@@ -331,14 +331,14 @@ TEST_F(ShopTest, Pictures) {
     harness().setDrawing(true);
     qv_iapUseSandboxStore(packIds());
     openShop(GameShop::kCoinPage);
-    EXPECT_TRUE(harness().shot("/tmp/shop_coins.png"));
+    EXPECT_TRUE(harness().shot(harness().saveDir() + "shop_coins.png"));
     qv_scenePop();
     frames(2);
     GameShop* shop = openShop(GameShop::kGemPage);
-    EXPECT_TRUE(harness().shot("/tmp/shop_gems.png"));
+    EXPECT_TRUE(harness().shot(harness().saveDir() + "shop_gems.png"));
     tapMenu(shop->packButton[GameShop::kGemPage][1]);
     frames(1);
-    EXPECT_TRUE(harness().shot("/tmp/shop_sandbox_dialog.png"));
+    EXPECT_TRUE(harness().shot(harness().saveDir() + "shop_sandbox_dialog.png"));
     sandbox().confirm(false);
     qv_scenePop();
     frames(2);
@@ -346,7 +346,7 @@ TEST_F(ShopTest, Pictures) {
         data().coinLack = lack;
         qv_scenePush(GameCoinGem::createScene());
         seconds(1);
-        EXPECT_TRUE(harness().shot(lack ? "/tmp/lack_coins.png" : "/tmp/lack_gems.png"));
+        EXPECT_TRUE(harness().shot(harness().saveDir() + (lack ? "lack_coins.png" : "lack_gems.png")));
         qv_scenePop();
         frames(2);
     }

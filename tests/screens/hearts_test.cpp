@@ -67,7 +67,7 @@ TEST_F(HeartsTest, PictureOfTheHeartsDialog) {
     frames(2);
     openLife();
     seconds(0.5f);
-    EXPECT_TRUE(harness().shot("/tmp/hearts_dialog.png"));
+    EXPECT_TRUE(harness().shot(harness().saveDir() + "hearts_dialog.png"));
 }
 
 TEST_F(HeartsTest, ClockRefillsOneHeartPerPeriodUpToTheMaximum) {
