@@ -4,12 +4,16 @@
 //
 //   hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR]
 //   hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH] [--save-dir DIR]
+//          [--seed-add S]
 //
 // --level N opens level N (as the player counts, 1..225) directly, without
 // the menus. --headless draws with the software renderer off-screen at
 // fixed 1/60 s steps, in --save-dir DIR (kept, so a scripted run can start
 // from a given save and leave one behind) or else in a private temporary
-// save directory; a script's steps are documented in engine/harness.h. Resources: --res DIR, else HEXPOP_RES,
+// save directory; a script's steps are documented in engine/harness.h, its
+// `expect` names at launch_scriptAnswer (launch.h). --seed-add S (headless
+// only) sets the installation's seed offset, so the levels' boards, and with
+// them where a scripted shot lands, are the same on every run. Resources: --res DIR, else HEXPOP_RES,
 // else res/ next to the program, else the directory this build made them in.
 // The exit status is non-zero when the script fails or the game finds no
 // resources, and 2 for a bad command line.
@@ -39,6 +43,7 @@ namespace {
 constexpr const char* kTitle = "Hexpop";  // the window's title
 constexpr int kMaxSide = 8192;            // --size: pixels per side
 constexpr int kMaxFrames = 1'000'000;     // --frames: about 4.6 hours of game time
+constexpr int kMaxSeedAdd = 2'147'483'647;  // --seed-add: any positive offset the record can hold
 
 struct Args {
     bool headless = false;
@@ -71,6 +76,7 @@ int usage(const char* why) {
                  "hexpop: %s\n"
                  "usage: hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR]\n"
                  "       hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH] [--save-dir DIR]\n"
+                 "              [--seed-add S]\n"
                  "  --level N  opens level N (1..%d); without it the game starts at the main menu\n",
                  why, GAME_LEVELS);
     return 2;
@@ -113,6 +119,10 @@ int parseArgs(int argc, char** argv, Args& a) {
         } else if (arg == "--level") {
             const std::string n = value();
             if (!parseWhole(n, 1, GAME_LEVELS, a.launch.level)) return usage(("--level wants a level number from 1 to 225, not '" + n + "'").c_str());
+        } else if (arg == "--seed-add") {
+            const std::string n = value();
+            if (!parseWhole(n, 1, kMaxSeedAdd, a.launch.seedAdd))
+                return usage(("--seed-add wants a whole number from 1 to " + std::to_string(kMaxSeedAdd) + ", not '" + n + "'").c_str());
         } else if (arg == "--size") {
             const std::string size = value();
             if (!parseSize(size, a.width, a.height))
@@ -120,6 +130,7 @@ int parseArgs(int argc, char** argv, Args& a) {
         } else return usage(("unknown option " + arg).c_str());
     }
     if (a.launch.level > 0 && !a.launch.demo.empty()) return usage("--level and --demo exclude each other");
+    if (a.launch.seedAdd > 0 && !a.headless) return usage("--seed-add is for --headless runs (it would change the player's boards)");
     return -1;
 }
 
@@ -151,7 +162,7 @@ int main(int argc, char** argv) {
         if (!script) return usage(("cannot read " + a.script).c_str());
         const std::string shots = a.shots.empty() ? std::string(".") : a.shots;
         hx::FileUtils::createDirectory(shots);
-        return hx::runScript(h, script, shots, std::cerr);
+        return hx::runScript(h, script, shots, std::cerr, launch_scriptAnswer);
     }
 
     if (!a.saveDir.empty() && !hx::FileUtils::instance().setWritablePath(a.saveDir)) {
