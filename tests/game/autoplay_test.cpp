@@ -31,10 +31,6 @@ protected:
         data().seedAdd = kSeedAdd;  // one installation, the same boards in every run
         harness().setDrawing(false);  // whole levels: time runs, nothing is drawn
     }
-    void TearDown() override {
-        play_routes() = PlayRoutes{};
-        PlayFixture::TearDown();
-    }
     hx::Harness& h() { return harness(); }
 
     // The play scene of `level` as the only screen.

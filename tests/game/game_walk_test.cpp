@@ -50,7 +50,6 @@ protected:
         data().seedAdd = kSeedAdd;
     }
     void TearDown() override {
-        play_routes() = PlayRoutes{};
         qv_backKeyUninstall();
         qv_startupResetForTests();
         PlayFixture::TearDown();

@@ -26,11 +26,6 @@ public:  // the table of ways to lose drives the fixture
         hx::Director::instance().runWithScene(namedScene("GameRun"));
         frames(1);
     }
-    void TearDown() override {
-        play_routes() = {};
-        qv_setNewestSceneForMenu(nullptr);
-        PlayFixture::TearDown();
-    }
     using PlayFixture::harness;
     using PlayFixture::seconds;
     // The offer pushed over the play scene, entered.

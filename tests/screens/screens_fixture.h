@@ -41,7 +41,6 @@ protected:
     }
     void TearDown() override {
         screens_routes() = {};
-        play_routes() = PlayRoutes{};
         PlayFixture::TearDown();
         qv_iniClearCache();
     }

@@ -16,6 +16,7 @@
 #include "engine/harness.h"
 #include "engine/scene.h"
 #include "play/game_run.h"
+#include "play/play_routes.h"
 #include "qvcore/files.h"
 #include "qvcore/ini.h"
 #include "qvcore/log.h"
@@ -61,6 +62,7 @@ protected:
         qv_randSeed(1);
     }
     void TearDown() override {
+        play_routes() = PlayRoutes{};        // no route of this test's screens outlives them
         qv_setNewestSceneForMenu(nullptr);  // no pointer to this test's scenes outlives them
         GameData::purgeInstance();
         qv_osSetMsgBoxSink(previousSink_);
