@@ -2,6 +2,7 @@
 // before the application object launches.
 #include "launch.h"
 
+#include <cstdio>  // Required for: std::sscanf (a cell's row and column)
 #include <memory>  // Required for: std::make_unique (the bridge backend)
 
 #include "demo_scene.h"                    // Required for: demo::createMainScene
@@ -11,10 +12,14 @@
 #include "engine/event_dispatcher.h"       // Required for: the background and foreground events
 #include "engine/harness.h"                // Required for: hx::Harness
 #include "engine/scene.h"                  // Required for: hx::Scene
+#include "engine/transition.h"             // Required for: hx::TransitionScene (the scene coming in)
+#include "play/bub_run.h"                  // Required for: BubRun (shots, the board, the last landing)
+#include "play/game_run.h"                 // Required for: GameRun (the level's scene)
 #include "platform/message_box.h"          // Required for: platform_installDesktopSinks
 #include "platform/message_box_overlay.h"  // Required for: platform_msgBoxOverlayInstall
 #include "qvframework/bridge.h"            // Required for: qv_bridgeInstall
 #include "qvframework/startup.h"           // Required for: qv_init
+#include "screens/game_data.h"             // Required for: GameData (the seed offset)
 #include "screens/game_data.h"             // Required for: GameData (the seed offset of --seed-add)
 #include "screens/level_start.h"           // Required for: screens_levelScene (a level opened directly)
 #include "screens/screen_nav.h"            // Required for: screens_installPlayRoutes
@@ -32,6 +37,26 @@ void listenToLifecycle(AppDelegate& app) {
     events.addEventListenerWithFixedPriority(
         hx::EventListenerCustom::create(hx::kEventComeToForeground, [&app](hx::EventCustom*) { app.applicationWillEnterForeground(); }),
         kBeforeFramework);
+}
+
+// The turn controller of the level on screen, or null.
+const BubRun* runningLevel() {
+    hx::Scene* scene = hx::Director::instance().getRunningScene();
+    if (auto* t = dynamic_cast<hx::TransitionScene*>(scene)) scene = t->getInScene();
+    if (!scene) return nullptr;
+    for (hx::Node* child : scene->getChildren())
+        if (auto* game = dynamic_cast<GameRun*>(child)) return game->run;
+    return nullptr;
+}
+
+std::string rowAndColumn(int cell) { return std::to_string(cell / BubBase::kCols) + "," + std::to_string(cell % BubBase::kCols); }
+
+// The cell that "R,C" names, or -1 for words that are not a cell of the board.
+int cellNamed(const std::string& text) {
+    int row = -1, column = -1, used = 0;
+    if (std::sscanf(text.c_str(), "%d,%d%n", &row, &column, &used) != 2 || used != static_cast<int>(text.size())) return -1;
+    if (row < 0 || row >= BubBase::kMaxRows || column < 0 || column >= BubBase::kCols) return -1;
+    return row * BubBase::kCols + column;
 }
 
 }  // namespace
@@ -75,4 +100,17 @@ void launch_startHeadless(AppDelegate& app, hx::Harness& harness) {
     qv_bridgeInstall(std::make_unique<DesktopBridge>(DesktopBridgeOptions{.headless = true}));
     app.applicationDidFinishLaunching();
     harness.step();
+}
+
+std::optional<std::string> launch_scriptAnswer(const std::string& name) {
+    const bool isCell = name.rfind("cell:", 0) == 0;
+    const int cell = isCell ? cellNamed(name.substr(5)) : -1;
+    if (name != "mode" && name != "shots" && name != "landed" && cell < 0) return std::nullopt;
+    const BubRun* run = runningLevel();
+    if (!run) return "no level";
+    if (name == "mode") return run->mode == 0 ? "time" : run->mode == 1 ? "count" : "moving";
+    if (name == "shots") return std::to_string(run->shots);
+    if (name == "landed") return run->shots > 0 ? rowAndColumn(run->sendPos) : "none";
+    const uint8_t byte = run->board[cell];
+    return BubBase::isEmpty(byte) ? "empty" : std::to_string(byte);
 }

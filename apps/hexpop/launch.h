@@ -8,7 +8,8 @@
 // the sound device, the application's background and foreground handlers,
 // then the launch. Headless (launch_startHeadless, on a harness): the
 // recording sinks and the recording bridge backend (nothing is opened), then
-// the launch and its first frame.
+// the launch and its first frame. A headless script's `expect` steps are
+// answered by launch_scriptAnswer.
 //
 //   LaunchApp app({.level = 7});
 //   hx::Host host({.width = 1280, .height = 720});
@@ -21,7 +22,8 @@
 // thread only.
 #pragma once
 
-#include <string>  // Required for: std::string (the demo's name)
+#include <optional>  // Required for: the script's answers
+#include <string>    // Required for: std::string (the demo's name)
 
 #include "platform/desktop_bridge.h"  // Required for: DesktopBridgeOptions
 #include "screens/app_delegate.h"     // Required for: AppDelegate (the base)
@@ -58,3 +60,15 @@ private:
 void launch_startWindowed(AppDelegate& app, hx::Host& host, DesktopBridgeOptions bridge);  // host: the open window; bridge: the windowed backend's options (headless = false); the launch runs before it returns
 void launch_finishWindowed(AppDelegate& app);  // after the frame loop: the application's shut-down while the window and the sound device are still there, then the log closes
 void launch_startHeadless(AppDelegate& app, hx::Harness& harness);         // the recording backend, the launch, one frame
+
+// The running level as a headless script's `expect NAME VALUE` sees it
+// (an hx::ScriptQuery):
+//   mode      "time", "count" (ball count) or "moving"
+//   shots     shots fired in the level so far
+//   landed    "R,C", row and column of the cell where the last shot's ball
+//             landed (as the shot was resolved); "none" before the first
+//   cell:R,C  that board cell now: "empty", or its byte (0..6 colours,
+//             7 rainbow, 8 bomb, 9 question mark)
+// "no level" while no level is running; nullopt for any other name or for a
+// cell off the board.
+std::optional<std::string> launch_scriptAnswer(const std::string& name);

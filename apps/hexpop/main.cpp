@@ -2,19 +2,20 @@
 // the application object starts the framework and runs the main menu. It can
 // also open a level directly (--level) or one of the engine demos.
 //
-//   hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR] [--seed-add N]
-//   hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH] [--save-dir DIR] [--seed-add N]
+//   hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR]
+//   hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH] [--save-dir DIR]
+//          [--seed-add N]
 //
 // --level N opens level N (as the player counts, 1..225) directly, without
-// the menus. --seed-add N gives a save that has no seed offset yet the
-// offset N instead of one from the clock, so a level's board is the same on
-// every run (the pictures of scripted runs, a player's board reproduced).
+// the menus. --seed-add N (headless only) gives a save that has no seed
+// offset yet the offset N instead of one from the clock, so a level's board,
+// and with it where a scripted shot lands, is the same on every run.
 // --headless draws with the software renderer off-screen at fixed 1/60 s
 // steps, in --save-dir DIR (kept, so a scripted run can start from a given
 // save and leave one behind) or else in a private temporary save directory;
-// a script's steps are documented in engine/harness.h. Resources: --res DIR,
-// else HEXPOP_RES, else res/ next to the program, else the directory this
-// build made them in.
+// a script's steps are documented in engine/harness.h, its `expect` names at
+// launch_scriptAnswer (launch.h). Resources: --res DIR, else HEXPOP_RES, else
+// res/ next to the program, else the directory this build made them in.
 // The exit status is non-zero when the script fails or the game finds no
 // resources, and 2 for a bad command line.
 //
@@ -44,6 +45,7 @@ namespace {
 constexpr const char* kTitle = "Hexpop";  // the window's title
 constexpr int kMaxSide = 8192;            // --size: pixels per side
 constexpr int kMaxFrames = 1'000'000;     // --frames: about 4.6 hours of game time
+constexpr int kMaxSeedAdd = 2'147'483'647;  // --seed-add: any positive offset the record can hold
 
 struct Args {
     bool headless = false;
@@ -74,8 +76,9 @@ bool parseSize(const std::string& s, int& w, int& h) {
 int usage(const char* why) {
     std::fprintf(stderr,
                  "hexpop: %s\n"
-                 "usage: hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR] [--seed-add N]\n"
-                 "       hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH] [--save-dir DIR] [--seed-add N]\n"
+                 "usage: hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR]\n"
+                 "       hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH] [--save-dir DIR]\n"
+                 "              [--seed-add N]\n"
                  "  --level N  opens level N (1..%d); without it the game starts at the main menu\n"
                  "  --seed-add N  a save without a seed offset gets N (1..2147483647), so boards repeat\n",
                  why, GAME_LEVELS);
@@ -121,8 +124,8 @@ int parseArgs(int argc, char** argv, Args& a) {
             if (!parseWhole(n, 1, GAME_LEVELS, a.launch.level)) return usage(("--level wants a level number from 1 to 225, not '" + n + "'").c_str());
         } else if (arg == "--seed-add") {
             const std::string n = value();
-            if (!parseWhole(n, 1, 2147483647, a.launch.seedAdd))
-                return usage(("--seed-add wants a whole number from 1 to 2147483647, not '" + n + "'").c_str());
+            if (!parseWhole(n, 1, kMaxSeedAdd, a.launch.seedAdd))
+                return usage(("--seed-add wants a whole number from 1 to " + std::to_string(kMaxSeedAdd) + ", not '" + n + "'").c_str());
         } else if (arg == "--size") {
             const std::string size = value();
             if (!parseSize(size, a.width, a.height))
@@ -130,6 +133,7 @@ int parseArgs(int argc, char** argv, Args& a) {
         } else return usage(("unknown option " + arg).c_str());
     }
     if (a.launch.level > 0 && !a.launch.demo.empty()) return usage("--level and --demo exclude each other");
+    if (a.launch.seedAdd > 0 && !a.headless) return usage("--seed-add is for --headless runs (it would change the player's boards)");
     return -1;
 }
 
@@ -161,7 +165,7 @@ int main(int argc, char** argv) {
         if (!script) return usage(("cannot read " + a.script).c_str());
         const std::string shots = a.shots.empty() ? std::string(".") : a.shots;
         hx::FileUtils::createDirectory(shots);
-        return hx::runScript(h, script, shots, std::cerr);
+        return hx::runScript(h, script, shots, std::cerr, launch_scriptAnswer);
     }
 
     if (!a.saveDir.empty() && !hx::FileUtils::instance().setWritablePath(a.saveDir)) {

@@ -139,7 +139,8 @@ bool safeShotName(const std::string& name) {
 
 }  // namespace
 
-int runScript(Harness& h, std::istream& script, const std::string& shotsDir, std::ostream& err) {
+int runScript(Harness& h, std::istream& script, const std::string& shotsDir, std::ostream& err,
+              const ScriptQuery& query) {
     std::string line;
     int number = 0;
     while (std::getline(script, line)) {
@@ -154,7 +155,7 @@ int runScript(Harness& h, std::istream& script, const std::string& shotsDir, std
         };
         float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         int frames = 0;
-        std::string name;
+        std::string name, value, extra;
         if (cmd == "tap" && in >> x1 >> y1) {
             h.tap({x1, y1});
         } else if (cmd == "drag" && in >> x1 >> y1 >> x2 >> y2 >> frames && frames > 0) {
@@ -174,6 +175,10 @@ int runScript(Harness& h, std::istream& script, const std::string& shotsDir, std
         } else if (cmd == "expect-scene" && in >> name) {
             if (h.runningSceneName() != name)
                 return fail("expected scene " + name + ", running " + h.runningSceneName());
+        } else if (cmd == "expect" && in >> name >> value && !(in >> extra)) {
+            const std::optional<std::string> answer = query ? query(name) : std::nullopt;
+            if (!answer) return fail("'" + name + "' cannot be asked for here");
+            if (*answer != value) return fail("expected " + name + " " + value + ", found " + *answer);
         } else {
             return fail("cannot read '" + line + "'");
         }

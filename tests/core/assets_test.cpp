@@ -8,6 +8,7 @@
 #include "core_test_support.h"
 #include "qvcore/cipher.h"
 #include "qvcore/ini.h"
+#include "test_files.h"
 
 namespace {
 
@@ -80,10 +81,7 @@ TEST(AssetsResourceList, RejectsBadNames) {
     EXPECT_EQ(assets_resourceList({"ok", name}).status, ASSETS_EXIT_CONTENT) << name;
 }
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::readAll;
 
 TEST(AssetsCli, ExitStatuses) {
   TempDir temp;

@@ -1,17 +1,17 @@
 // Small helpers shared by the core tests: UTF-8 literals as byte strings,
-// sink capture, an in-memory file backend and a temporary directory.
+// sink capture, an in-memory file backend, and the shared temporary directory.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <filesystem>  // Required for: TempDir
-#include <map>         // Required for: MemoryFiles
-#include <string>      // Required for: std::string
-#include <vector>      // Required for: std::vector
+#include <map>     // Required for: MemoryFiles
+#include <string>  // Required for: std::string
+#include <vector>  // Required for: std::vector
 
 #include "qvcore/files.h"
 #include "qvcore/log.h"
 #include "qvcore/text.h"
+#include "test_files.h"  // Required for: TempDir
 
 // u8"..." as a plain byte string, and its GBK form.
 inline std::string u8s(const char8_t* text) { return reinterpret_cast<const char*>(text); }
@@ -76,27 +76,4 @@ class MemoryFiles {
   bool writeResult = true;
 };
 
-// A fresh directory under the test temp folder, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "hexpop_core_" + std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    path_ = std::filesystem::path(::testing::TempDir()) / name;
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string path() const { return path_.string() + "/"; }  // with the trailing '/'
-
- private:
-  std::filesystem::path path_;
-};
+using testsupport::TempDir;

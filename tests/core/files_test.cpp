@@ -12,13 +12,11 @@
 
 #include "core_test_support.h"
 #include "qvcore/files.h"
+#include "test_files.h"
 
 namespace {
 
-std::string readBack(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::readAll;
 
 // Resets the directories after each test.
 class FilesTest : public ::testing::Test {
@@ -67,13 +65,13 @@ TEST_F(FilesTest, DiskReadAndWrite) {
   qv_fileSetSaveDir(temp.path());
 
   EXPECT_TRUE(qv_fileWrite("a.bin", std::string("x\0y", 3))) << "relative: inside the save directory";
-  EXPECT_EQ(readBack(temp.path() + "a.bin"), std::string("x\0y", 3));
+  EXPECT_EQ(readAll(temp.path() + "a.bin"), std::string("x\0y", 3));
   EXPECT_EQ(qv_fileGetResourceData("a.bin"), std::string("x\0y", 3));
 
   EXPECT_TRUE(qv_fileWrite(temp.path() + "a.bin", std::vector<unsigned char>{'n'})) << "absolute: used as is, replaces";
-  EXPECT_EQ(readBack(temp.path() + "a.bin"), "n");
+  EXPECT_EQ(readAll(temp.path() + "a.bin"), "n");
   EXPECT_TRUE(qv_fileWrite("empty", nullptr, 0));
-  EXPECT_EQ(readBack(temp.path() + "empty"), "");
+  EXPECT_EQ(readAll(temp.path() + "empty"), "");
   for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "temporary file left: " << entry.path();
 
@@ -96,7 +94,7 @@ TEST_F(FilesTest, AtomicWriteKeepsTheModeAndNamesTheFailure) {
   ASSERT_TRUE(qv_fileWriteAtomic(path, "one"));
   ::chmod(path.c_str(), 0600);
   ASSERT_TRUE(qv_fileWrite(path, "two")) << "the disk backend replaces through it";
-  EXPECT_EQ(readBack(path), "two");
+  EXPECT_EQ(readAll(path), "two");
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -116,7 +114,7 @@ TEST_F(FilesTest, GbkNamesReachTheDiskAsUtf8) {
   TempDir temp;
   qv_fileSetSaveDir(temp.path());
   EXPECT_TRUE(qv_fileWrite("\xB2\xE2.txt", "v"));
-  EXPECT_EQ(readBack(temp.path() + u8s(u8"测.txt")), "v");
+  EXPECT_EQ(readAll(temp.path() + u8s(u8"测.txt")), "v");
 }
 
 TEST(FilesBackend, ServesAndRecordsFromMemory) {

@@ -5,9 +5,7 @@
 // 10 "mid" (still w1), 15, 22 "land"). Pictures are tiny textures made here.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,18 +14,14 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
+#include "test_files.h"
 
 namespace {
 
 const std::string kHero = std::string(HEXPOP_FIXTURES_DIR) + "/engine/armature/hero.json";
 const char* const kPictures[] = {"i0.png", "i1.png", "w0.png", "w1.png", "w2.png", "w3.png"};
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::readAll;
 
 // Walk pictures are 8x8, idle pictures 4x6, as the document's texture data says.
 void addPictures() {
@@ -43,7 +37,7 @@ class ArmatureTest : public ::testing::Test {
 protected:
     hx::Director& d = hx::Director::instance();
     hx::ArmatureDataManager& m = hx::ArmatureDataManager::instance();
-    std::string hero = readFile(kHero);
+    std::string hero = readAll(kHero);
     std::vector<std::string> log;
 
     void SetUp() override {

@@ -6,7 +6,6 @@
 #include "engine/audio_engine.h"
 
 #include <SDL_mixer.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +21,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "test_files.h"
 
 namespace {
 
@@ -79,22 +80,18 @@ class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);  // never a sound card, even outside ctest
-        char tmpl[] = "/tmp/hx_audio_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         writeWav(dir_ / "long.wav", 22050, 1, 22050 * 3);  // 3 s: outlives every check
         writeWav(dir_ / "short.wav", 22050, 1, 1102);      // 0.05 s
         writeWav(dir_ / "tenth.wav", 22050, 1, 2205);      // 0.1 s, 4410 frames at 44.1 kHz
     }
     void TearDown() override {
         engine().end();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     static hx::AudioEngine& engine() { return hx::AudioEngine::instance(); }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-    fs::path dir_;
+    testsupport::TempDir temp_;
+    fs::path dir_ = temp_.path();
 };
 
 // The same cases on the silent backend and on the mixer with the dummy driver.

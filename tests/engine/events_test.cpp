@@ -7,32 +7,16 @@
 #include "engine/event_dispatcher.h"
 #include "engine/node.h"
 #include "engine/scene.h"
+#include "touch_stage.h"
 
 namespace {
 
-class EventsTest : public ::testing::Test {
+class EventsTest : public enginetest::TouchStage {
 protected:
-    hx::Director& d = hx::Director::instance();
-    hx::EventDispatcher& ed = hx::EventDispatcher::instance();
-    std::vector<std::string> log;
-    hx::RefPtr<hx::Scene> scene;
-
     void SetUp() override {
-        d.reset();
-        ed.reset();
-        d.getView().setFrameSize(1280, 720);
-        d.getView().setDesignResolution(1280, 720, hx::ResolutionPolicy::NoBorder);
-        scene = hx::Scene::create();
-        d.runWithScene(scene.get());
-        frame();
+        TouchStage::SetUp();
+        run();
     }
-    void TearDown() override {
-        ed.reset();
-        scene = nullptr;
-        d.reset();
-        hx::AutoreleasePool::current().drain();
-    }
-    void frame() { d.mainLoop(1 / 60.0f); }
 
     hx::Node* addNode(hx::Node* parent, const std::string& name, int z = 0) {
         hx::Node* n = hx::Node::create();
@@ -58,16 +42,9 @@ protected:
         ed.addEventListenerWithSceneGraphPriority(l, n);
         return l;
     }
-    hx::Vec2 px(hx::Vec2 p) { return d.getView().designToPixel(p); }
     void down(int id, hx::Vec2 p = {10, 10}) { ed.touchBegan(id, px(p)); }
     void move(int id, hx::Vec2 p = {20, 20}) { ed.touchMoved(id, px(p)); }
     void up(int id, hx::Vec2 p = {20, 20}) { ed.touchEnded(id, px(p)); }
-    std::string taken() {
-        std::string s;
-        for (const auto& e : log) s += (s.empty() ? "" : ",") + e;
-        log.clear();
-        return s;
-    }
 };
 
 // Drawn: c(-1), [a2(-1), a, a1], b(1), b2(1, added later), under fixed -5, -1 before and 1, 3 after.

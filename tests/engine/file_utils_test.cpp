@@ -12,6 +12,7 @@
 
 #include "engine/file_utils.h"
 #include "engine_test_support.h"
+#include "test_files.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ void put(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string readBack(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::readAll;
 
 mode_t modeOf(const std::string& path) {
     struct stat st {};
@@ -136,13 +134,13 @@ TEST(FileUtilsWrite, ReplacesAtomicallyAndKeepsTheMode) {
     TempDir dir;
     const std::string path = dir.path() + "save.bin";
     ASSERT_TRUE(hx::FileUtils::writeDataToFile({1, 0, 2}, path));
-    EXPECT_EQ(readBack(path), std::string("\1\0\2", 3));
+    EXPECT_EQ(readAll(path), std::string("\1\0\2", 3));
     ::chmod(path.c_str(), 0600);
     ASSERT_TRUE(hx::FileUtils::writeStringToFile("second", path));
-    EXPECT_EQ(readBack(path), "second");
+    EXPECT_EQ(readAll(path), "second");
     EXPECT_EQ(modeOf(path), 0600u);
     ASSERT_TRUE(hx::FileUtils::writeDataToFile({}, path));
-    EXPECT_EQ(readBack(path), "");
+    EXPECT_EQ(readAll(path), "");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "temporary files left";
 }
 

@@ -78,13 +78,26 @@ TEST(Harness, QueriesAndScripts) {
         {"drag 1 2 3\n", 1, "cannot read"},
         {"down 10 20\nmove 30 40\nshot held\nup 30 40\n", 0, ""},
         {"down 10\n", 1, "cannot read"},
+        {"expect landed 3,5\n", 0, ""},
+        {"expect landed 4,5\n", 1, "expected landed 4,5, found 3,5"},
+        {"expect colour 2\n", 1, "'colour' cannot be asked for here"},
+        {"expect landed\n", 1, "cannot read"},
+        {"expect landed 3,5 now\n", 1, "cannot read"},
+    };
+    // The program's answers: only "landed" is known.
+    const hx::ScriptQuery query = [](const std::string& name) -> std::optional<std::string> {
+        if (name == "landed") return "3,5";
+        return std::nullopt;
     };
     for (const auto& c : cases) {
         std::istringstream in(c.script);
         std::ostringstream err;
-        EXPECT_EQ(hx::runScript(h, in, dir, err), c.status) << c.script;
+        EXPECT_EQ(hx::runScript(h, in, dir, err, query), c.status) << c.script;
         EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
     }
+    std::istringstream unanswered("expect landed 3,5\n");
+    std::ostringstream err;
+    EXPECT_EQ(hx::runScript(h, unanswered, dir, err), 1) << "no query: nothing can be asked for";
     EXPECT_TRUE(std::filesystem::exists(dir + "/first.png"));
     EXPECT_TRUE(std::filesystem::exists(dir + "/held.png")) << "a shot while the finger is down";
 }

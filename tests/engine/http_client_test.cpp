@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -25,17 +24,13 @@
 #include <vector>
 
 #include "engine/main_queue.h"
+#include "http_request.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-struct SeenRequest {
-    std::string method;
-    std::string target;
-    std::string headers;  // raw header block, lower-cased
-    std::string body;
-};
+using SeenRequest = testsupport::HttpRequest;
 
 struct Reply {
     std::string raw{};  // the whole answer as sent on the wire
@@ -125,34 +120,7 @@ private:
         ::close(client);
     }
     // Reads one request (headers, then Content-Length bytes of body) within 2 s.
-    bool readRequest(int client, SeenRequest& req) {
-        std::string data;
-        size_t headerEnd = std::string::npos;
-        size_t need = 0;
-        const auto deadline = std::chrono::steady_clock::now() + 2s;
-        while (std::chrono::steady_clock::now() < deadline && !stop_) {
-            if (headerEnd != std::string::npos && data.size() >= headerEnd + 4 + need) break;
-            pollfd p{client, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            char buf[4096];
-            const ssize_t n = ::recv(client, buf, sizeof buf, 0);
-            if (n <= 0) return false;
-            data.append(buf, static_cast<size_t>(n));
-            if (headerEnd == std::string::npos && (headerEnd = data.find("\r\n\r\n")) != std::string::npos) {
-                req.headers = data.substr(0, headerEnd);
-                for (char& c : req.headers) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                const size_t cl = req.headers.find("content-length:");
-                if (cl != std::string::npos) need = std::stoul(req.headers.substr(cl + 15));
-            }
-        }
-        if (headerEnd == std::string::npos || data.size() < headerEnd + 4 + need) return false;
-        const size_t sp1 = data.find(' ');
-        const size_t sp2 = data.find(' ', sp1 + 1);
-        req.method = data.substr(0, sp1);
-        req.target = data.substr(sp1 + 1, sp2 - sp1 - 1);
-        req.body = data.substr(headerEnd + 4, need);
-        return true;
-    }
+    bool readRequest(int client, SeenRequest& req) { return testsupport::readHttpRequest(client, stop_, req); }
 
     Handler handler_;
     int fd_ = -1;

@@ -7,15 +7,11 @@
 // line's glyphs cover y 11..19, the bottom line's y 1..9.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>  // getpid: a temporary folder of our own
 
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -23,36 +19,20 @@
 #include "engine/label_ttf.h"
 #include "engine/scene.h"
 #include "engine/texture_cache.h"
+#include "drawing_fixture.h"
 #include "engine_test_support.h"
 
 namespace {
 
-const std::string kFixtures = std::string(HEXPOP_FIXTURES_DIR) + "/engine/";
 constexpr int kCanvasW = 64, kCanvasH = 32;
 
-using Rgb = std::array<int, 3>;
+using enginetest::Rgb;
 constexpr Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kWhite{255, 255, 255};
 
-class LabelTest : public ::testing::Test {
+class LabelTest : public enginetest::DrawingTest {
 protected:
-    void SetUp() override {
-        hx::Director::instance().reset();
-        savedPaths_ = hx::FileUtils::instance().searchPaths();
-        hx::FileUtils::instance().setSearchPaths({kFixtures});
-    }
-    void TearDown() override {
-        hx::Director::instance().reset();
-        hx::AutoreleasePool::current().drain();
-        hx::TextureCache::instance().removeAllTextures();  // before the renderer that made them goes
-        hx::LabelBMFont::purgeCachedFonts();
-        canvas_.reset();
-        hx::FileUtils::instance().setSearchPaths(savedPaths_);
-    }
     // Call before loading anything that makes textures.
-    enginetest::Canvas& canvas() {
-        if (!canvas_) canvas_.emplace(kCanvasW, kCanvasH, kCanvasW, kCanvasH);
-        return *canvas_;
-    }
+    enginetest::Canvas& canvas() { return DrawingTest::canvas(kCanvasW, kCanvasH); }
     // Shows `n` alone, its bottom-left corner at `at`, for one frame.
     void show(hx::Node* n, hx::Vec2 at) {
         hx::Scene* s = hx::Scene::create();
@@ -62,14 +42,6 @@ protected:
         hx::Director::instance().runWithScene(s);
         hx::Director::instance().mainLoop(1 / 60.0f);
     }
-    Rgb rgbAt(hx::Vec2 design) {  // the frame pixel under a design point (y up)
-        const SDL_Color c = canvas().pixel(static_cast<int>(design.x), static_cast<int>(kCanvasH - design.y));
-        return {c.r, c.g, c.b};
-    }
-
-private:
-    std::optional<enginetest::Canvas> canvas_;
-    std::vector<std::string> savedPaths_;
 };
 
 // --- bitmap-font label ----------------------------------------------------------------
@@ -170,8 +142,8 @@ TEST_F(LabelTest, BMFontWithoutAFontKeepsItsTextAndDrawsNothing) {
 
 TEST_F(LabelTest, BMFontWithAMissingPageLaysOutButDrawsNothing) {
     canvas();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("hx_label_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const enginetest::TempDir temp;
+    const std::filesystem::path dir = temp.path();
     std::ofstream(dir / "nopage.fnt") << "common lineHeight=10 base=8 scaleW=8 scaleH=8 pages=1\n"
                                          "page id=0 file=\"gone.png\"\n"
                                          "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=1 xadvance=9 page=0\n";
@@ -180,7 +152,6 @@ TEST_F(LabelTest, BMFontWithAMissingPageLaysOutButDrawsNothing) {
     EXPECT_EQ(label->getContentSize(), (hx::Size{18, 10}));
     show(label, {10, 5});
     EXPECT_EQ(canvas().renderer().drawCalls(), 0);
-    std::filesystem::remove_all(dir);
 }
 
 // --- system-font label ------------------------------------------------------------------

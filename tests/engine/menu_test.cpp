@@ -8,6 +8,7 @@
 #include "engine/event_dispatcher.h"
 #include "engine/menu.h"
 #include "engine/scene.h"
+#include "touch_stage.h"
 
 namespace {
 
@@ -45,23 +46,15 @@ struct LoggedItem : hx::MenuItemSprite {
 // The menu's origin is the canvas centre (640, 360); items are 100x50 around their position.
 constexpr hx::Vec2 kOnA{440, 360}, kOnAToo{480, 370}, kOnB{840, 360}, kNowhere{640, 600};
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public enginetest::TouchStage {
 protected:
-    hx::Director& d = hx::Director::instance();
-    hx::EventDispatcher& ed = hx::EventDispatcher::instance();
-    std::vector<std::string> log;
-    hx::RefPtr<hx::Scene> scene;
     hx::Node* holder = nullptr;  // the menu's parent
     LoggedItem* a = nullptr;
     LoggedItem* b = nullptr;
     hx::Menu* menu = nullptr;
 
     void SetUp() override {
-        d.reset();
-        ed.reset();
-        d.getView().setFrameSize(1280, 720);
-        d.getView().setDesignResolution(1280, 720, hx::ResolutionPolicy::NoBorder);
-        scene = hx::Scene::create();
+        TouchStage::SetUp();
         holder = hx::Node::create();
         scene->addChild(holder);
         a = LoggedItem::make("a", &log);
@@ -76,21 +69,7 @@ protected:
             return false;
         };
         ed.addEventListenerWithFixedPriority(floor, 1);
-        d.runWithScene(scene.get());
-        d.mainLoop(1 / 60.0f);
-    }
-    void TearDown() override {
-        ed.reset();
-        scene = nullptr;
-        d.reset();
-        hx::AutoreleasePool::current().drain();
-    }
-    hx::Vec2 px(hx::Vec2 p) { return d.getView().designToPixel(p); }
-    std::string taken() {
-        std::string s;
-        for (const auto& e : log) s += (s.empty() ? "" : ",") + e;
-        log.clear();
-        return s;
+        run();
     }
 };
 

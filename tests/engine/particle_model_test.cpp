@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <random>
 #include <string>
 
 #include "engine/particle_model.h"
 #include "engine/plist.h"
+#include "test_files.h"
 #include "qvcore/encoding.h"
 
 namespace {
@@ -436,9 +436,8 @@ TEST(ParticleConfig, RefusesTexturesOutsideTheDefinitionsFolder) {
 }
 
 TEST(ParticleConfig, LoadFileRefusesUnreadableAndEmptyDefinitions) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("hx_particle_test_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempDir temp;
+    const std::filesystem::path dir = temp.path();
     const std::string zero = (dir / "zero.plist").string();
     ASSERT_TRUE(hx::Plist::writeFile({{"maxParticles", 0}, {"particleLifespan", 1.0}}, zero));
     const std::string broken = (dir / "broken.plist").string();
@@ -449,7 +448,6 @@ TEST(ParticleConfig, LoadFileRefusesUnreadableAndEmptyDefinitions) {
         EXPECT_FALSE(hx::ParticleConfig::loadFile(path).has_value());
         EXPECT_NE(testing::internal::GetCapturedStderr().find("hxengine: "), std::string::npos);
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

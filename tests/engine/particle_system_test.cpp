@@ -8,9 +8,7 @@
 // texture embedded (4x4, red top half, blue bottom half, stored upside down).
 #include <gtest/gtest.h>
 
-#include <array>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,35 +17,17 @@
 #include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/texture_cache.h"
+#include "drawing_fixture.h"
 #include "engine_test_support.h"
 
 namespace {
 
-const std::string kFixtures = std::string(HEXPOP_FIXTURES_DIR) + "/engine/";
 constexpr float kFrame = 1 / 60.0f;
 
-using Rgb = std::array<int, 3>;
+using enginetest::Rgb;
 
-class ParticleSystemTest : public ::testing::Test {
+class ParticleSystemTest : public enginetest::DrawingTest {
 protected:
-    void SetUp() override {
-        hx::Director::instance().reset();
-        savedPaths_ = hx::FileUtils::instance().searchPaths();
-        hx::FileUtils::instance().setSearchPaths({kFixtures});
-    }
-    void TearDown() override {
-        hx::Director::instance().reset();
-        hx::AutoreleasePool::current().drain();
-        hx::TextureCache::instance().removeAllTextures();  // before the renderer that made them goes
-        canvas_.reset();
-        hx::FileUtils::instance().setSearchPaths(savedPaths_);
-    }
-    // Call before loading anything that makes textures.
-    enginetest::Canvas& canvas(int w = 64, int h = 24) {
-        if (!canvas_) canvas_.emplace(w, h, static_cast<float>(w), static_cast<float>(h));
-        height_ = h;
-        return *canvas_;
-    }
     hx::Scene* run() {
         hx::Scene* s = hx::Scene::create();
         hx::Director::instance().runWithScene(s);
@@ -57,15 +37,6 @@ protected:
     static void frames(int n) {
         for (int i = 0; i < n; ++i) hx::Director::instance().mainLoop(kFrame);
     }
-    Rgb rgbAt(hx::Vec2 design) {  // the frame pixel under a design point (y up)
-        const SDL_Color c = canvas().pixel(static_cast<int>(design.x), static_cast<int>(height_ - design.y));
-        return {c.r, c.g, c.b};
-    }
-
-private:
-    std::optional<enginetest::Canvas> canvas_;
-    std::vector<std::string> savedPaths_;
-    int height_ = 24;
 };
 
 // A config that emits one still particle at once and keeps it for 100 s.

@@ -4,11 +4,11 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "engine/plist.h"
 #include "engine/value.h"
+#include "test_files.h"
 
 namespace {
 
@@ -272,9 +272,8 @@ TEST(Plist, WritesDocumentsThatReadBackEqual) {
 }
 
 TEST(Plist, WriteFileReplacesTheFileAndReportsFailure) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("hx_plist_test_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempDir temp;
+    const std::filesystem::path dir = temp.path();
     const std::string path = (dir / "out.plist").string();
     EXPECT_TRUE(hx::Plist::writeFile({{"a", 1}}, path));
     EXPECT_TRUE(hx::Plist::writeFile({{"a", 2}}, path));
@@ -284,7 +283,6 @@ TEST(Plist, WriteFileReplacesTheFileAndReportsFailure) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(hx::Plist::writeFile({{"a", 1}}, (dir / "missing-dir" / "x.plist").string()));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("hxengine: plist"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // they read back (top row first) and how their sprite shows them (upright).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -137,20 +136,17 @@ TEST_F(RenderTextureTest, ClearFillsInsideOrOutsideBeginEnd) {
 
 TEST_F(RenderTextureTest, SavesThroughImage) {
     makeCanvas();
-    char dir[] = "/tmp/hx_rt_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string png = std::string(dir) + "/shot.png";
+    const enginetest::TempDir dir;
+    const std::string png = dir.path() + "shot.png";
     hx::RenderTexture* rt = hx::RenderTexture::create(4, 4);
     ASSERT_NE(rt, nullptr);
     rt->clear({0, 0, 255, 255});
     EXPECT_TRUE(rt->saveToFile(png, false));
-    EXPECT_FALSE(rt->saveToFile(std::string(dir) + "/shot.bmp")) << "only PNG and JPEG";
+    EXPECT_FALSE(rt->saveToFile(dir.path() + "shot.bmp")) << "only PNG and JPEG";
     hx::Image back;
     ASSERT_TRUE(back.loadFromFile(png));
     EXPECT_EQ(back.width(), 4);
     EXPECT_EQ(at(back, 3, 3), kBlue);
-    hx::FileUtils::removeFile(png);
-    rmdir(dir);
 }
 
 TEST_F(RenderTextureTest, WithoutARendererKeepsItsSizeAndDrawsNothing) {
@@ -165,7 +161,8 @@ TEST_F(RenderTextureTest, WithoutARendererKeepsItsSizeAndDrawsNothing) {
     rt->drawNode(redOverBlue());
     rt->end();
     EXPECT_EQ(rt->newImage(), nullptr);
-    EXPECT_FALSE(rt->saveToFile("/tmp/hx_rt_never.png"));
+    const enginetest::TempDir dir;
+    EXPECT_FALSE(rt->saveToFile(dir.path() + "never.png"));
     testing::internal::CaptureStderr();
     EXPECT_EQ(hx::RenderTexture::create(0, 5), nullptr);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("hxengine: "), std::string::npos);

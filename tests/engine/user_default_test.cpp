@@ -19,6 +19,7 @@
 #include "engine/user_default.h"
 #include "engine_test_support.h"
 #include "faulty_vfs.h"
+#include "test_files.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ namespace fs = std::filesystem;
 
 using enginetest::TempDir;
 
-std::string readBack(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::readAll;
 
 void put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
@@ -215,7 +213,7 @@ std::string makeGoodStoreThenDamagePage(const std::string& file) {
     f.seekp(4096);
     const std::string junk(4096, '\xAB');
     f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
-    return readBack(file);
+    return readAll(file);
 }
 
 std::string makeForeignStore(const std::string& file) {
@@ -223,7 +221,7 @@ std::string makeForeignStore(const std::string& file) {
     sqlite3_open(file.c_str(), &db);
     sqlite3_exec(db, "CREATE TABLE kv(x INTEGER); INSERT INTO kv VALUES(1);", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    return readBack(file);
+    return readAll(file);
 }
 
 TEST_F(UserDefaultTest, BrokenFilesAreMovedAsideAndTheStoreStartsEmpty) {
@@ -231,13 +229,13 @@ TEST_F(UserDefaultTest, BrokenFilesAreMovedAsideAndTheStoreStartsEmpty) {
         const char* what;
         std::function<std::string(const std::string&)> make;  // returns the file's bytes
     } cases[] = {
-        {"not a database", [](const std::string& f) { put(f, std::string(10000, 'x')); return readBack(f); }},
+        {"not a database", [](const std::string& f) { put(f, std::string(10000, 'x')); return readAll(f); }},
         {"damaged page", makeGoodStoreThenDamagePage},
         {"someone else's table", makeForeignStore},
         {"garbage with a journal", [](const std::string& f) {  // the journal must not reach the new file
              put(f, "SQLite format 3 but not really");
              put(f + "-wal", "junk journal");
-             return readBack(f);
+             return readAll(f);
          }},
     };
     for (const auto& c : cases) {
@@ -251,7 +249,7 @@ TEST_F(UserDefaultTest, BrokenFilesAreMovedAsideAndTheStoreStartsEmpty) {
         EXPECT_TRUE(ud.open(file));
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("hxengine: key-value store '" + file + "' is unusable"), std::string::npos) << err;
-        EXPECT_TRUE(readBack(file + ".broken") == bytes) << "the broken file was not kept as it was";
+        EXPECT_TRUE(readAll(file + ".broken") == bytes) << "the broken file was not kept as it was";
         EXPECT_TRUE(ud.isPersistent());
         EXPECT_EQ(ud.getStringForKey("key1", "none"), "none");
         ud.setStringForKey("after", "ok");
@@ -273,7 +271,7 @@ TEST_F(UserDefaultTest, UnusableLocationFallsBackToMemory) {
     ud.setStringForKey("k", "v");
     ud.flush();
     EXPECT_EQ(ud.getStringForKey("k"), "v");
-    EXPECT_EQ(readBack(dir.path() + "blocker"), "a file where a folder should be");
+    EXPECT_EQ(readAll(dir.path() + "blocker"), "a file where a folder should be");
 }
 
 // ---- Files that can be read but not written ---------------------------------
@@ -290,7 +288,7 @@ protected:
         ud.setStringForKey("data", "six levels won, 600 coins");
         ud.setStringForKey("never_rate", "true");
         ud.close();
-        bytes = readBack(file);
+        bytes = readAll(file);
     }
     void TearDown() override { FaultyVfs::fault = Fault::None; }
     std::string bytes;
@@ -317,7 +315,7 @@ TEST_F(UnwritableStoreTest, AFileThatCannotBeWrittenIsReadAndKept) {
             ud.close();
             FaultyVfs::fault = Fault::None;
         }
-        EXPECT_TRUE(readBack(file) == bytes) << "the file is untouched";
+        EXPECT_TRUE(readAll(file) == bytes) << "the file is untouched";
         EXPECT_FALSE(fs::exists(file + ".broken"));
         hx::UserDefault after;
         ASSERT_TRUE(after.open(file));

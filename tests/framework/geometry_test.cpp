@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>    // Required for: std::trunc
-#include <fstream>  // Required for: the armature fixture
-#include <sstream>  // Required for: the armature fixture
 #include <string>   // Required for: picture names
 #include <vector>   // Required for: fixture pixels
 
@@ -16,6 +14,7 @@
 #include "engine/texture_cache.h"  // Required for: the armature's pictures
 #include "qvframework/geometry.h"
 #include "qvframework/sprite_sheet.h"  // Required for: layout records
+#include "test_files.h"  // Required for: the armature fixture
 
 namespace {
 
@@ -243,9 +242,7 @@ TEST_F(Geometry, BoundingBoxOfAPlainNodeIsItsContentSize) {
 TEST_F(Geometry, BoundingBoxOfAnArmatureIsTheUnionOfItsShownBones) {
   // tests/fixtures/engine/armature/hero.json: bones Layer0 (shows i0, 4x6) and
   // Layer1 (shows w1, 8x8), both centred on the armature's origin.
-  std::ifstream in(std::string(HEXPOP_FIXTURES_DIR) + "/engine/armature/hero.json", std::ios::binary);
-  std::stringstream doc;
-  doc << in.rdbuf();
+  const std::string doc = testsupport::readAll(std::string(HEXPOP_FIXTURES_DIR) + "/engine/armature/hero.json");
   const char* const pictures[] = {"i0.png", "i1.png", "w0.png", "w1.png", "w2.png", "w3.png"};
   const std::vector<uint8_t> px(8 * 8 * 4, 255);
   for (const char* name : pictures) {
@@ -254,7 +251,7 @@ TEST_F(Geometry, BoundingBoxOfAnArmatureIsTheUnionOfItsShownBones) {
     hx::SpriteFrameCache::instance().addSpriteFrame(hx::SpriteFrame::create(t, {{0, 0}, t->getContentSize()}), name);
   }
   hx::ArmatureDataManager& m = hx::ArmatureDataManager::instance();
-  ASSERT_TRUE(m.addArmatureFileInfo("geo_hero", doc.str(), false));
+  ASSERT_TRUE(m.addArmatureFileInfo("geo_hero", doc, false));
 
   hx::Armature* a = hx::Armature::create("hero");
   a->setPosition({100, 50});

@@ -18,14 +18,12 @@
 #include <utility>     // Required for: std::pair
 #include <vector>      // Required for: std::vector
 
+#include "http_request.h"  // Required for: testsupport::HttpRequest (the base)
+
 namespace hbtest {
 
 // One request as the server read it.
-struct HeartBeatRequest {
-    std::string method;                                       // "POST"
-    std::string target;                                       // "/hb"
-    std::string headers;                                      // the raw header block, lower-cased
-    std::string body;                                         // as sent
+struct HeartBeatRequest : testsupport::HttpRequest {
     std::vector<std::pair<std::string, std::string>> fields;  // the body's name=value pairs, decoded, in body order
 };
 

@@ -11,15 +11,13 @@
 #include "qvcore/files.h"         // Required for: the qv_file* operations
 #include "qvcore/text.h"          // Required for: qv_utf8ToGbk
 #include "qvframework/resource_files.h"
+#include "test_files.h"
 
 namespace {
 
 std::string u8s(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
-std::string readBack(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::readAll;
 
 class EngineFiles : public ::testing::Test {
  protected:
@@ -70,11 +68,11 @@ TEST_F(EngineFiles, ReadsInsideTheResourceRootOnly) {
 
 TEST_F(EngineFiles, WritesThroughTheEngine) {
   EXPECT_TRUE(qv_fileWrite("\xB2\xE2.txt", "v"));  // GBK 测
-  EXPECT_EQ(readBack(save + u8s(u8"测.txt")), "v");
+  EXPECT_EQ(readAll(save + u8s(u8"测.txt")), "v");
   EXPECT_TRUE(qv_fileWrite(temp.path() + "abs.bin", std::vector<unsigned char>{1, 2}));
-  EXPECT_EQ(readBack(temp.path() + "abs.bin"), std::string("\x01\x02", 2));
+  EXPECT_EQ(readAll(temp.path() + "abs.bin"), std::string("\x01\x02", 2));
   EXPECT_TRUE(qv_fileWrite("\xB2\xE2.txt", "w", 1)) << "replaces";
-  EXPECT_EQ(readBack(save + u8s(u8"测.txt")), "w");
+  EXPECT_EQ(readAll(save + u8s(u8"测.txt")), "w");
   EXPECT_FALSE(qv_fileWrite("no/such/dir/x", "data"));
 }
 

@@ -81,6 +81,16 @@ class Startup : public ::testing::Test {
       if (l.find(text) != std::string::npos) return true;
     return false;
   }
+  // A node moving 60 points per second on a scene that runs and has entered.
+  static hx::Node* movingNode(hx::Harness& h) {
+    QVScene* scene = QVScene::create();
+    hx::Director::instance().runWithScene(scene);
+    h.step();
+    hx::Node* n = hx::Node::create();
+    scene->addChild(n);
+    n->runAction(hx::MoveBy::create(1.0f, {60, 0}));
+    return n;
+  }
 };
 
 //------------------------------------------------------------------------------
@@ -171,15 +181,10 @@ TEST_F(Startup, ActionsOnTheInstalledSchedulerAdvanceByTheCappedStep) {
   hx::Harness h({.width = 1280, .height = 720});
   ASSERT_TRUE(h.ok());
   qv_init();
-  QVScene* scene = QVScene::create();
-  hx::Director::instance().runWithScene(scene);
-  h.step();
-  hx::Node* n = hx::Node::create();
-  scene->addChild(n);
-  n->runAction(hx::MoveBy::create(1.0f, {60, 0}));  // 60 points per second
-  hx::Director::instance().mainLoop(0.5f);            // a stall: counts as 1/60 s
+  hx::Node* n = movingNode(h);
+  hx::Director::instance().mainLoop(0.5f);  // a stall: counts as 1/60 s
   EXPECT_NEAR(n->getPosition().x, 1.0f, 1e-3f);
-  hx::Director::instance().mainLoop(0.2f);            // exactly the cap: as it is
+  hx::Director::instance().mainLoop(0.2f);  // exactly the cap: as it is
   EXPECT_NEAR(n->getPosition().x, 13.0f, 1e-3f);
 }
 
@@ -257,12 +262,7 @@ TEST_F(Startup, BackgroundHoldsTheLoopAndForegroundRestartsItAndAsksForAnAd) {
   int ads = 0;
   qv_startupSetForegroundAd([&] { ++ads; });
   qv_init();
-  QVScene* scene = QVScene::create();
-  hx::Director::instance().runWithScene(scene);
-  h.step();
-  hx::Node* n = hx::Node::create();
-  scene->addChild(n);
-  n->runAction(hx::MoveBy::create(1.0f, {60, 0}));
+  hx::Node* n = movingNode(h);
 
   hx::EventDispatcher::instance().dispatchCustomEvent(hx::kEventComeToBackground, nullptr);
   h.step(30);

@@ -31,10 +31,6 @@ protected:
         data().seedAdd = kSeedAdd;  // one installation, the same boards in every run
         harness().setDrawing(false);  // whole levels: time runs, nothing is drawn
     }
-    void TearDown() override {
-        play_routes() = PlayRoutes{};
-        PlayFixture::TearDown();
-    }
     hx::Harness& h() { return harness(); }
 
     // The play scene of `level` as the only screen.
@@ -43,29 +39,16 @@ protected:
         startGame(level);
         h().step();
     }
-    GameRun* playScene() {
-        for (hx::Node* child : hx::Director::instance().getRunningScene()->getChildren())
-            if (auto* g = dynamic_cast<GameRun*>(child)) return g;
-        return nullptr;
-    }
+    GameRun* playScene() { return runningLayer<GameRun>(); }
     // Waits for the level-start panel and taps its start button until the play scene runs.
     bool startFromPanel() {
         for (int frame = 0; frame < 60 * 10; ++frame) {
             if (h().runningSceneName() == "GameRun") return true;
-            GameLv3* panel = nullptr;
-            for (hx::Node* n : hx::Director::instance().getRunningScene()->getChildren())
-                if (auto* p = dynamic_cast<GameLv3*>(n)) panel = p;
+            GameLv3* panel = runningLayer<GameLv3>();
             if (panel && frame % 30 == 29) tap(panel->startButton);
             h().step();
         }
         return false;
-    }
-    // The record as stored (the write happens at the next frame).
-    GameRecord stored() {
-        h().step();
-        GameRecord r{};
-        EXPECT_EQ(qv_dataLoad(GameData::kStoreName, &r, sizeof r), GAME_RECORD_SIZE);
-        return r;
     }
 };
 

@@ -58,7 +58,6 @@ protected:
         data().seedAdd = kSeedAdd;
     }
     void TearDown() override {
-        play_routes() = PlayRoutes{};
         qv_backKeyUninstall();
         qv_startupResetForTests();
         PlayFixture::TearDown();
@@ -77,17 +76,8 @@ protected:
     }
     // The level-start panel's start button.
     bool tapStart() {
-        for (hx::Node* n : hx::Director::instance().getRunningScene()->getChildren())
-            if (auto* panel = dynamic_cast<GameLv3*>(n)) {
-                return tap(panel->startButton);
-            }
-        return false;
-    }
-    GameRecord stored() {
-        h().step();
-        GameRecord r{};
-        EXPECT_EQ(qv_dataLoad(GameData::kStoreName, &r, sizeof r), GAME_RECORD_SIZE);
-        return r;
+        GameLv3* panel = runningLayer<GameLv3>();
+        return panel && tap(panel->startButton);
     }
     // Taps start until the play scene comes (a banner over the panel may hold
     // the touches for a while); false after `tries` seconds.

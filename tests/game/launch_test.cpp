@@ -6,9 +6,7 @@
 
 #include <cstdlib>     // Required for: setenv, unsetenv (the player's pictures folder)
 #include <filesystem>  // Required for: the save directory
-#include <fstream>     // Required for: the log file
 #include <memory>      // Required for: std::unique_ptr (the host)
-#include <sstream>     // Required for: the log file
 #include <string>      // Required for: addresses
 #include <vector>      // Required for: the opened addresses
 
@@ -35,15 +33,11 @@
 #include "qvframework/startup.h"
 #include "screens/game_data.h"
 #include "screens/game_shop.h"
+#include "test_files.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readAll;
 
 // What every start-up here leaves behind, put back after each test.
 void resetProcess() {
@@ -183,7 +177,7 @@ TEST(HeadlessLaunch, ALevelOpenedDirectlyIsSetUpAsThePanelsStartLeavesIt) {
         EXPECT_EQ(gd.propSlot[k], k) << "the tuning's slot table";
         EXPECT_LE(gd.propOn[k], 0) << "slot " << k << ": nothing bought";
     }
-    EXPECT_NE(readFile(h.saveDir() + "hexpop.log").find("heartbeat:"), std::string::npos)
+    EXPECT_NE(readAll(h.saveDir() + "hexpop.log").find("heartbeat:"), std::string::npos)
         << "the launch's heartbeat hook ran";
     hx::Director::instance().reset();
     resetProcess();

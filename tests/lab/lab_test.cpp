@@ -12,6 +12,7 @@
 #include "lab.h"
 #include "qvcore/cipher.h"
 #include "qvcore/text.h"
+#include "test_files.h"
 
 namespace {
 
@@ -41,11 +42,8 @@ LabRun lab(const std::vector<std::string>& args) {
 
 class Lab : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("hexpop-lab-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override { std::filesystem::create_directories(dir); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    testsupport::TempDir temp;
+    std::filesystem::path dir = temp.path();
 
     // Writes UTF-8 tuning text as the game's GBK file; `edit` replaces a line.
     std::string ini(std::string text, bool encoded = false) {

@@ -11,6 +11,7 @@
 #include <filesystem>  // Required for: file sizes, links
 #include <functional>  // Required for: the table of things in the log's place
 
+#include "engine/file_utils.h"        // Required for: hx::FileUtils (the save directory)
 #include "engine_test_support.h"     // Required for: enginetest::TempDir
 #include "platform_test_support.h"
 #include "qvcore/log.h"
@@ -126,7 +127,7 @@ TEST_F(AndroidLogTest, OnlyARegularFileIsOpenedAsTheLog) {
         EXPECT_NE(err.find("cannot open the log file"), std::string::npos) << err;
         EXPECT_NE(err.find("E/QVQV: still logged\n"), std::string::npos) << err;
         if (std::filesystem::exists(elsewhere)) {
-            EXPECT_EQ(platformtest::readFile(elsewhere), "not the log\n");
+            EXPECT_EQ(platformtest::readAll(elsewhere), "not the log\n");
         } else {
             EXPECT_STRNE(c.what, "link to a file") << "nothing is created through a link";
         }

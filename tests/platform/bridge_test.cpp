@@ -21,7 +21,7 @@
 #include "platform/desktop_bridge.h"
 #include "platform/message_box.h"     // Required for: platform_recordedMessageBoxes
 #include "platform/settings.h"
-#include "platform_test_support.h"    // Required for: u8s, gbk, readFile
+#include "platform_test_support.h"    // Required for: u8s, gbk, readAll
 #include "qvcore/log.h"               // Required for: qv_osSetLogSink
 #include "qvframework/bridge.h"
 #include "qvframework/startup.h"      // Required for: qv_set_share_url_android
@@ -30,28 +30,6 @@ namespace {
 
 using platformtest::gbk;
 using platformtest::u8s;
-
-// Desktop options with one field changed.
-DesktopBridgeOptions withVersion(const std::string& v) {
-    DesktopBridgeOptions o;
-    o.appVersion = v;
-    return o;
-}
-DesktopBridgeOptions withAppId(const std::string& id) {
-    DesktopBridgeOptions o;
-    o.appId = id;
-    return o;
-}
-DesktopBridgeOptions withTitle(const std::string& title) {
-    DesktopBridgeOptions o;
-    o.appTitle = title;
-    return o;
-}
-DesktopBridgeOptions withPictures(const std::string& dir) {
-    DesktopBridgeOptions o;
-    o.picturesDir = dir;
-    return o;
-}
 
 //------------------------------------------------------------------------------
 // JNI signature texts
@@ -225,19 +203,19 @@ protected:
 };
 
 TEST_F(DesktopBridgeTest, NeverRateIsKeptPerVersionAndANewVersionAsksAgain) {
-    install(withVersion("1.0"));
+    install({.appVersion = "1.0"});
     EXPECT_TRUE(qv_isNeedRate());
     qv_setNeverRate();
     EXPECT_FALSE(qv_isNeedRate());
     EXPECT_TRUE(hx::UserDefault::instance().getBoolForKey("1.0NeverRate", false));
-    install(withVersion("1.1"));
+    install({.appVersion = "1.1"});
     EXPECT_TRUE(qv_isNeedRate()) << "a new version asks again";
-    install(withVersion(u8s(u8"1.0")));
+    install({.appVersion = u8s(u8"1.0")});
     EXPECT_FALSE(qv_isNeedRate()) << "the mark survives for its own version";
 }
 
 TEST_F(DesktopBridgeTest, RatingPromptRateLaterNever) {
-    DesktopBridge& bridge = install(withVersion("2.0"));
+    DesktopBridge& bridge = install({.appVersion = "2.0"});
     showScene();
     const std::string url = "https://play.google.com/store/apps/details?id=org.hexpop.game";
     qv_osRate(gbk(u8"泡泡龙").c_str(), url.c_str());
@@ -356,7 +334,7 @@ TEST_F(DesktopBridgeTest, ShareWritesTheHalfSizeJpegAndTellsThePlayerWhere) {
     ASSERT_EQ(kinds(bridge), (std::vector<std::string>{"share", "msgBox"}));
     EXPECT_EQ(bridge.events()[0].args, (std::vector<std::string>{u8s(u8"快来玩！"), file}));
     EXPECT_EQ(qv_androidGetSDCard(), pictures_);
-    const std::string bytes = platformtest::readFile(file);
+    const std::string bytes = platformtest::readAll(file);
     ASSERT_GE(bytes.size(), 3u);
     EXPECT_EQ(bytes.substr(0, 3), "\xff\xd8\xff") << "a JPEG";
     hx::RefPtr<hx::Image> image(new hx::Image());
@@ -377,7 +355,7 @@ TEST_F(DesktopBridgeTest, ShareWithTheConfiguredAppAndWithoutAFolder) {
     EXPECT_EQ(bridge.events()[0].args[0],
               "Check out Pelloria on Google Play! https://play.google.com/store/apps/details?id=org.pelloria.game");
 
-    DesktopBridge& noFolder = install(withPictures("/dev/null/pictures"));
+    DesktopBridge& noFolder = install({.picturesDir = "/dev/null/pictures"});
     platform_clearRecordedMessageBoxes();
     qv_shareScreenText("x");
     EXPECT_TRUE(noFolder.events().empty()) << "nothing is shared";
@@ -387,7 +365,7 @@ TEST_F(DesktopBridgeTest, ShareWithTheConfiguredAppAndWithoutAFolder) {
 }
 
 TEST_F(DesktopBridgeTest, MoreAppsAndPrivacyPagesComeFromThePublisherMarker) {
-    DesktopBridge& ours = install(withAppId("org.Hexpop.game"));
+    DesktopBridge& ours = install({.appId = "org.Hexpop.game"});
     qv_osCreateMoreAppsURL();
     EXPECT_EQ(qv_osMoreAppsURL().rfind("https://play.google.com/store/apps/developer?id=", 0), 0u) << qv_osMoreAppsURL();
     qv_osShowMoreApps();
@@ -397,7 +375,7 @@ TEST_F(DesktopBridgeTest, MoreAppsAndPrivacyPagesComeFromThePublisherMarker) {
     EXPECT_TRUE(platform_settingsIsHttpUrl(ours.events()[1].args[0]));
     EXPECT_TRUE(platform_recordedMessageBoxes().empty());
 
-    DesktopBridge& other = install(withAppId("com.hexpopper.game"));  // "hexpop" only inside a longer word
+    DesktopBridge& other = install({.appId = "com.hexpopper.game"});  // "hexpop" only inside a longer word
     qv_osCreateMoreAppsURL();
     qv_osShowMoreApps();
     qv_show_privacypolicy();
@@ -441,7 +419,7 @@ TEST_F(DesktopBridgeTest, TheMoreAppsPageIsFoundWhateverRanFirst) {
 
 TEST_F(DesktopBridgeTest, DeviceFactsComeFromTheHost) {
     setenv("LC_ALL", "zh_CN.UTF-8", 1);
-    install(withTitle(u8s(u8"泡泡龙")));
+    install({.appTitle = u8s(u8"泡泡龙")});
     EXPECT_EQ(qv_platform_get_app_title(), L"泡泡龙") << "non-ASCII facts arrive as characters";
     EXPECT_EQ(qv_platform_get_app_id(), L"org.hexpop.game");
     EXPECT_EQ(qv_platform_get_lang(), L"zh");

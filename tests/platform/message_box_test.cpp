@@ -7,6 +7,7 @@
 
 #include <cstdlib>  // Required for: setenv, unsetenv
 
+#include "engine/file_utils.h"      // Required for: hx::FileUtils (the save directory)
 #include "engine_test_support.h"   // Required for: enginetest::TempDir
 #include "platform/android_log.h"
 #include "platform_test_support.h"

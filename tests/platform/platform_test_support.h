@@ -2,32 +2,26 @@
 // files, and the lines of a log file without their time stamps.
 #pragma once
 
-#include <fstream>  // Required for: std::ifstream
-#include <regex>    // Required for: the time-stamp check
-#include <sstream>  // Required for: std::ostringstream
-#include <string>   // Required for: std::string
-#include <vector>   // Required for: std::vector
+#include <regex>   // Required for: the time-stamp check
+#include <string>  // Required for: std::string
+#include <vector>  // Required for: std::vector
 
 #include "qvcore/text.h"
+#include "test_files.h"  // Required for: readAll
 
 namespace platformtest {
 
 inline std::string u8s(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 inline std::string gbk(const char8_t* text) { return qv_utf8ToGbk(u8s(text)); }
 
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using testsupport::readAll;
 
 // Each '\n'-ended line of the file with its "YYYY-MM-DD hh:mm:ss.mmm " stamp
 // cut off (the line end kept); a line without a well-formed stamp is kept
 // whole behind "NO STAMP: ", so the comparison shows it.
 inline std::vector<std::string> logLines(const std::string& path) {
     static const std::regex stamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )");
-    const std::string all = readFile(path);
+    const std::string all = readAll(path);
     std::vector<std::string> lines;
     size_t start = 0;
     for (size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1) {

@@ -71,7 +71,7 @@ protected:
 TEST_F(SandboxStoreTest, AMissingConfigIsWrittenWithTheDefaultsAndReadBack) {
     auto store = makeStore();
     EXPECT_TRUE(store->usingDefaults());
-    const std::string text = platformtest::readFile(dir_ + SandboxStore::kFileName);
+    const std::string text = platformtest::readAll(dir_ + SandboxStore::kFileName);
     ASSERT_FALSE(text.empty()) << "the file is created";
     SandboxStore::Settings read;
     std::string fault;
@@ -133,7 +133,7 @@ TEST_F(SandboxStoreTest, ABrokenFileIsLoggedLeftAloneAndTheDefaultsServe) {
     auto store = makeStore();
     EXPECT_TRUE(store->usingDefaults());
     EXPECT_NE(log_.find(dir_ + SandboxStore::kFileName + " is broken (line 2: no '='"), std::string::npos) << log_;
-    EXPECT_EQ(platformtest::readFile(dir_ + SandboxStore::kFileName), broken) << "the player's file is not overwritten";
+    EXPECT_EQ(platformtest::readAll(dir_ + SandboxStore::kFileName), broken) << "the player's file is not overwritten";
     ASSERT_NE(store->find("0001_05"), nullptr);
     EXPECT_EQ(store->find("0001_05")->price, "$0.99");
 }

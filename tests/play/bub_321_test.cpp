@@ -15,15 +15,8 @@ class Countdown : public playtest::PlayFixture {
 protected:
     void SetUp() override {
         PlayFixture::SetUp();
-        scene = QVScene::create();
-        scene->setSceneName("GameRun");
-        hx::Director::instance().runWithScene(scene);
-        qv_setNewestSceneForMenu(scene);
-        frames(1);
-    }
-    void TearDown() override {
-        qv_setNewestSceneForMenu(nullptr);
-        PlayFixture::TearDown();
+        scene = namedScene("GameRun");
+        show(scene);
     }
     // A countdown on the play scene that counts the end callback's runs.
     Bub321* start(float interval) {

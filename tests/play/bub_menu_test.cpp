@@ -51,7 +51,6 @@ protected:
         r.moreApps = [this] { ++moreApps; };
     }
     void TearDown() override {
-        play_routes() = PlayRoutes{};
         PlayFixture::TearDown();
         qv_iniClearCache();  // a test's tuning stays with it
     }

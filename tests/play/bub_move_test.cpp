@@ -153,11 +153,7 @@ TEST_F(MoveTest, ClearedBoardStopsOnTheNextTick) {
 }
 
 TEST_F(MoveTest, FailureGreysTheBoardAndOpensTheResult3Point5sLater) {
-    play_routes().resultScene = [] {
-        QVScene* s = QVScene::create();
-        s->setSceneName("Result");
-        return s;
-    };
+    play_routes().resultScene = [] { return namedScene("Result"); };
     QVSprite* ball = QVSprite::create("p00-05.png");
     view_.bubbleLayer->addChild(ball);
     view_.cellSprite[12] = ball;
@@ -186,11 +182,7 @@ TEST_F(MoveTest, FailureGreysTheBoardAndOpensTheResult3Point5sLater) {
 }
 
 TEST_F(MoveTest, ResultDoesNotOpenBeforeItsTime) {
-    play_routes().resultScene = [] {
-        QVScene* s = QVScene::create();
-        s->setSceneName("Result");
-        return s;
-    };
+    play_routes().resultScene = [] { return namedScene("Result"); };
     move_->speed = 60;
     startAt(395);
     frames(1);

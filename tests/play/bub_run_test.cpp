@@ -51,11 +51,6 @@ void fill(std::map<int, int>& cells, int from, int to, int v) {
 
 class BubRunTest : public PlayFixture {
 protected:
-    void TearDown() override {
-        play_routes() = PlayRoutes{};
-        PlayFixture::TearDown();
-    }
-
     // The level in a running scene, stacked as the play scene does, with a ray.
     BubRun* start(int level) {
         harness().setDrawing(false);

@@ -20,14 +20,11 @@ class TimeBar : public playtest::PlayFixture {
 protected:
     void SetUp() override {
         PlayFixture::SetUp();
-        scene = QVScene::create();
-        scene->setSceneName("GameRun");
-        hx::Director::instance().runWithScene(scene);
-        frames(1);
+        scene = namedScene("GameRun");
+        show(scene);
     }
     void TearDown() override {
         hx::Director::instance().getScheduler()->setTimeScale(1);
-        qv_setNewestSceneForMenu(nullptr);
         PlayFixture::TearDown();
     }
     // A bar of `units` one-second units on the play scene, started.

@@ -39,10 +39,6 @@ protected:
         harness().setDrawing(false);
         for (int k = 0; k < 4; ++k) data().propSlot[k] = k;
     }
-    void TearDown() override {
-        play_routes() = PlayRoutes{};
-        PlayFixture::TearDown();
-    }
 
     void start(int level) {
         game = startGame(level);

@@ -16,26 +16,15 @@ namespace {
 
 using Stack = std::vector<std::string>;
 
-QVScene* named(const char* name) {
-    QVScene* s = QVScene::create();
-    s->setSceneName(name);
-    return s;
-}
-
 class Offer : public playtest::PlayFixture {
 public:  // the table of ways to lose drives the fixture
     void SetUp() override {
         PlayFixture::SetUp();
         play_routes() = {};
-        play_routes().resultScene = [] { return named("GameWinFail"); };
-        play_routes().shopScene = [] { return named("GameCoinGem"); };
-        hx::Director::instance().runWithScene(named("GameRun"));
+        play_routes().resultScene = [] { return namedScene("GameWinFail"); };
+        play_routes().shopScene = [] { return namedScene("GameCoinGem"); };
+        hx::Director::instance().runWithScene(namedScene("GameRun"));
         frames(1);
-    }
-    void TearDown() override {
-        play_routes() = {};
-        qv_setNewestSceneForMenu(nullptr);
-        PlayFixture::TearDown();
     }
     using PlayFixture::harness;
     using PlayFixture::seconds;
@@ -144,7 +133,7 @@ TEST_F(Offer, AcceptingWithoutTheGemsOpensTheShopAndKeepsTheOffer) {
 }
 
 TEST_F(Offer, TheCountdownHoldsUnderTheLackDialogAndTheShopItLeadsToAndGoesOnFromThere) {
-    play_routes().shopScene = [] { return named("GameCoinGem"); };  // the lack dialog
+    play_routes().shopScene = [] { return namedScene("GameCoinGem"); };  // the lack dialog
     data().gem = 0;
     GameBubbleTime* o = open(false);
     ASSERT_NE(o, nullptr);
@@ -153,7 +142,7 @@ TEST_F(Offer, TheCountdownHoldsUnderTheLackDialogAndTheShopItLeadsToAndGoesOnFro
     tap(o, GameBubbleTime::kAcceptTag);
     frames(1);
     seconds(2);
-    qv_sceneReplace(named("GameShop"), true);  // the dialog's shop button: the shop takes its place
+    qv_sceneReplace(namedScene("GameShop"), true);  // the dialog's shop button: the shop takes its place
     frames(1);
     EXPECT_EQ(harness().sceneStack(), (Stack{"GameRun", "GameBubbleTime", "GameShop"}));
     seconds(10);

@@ -19,11 +19,6 @@ using playtest::PlayFixture;
 
 class GameRunTest : public PlayFixture {
 protected:
-    void TearDown() override {
-        play_routes() = PlayRoutes{};
-        PlayFixture::TearDown();
-    }
-
     // The play scene of `level`, entered (the countdown runs from here).
     GameRun* start(int level) {
         harness().setDrawing(false);

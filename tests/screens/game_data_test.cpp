@@ -2,10 +2,13 @@
 // and the save coalesced to one write per frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "qvcore/log.h"
 #include "qvcore/text.h"
 #include "screens/game_data.h"
+#include "test_files.h"
 
 namespace {
 
@@ -49,6 +53,39 @@ Bytes expectedDefaults() {
         putText(b, 2637 + 100 * k, prices[k]);
     }
     return b;
+}
+
+// The bytes of a hex fixture: pairs of hex digits between blanks, '#' to the
+// end of a line a comment. A stray character fails the test and ends the read.
+Bytes hexFixture(const std::string& path) {
+    std::istringstream text(testsupport::readAll(path));
+    Bytes bytes;
+    for (std::string line; std::getline(text, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        for (std::string pair; words >> pair;) {
+            if (pair.size() != 2 || !std::isxdigit(static_cast<unsigned char>(pair[0])) ||
+                !std::isxdigit(static_cast<unsigned char>(pair[1]))) {
+                ADD_FAILURE() << path << ": not a hex byte: \"" << pair << "\"";
+                return bytes;
+            }
+            bytes.push_back(static_cast<unsigned char>(std::stoi(pair, nullptr, 16)));
+        }
+    }
+    return bytes;
+}
+
+// "" for equal records, else where the first difference is and how many bytes differ.
+std::string firstDifference(const Bytes& got, const Bytes& want) {
+    size_t first = got.size(), count = 0;
+    for (size_t i = 0; i < got.size() && i < want.size(); ++i) {
+        if (got[i] == want[i]) continue;
+        first = std::min(first, i);
+        ++count;
+    }
+    if (count == 0) return "";
+    char what[96];
+    std::snprintf(what, sizeof what, "byte %zu is %02x, not %02x (%zu bytes differ)", first, got[first], want[first], count);
+    return what;
 }
 
 Bytes recordBytes(const GameData* gd) {
@@ -95,20 +132,38 @@ protected:
     }
 };
 
+// Every field set to a value of its own, saved through the store, and the
+// stored bytes compared with the record written out by hand in the fixture.
 TEST_F(GameDataTest, RecordLayoutIsPinned) {
-    struct Field { const char* name; size_t offset, size, expectedOffset, expectedSize; };
-#define QV_FIELD(f, at, n) Field{#f, offsetof(GameRecord, f), sizeof(GameRecord::f), at, n}
-    for (const Field& f : {QV_FIELD(music, 0, 1), QV_FIELD(sound, 1, 1), QV_FIELD(reserved0, 2, 2),
-                           QV_FIELD(runLv, 4, 4), QV_FIELD(coin, 8, 4), QV_FIELD(gem, 12, 4), QV_FIELD(heart, 16, 4),
-                           QV_FIELD(lvScore, 20, 900), QV_FIELD(lvStar, 920, 900), QV_FIELD(heartSec, 1820, 4),
-                           QV_FIELD(heartTime, 1824, 4), QV_FIELD(seedAdd, 1828, 4), QV_FIELD(sunOpen, 1832, 5),
-                           QV_FIELD(iapId, 1837, 800), QV_FIELD(iapPrice, 2637, 800),
-                           QV_FIELD(tutorialDone, 3437, 5), QV_FIELD(reserved1, 3442, 2)}) {
-        EXPECT_EQ(f.offset, f.expectedOffset) << f.name;
-        EXPECT_EQ(f.size, f.expectedSize) << f.name;
+    const Bytes want = hexFixture(std::string(HEXPOP_FIXTURES_DIR) + "/screens/game_record.hex");
+    ASSERT_EQ(want.size(), 3444u) << "the fixture holds one whole record";
+    GameData* gd = GameData::getInstance();
+    gd->music = 1;
+    gd->sound = 0;
+    gd->runLv = 0x01020304;
+    gd->coin = 1234;
+    gd->gem = 56;
+    gd->heart = 5;
+    for (int lv = 0; lv < GAME_LEVELS; ++lv) {
+        gd->lvScore[lv] = 1000 * lv + 7;
+        gd->lvStar[lv] = lv < 12 ? lv % 4 : -1;
     }
-#undef QV_FIELD
-    EXPECT_EQ(sizeof(GameRecord), 3444u);
+    gd->heartSec = 1799;
+    gd->heartTime = 1700000000;
+    gd->seedAdd = 0x7F000001;
+    for (int c = 0; c < GAME_CHAPTERS; ++c) gd->sunOpen[c] = c % 2;
+    std::memset(gd->iapId, 0, sizeof gd->iapId);
+    std::memset(gd->iapPrice, 0, sizeof gd->iapPrice);
+    for (int k = 0; k < GAME_PACKS; ++k) {
+        std::snprintf(gd->iapId[k], GAME_IAP_TEXT, "pack.%d", k);
+        std::snprintf(gd->iapPrice[k], GAME_IAP_TEXT, "$%d.99", k);
+    }
+    for (int t = 0; t < GAME_TUTORIALS; ++t) gd->tutorialDone[t] = t < 3;
+    GameData::save();
+    frame();
+    const Bytes got = stored();
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(firstDifference(got, want), "") << "the stored record differs from tests/fixtures/screens/game_record.hex";
 }
 
 TEST_F(GameDataTest, SavedBytesAreLittleEndianAtTheirOffsets) {

@@ -32,19 +32,8 @@ protected:
         harness().setDrawing(false);
         show(namedScene("Root"));
     }
-    // Levels 0..n-1 open (0 stars), the rest locked.
-    void openLevels(int n) {
-        for (int L = 0; L < GAME_LEVELS; ++L) data().lvStar[L] = L < n ? 0 : -1;
-    }
     // The level pages in the running scene's place, entered.
-    GameLv2* open() {
-        QVScene* scene = GameLv2::createScene();
-        GameLv2* layer = nullptr;
-        for (hx::Node* n : scene->getChildren())
-            if (auto* l = dynamic_cast<GameLv2*>(n)) layer = l;
-        show(scene);
-        return layer;
-    }
+    GameLv2* open() { return showScreen<GameLv2>(); }
     static hx::Node* shownPage(GameLv2* pages) { return pages->pageView->getPage(pages->pageView->getPageCurrent()); }
     static hx::Node* unit(GameLv2* pages, int col) { return shownPage(pages)->getChildByTag(col); }
     static std::string number(GameLv2* pages, int col) {

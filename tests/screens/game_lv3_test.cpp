@@ -53,12 +53,9 @@ protected:
         for (int lv = 0; lv < GAME_LEVELS; ++lv) data().lvStar[lv] = lv < openLevels ? std::max(0, data().lvStar[lv]) : -1;
         data().lvPick = level;
         QVScene* scene = GameLv3::createScene();
-        GameLv3* panel = nullptr;
-        for (hx::Node* n : scene->getChildren())
-            if (auto* p = dynamic_cast<GameLv3*>(n)) panel = p;
         qv_sceneReplace(scene, false);
         seconds(0.6f);
-        return panel;
+        return layerOf<GameLv3>(scene);
     }
     void tap(hx::Node* node) { ASSERT_TRUE(ScreensFixture::tap(node)) << "no button"; }
     static std::string text(const QVLabel* label) { return label ? label->getString() : "<no label>"; }

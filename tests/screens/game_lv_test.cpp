@@ -27,19 +27,8 @@ protected:
         harness().setDrawing(false);
         show(namedScene("Root"));
     }
-    // Levels 0..n-1 open (0 stars), the rest locked.
-    void openLevels(int n) {
-        for (int L = 0; L < GAME_LEVELS; ++L) data().lvStar[L] = L < n ? 0 : -1;
-    }
     // The map in the root's place, entered.
-    GameLv* open() {
-        QVScene* scene = GameLv::createScene();
-        GameLv* layer = nullptr;
-        for (hx::Node* n : scene->getChildren())
-            if (auto* l = dynamic_cast<GameLv*>(n)) layer = l;
-        show(scene);
-        return layer;
-    }
+    GameLv* open() { return showScreen<GameLv>(); }
     static hx::Node* inMap(GameLv* map, int tag) { return map->scrollView->getContainer()->getChildByTag(tag); }
     static int countInMap(GameLv* map, int tag) {
         int n = 0;

@@ -41,9 +41,7 @@ protected:
         QVScene* scene = GameMain::createScene();
         show(scene);
         seconds(2.5f);
-        for (hx::Node* n : scene->getChildren())
-            if (auto* m = dynamic_cast<GameMain*>(n)) return m;
-        return nullptr;
+        return layerOf<GameMain>(scene);
     }
     std::string stack() { return qv_sceneGetSceneStackString(); }
 };

@@ -69,19 +69,14 @@ protected:
         ScreensFixture::TearDown();
     }
 
-    static GameShop* layerOf(hx::Scene* scene) {
-        for (hx::Node* n : scene ? scene->getChildren() : std::vector<hx::Node*>{})
-            if (auto* shop = dynamic_cast<GameShop*>(n)) return shop;
-        return nullptr;
-    }
-    GameShop* runningShop() { return layerOf(qv_sceneGetRunning()); }
+    GameShop* runningShop() { return layerOf<GameShop>(qv_sceneGetRunning()); }
     // Pushes the shop on `page` and lets its buttons pop in.
     GameShop* openShop(int page) {
         data().shopPage = page;
         QVScene* scene = GameShop::createScene();
         qv_scenePush(scene);
         seconds(1);
-        return layerOf(scene);
+        return layerOf<GameShop>(scene);
     }
     void tapNode(hx::Node* n) {
         ASSERT_NE(n, nullptr);

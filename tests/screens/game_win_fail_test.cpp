@@ -53,12 +53,9 @@ protected:
     // enters, the scheduled save is written).
     GameWinFail* open() {
         QVScene* scene = GameWinFail::createScene();
-        GameWinFail* layer = nullptr;
-        for (hx::Node* n : scene->getChildren())
-            if (auto* l = dynamic_cast<GameWinFail*>(n)) layer = l;
         qv_scenePush(scene);
         frames(1);
-        return layer;
+        return layerOf<GameWinFail>(scene);
     }
     void backToRoot() {
         qv_scenePopToRoot();

@@ -48,12 +48,9 @@ protected:
     }
     GameLife* openLife() {
         QVScene* scene = GameLife::createScene();
-        GameLife* life = nullptr;
-        for (hx::Node* n : scene->getChildren())
-            if (auto* l = dynamic_cast<GameLife*>(n)) life = l;
         qv_scenePush(scene);
         seconds(0.5f);  // entered and popped in
-        return life;
+        return layerOf<GameLife>(scene);
     }
     void tap(QVMenu* menu) { ASSERT_TRUE(ScreensFixture::tap(menu)) << "no button"; }
     static std::string text(const QVLabel* label) { return label ? label->getString() : "<no label>"; }

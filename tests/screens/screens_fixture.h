@@ -10,7 +10,6 @@
 //   tapButton(1);
 #pragma once
 
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -28,6 +27,7 @@
 #include "screens/game_buy.h"
 #include "screens/game_data.h"
 #include "screens/screen_nav.h"
+#include "test_files.h"
 
 namespace screenstest {
 
@@ -49,17 +49,13 @@ class ScreensFixture : public playtest::PlayFixture {
 protected:
     void SetUp() override {
         PlayFixture::SetUp();
-        std::ifstream in(std::string(HEXPOP_SOURCE_DIR) + "/assets/tuning/qv.ini");
-        std::stringstream text;
-        text << in.rdbuf();
-        tuningText_ = text.str();
+        tuningText_ = testsupport::readAll(std::string(HEXPOP_SOURCE_DIR) + "/assets/tuning/qv.ini");
         ASSERT_FALSE(tuningText_.empty()) << "assets/tuning/qv.ini not found";
         installTuning();
         screens_installPlayRoutes();
     }
     void TearDown() override {
         screens_routes() = {};
-        play_routes() = PlayRoutes{};
         PlayFixture::TearDown();
         qv_iniClearCache();
     }
@@ -70,17 +66,16 @@ protected:
         qv_iniClearCache();
         qv_iniReload(QV_INI_DEFAULT_FILE);
     }
-    static QVScene* namedScene(const char* name) {
-        QVScene* s = QVScene::create();
-        s->setSceneName(name);
-        return s;
+    // Levels 0..n-1 open (0 stars), the rest locked.
+    void openLevels(int n) {
+        for (int L = 0; L < GAME_LEVELS; ++L) data().lvStar[L] = L < n ? 0 : -1;
     }
-    // The record as the key-value store holds it (after the pending save's frame).
-    GameRecord stored() {
-        frames(1);
-        GameRecord r{};
-        EXPECT_EQ(qv_dataLoad(GameData::kStoreName, &r, sizeof r), GAME_RECORD_SIZE);
-        return r;
+    // T's scene in the running scene's place, entered; its layer.
+    template <class T>
+    T* showScreen() {
+        QVScene* scene = T::createScene();
+        show(scene);
+        return layerOf<T>(scene);
     }
 
 private:

@@ -13,12 +13,14 @@
 #include "assets_build.h"
 #include "engine/bmfont.h"
 #include "engine/image.h"
+#include "engine_test_support.h"
+#include "test_files.h"
 #include "tools_test_support.h"  // Required for: readAll, enginetest::TempDir
 
 namespace {
 
 using enginetest::TempDir;
-using toolstest::readAll;
+using testsupport::readAll;
 
 std::vector<uint32_t> codepointsOf(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
 

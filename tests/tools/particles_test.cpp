@@ -12,6 +12,8 @@
 #include "assets_build.h"
 #include "engine/image.h"           // Required for: Image::loadFromMemory
 #include "engine/particle_model.h"  // Required for: ParticleConfig::loadFile, ParticleModel
+#include "engine_test_support.h"    // Required for: enginetest::TempDir
+#include "test_files.h"
 #include "tools_test_support.h"     // Required for: readAll, enginetest::TempDir
 
 namespace {
@@ -35,6 +37,7 @@ const Limits kLimits[] = {
     {"wall", 1, 32, 0.5f, 0.5f},      // its holder goes after 3 s
 };
 
+using testsupport::readAll;
 std::vector<std::string> build(const std::string& dir) {
     std::vector<std::string> written;
     AssetsContext ctx{.sourceDir = std::string(HEXPOP_SOURCE_DIR) + "/assets/", .outDir = dir, .written = &written};

@@ -15,6 +15,7 @@
 #include "assets_build.h"          // Required for: assets_buildSounds
 #include "engine/audio_engine.h"   // Required for: hx::AudioEngine (silent lengths)
 #include "music.h"                 // Required for: music_mainTheme (the loop seam)
+#include "test_files.h"
 #include "tools_test_support.h"    // Required for: readAll, enginetest::TempDir
 
 namespace {
@@ -30,6 +31,7 @@ std::vector<std::string> expectedWavs() {
   return names;
 }
 
+using testsupport::readAll;
 uint32_t le(const std::string& b, size_t at, int bytes) {
   uint32_t v = 0;
   for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);

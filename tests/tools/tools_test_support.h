@@ -19,17 +19,12 @@
 #include "engine/image.h"          // Required for: hx::Image (pages and composites load)
 #include "engine/plist.h"          // Required for: hx::Plist (reading the sheets)
 #include "engine_test_support.h"   // Required for: enginetest::TempDir
+#include "test_files.h"              // Required for: testsupport::readAll
 #include "golden.h"                // Required for: golden::fileMatches (composites against their references)
 
 namespace toolstest {
 
-// The file's bytes; empty when it cannot be read.
-inline std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readAll;  // the file's bytes; empty when it cannot be read
 
 // A part of the builder: writes its files under ctx.outDir, false with a reason.
 using ArtPart = bool (*)(const AssetsContext& ctx, std::string& error);

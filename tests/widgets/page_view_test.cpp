@@ -3,17 +3,12 @@
 // and the indicator dots.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/director.h"          // Required for: runWithScene, the view's DPI
-#include "engine/event_dispatcher.h"  // Required for: dispatcher reset, multi-touch
-#include "engine/harness.h"           // Required for: hx::Harness (frames and fingers)
-#include "engine/renderer.h"          // Required for: readPixels
-#include "engine/scene.h"             // Required for: hx::Scene
-#include "qvframework/geometry.h"     // Required for: the design mode
+#include "engine/event_dispatcher.h"  // Required for: multi-touch
 #include "qvwidgets/page_view.h"
+#include "stage_fixture.h"
 
 namespace {
 
@@ -25,24 +20,8 @@ struct Recorder : QVPageViewDelegate {
 
 using Log = std::vector<std::string>;
 
-class PageViewTest : public ::testing::Test {
+class PageViewTest : public widgetstest::StageTest {
 protected:
-    void SetUp() override {
-        hx::Director::instance().reset();
-        hx::EventDispatcher::instance().reset();
-        h_ = std::make_unique<hx::Harness>(hx::HostConfig{.width = 1280, .height = 720});
-        ASSERT_TRUE(h_->ok());
-        qv_gateSetDesignSize1280x720_960();
-        qv_gateForget();
-        hx::Director::instance().getView().setDpi(96);
-        scene_ = hx::Scene::create();
-        hx::Director::instance().runWithScene(scene_);
-        h_->step();
-    }
-    void TearDown() override {
-        h_.reset();
-        hx::AutoreleasePool::current().drain();
-    }
     // The level pages' set-up: the design size, margin 1/16, `pages` pages, on the stage.
     QVPageView* make(int pages) {
         QVPageView* v = QVPageView::create({1280, 720}, 0.0625f);
@@ -63,15 +42,6 @@ protected:
         h_->touchUp({x - 5 + pull, 360});
         h_->step();
     }
-    hx::Color4B pixel(int x, int y) {
-        std::vector<uint8_t> px;
-        int w = 0, hgt = 0;
-        h_->host().renderer().readPixels(px, w, hgt);
-        const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
-    std::unique_ptr<hx::Harness> h_;
-    hx::Scene* scene_ = nullptr;
     Recorder rec_;
 };
 

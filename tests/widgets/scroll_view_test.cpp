@@ -5,39 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
-#include "engine/director.h"          // Required for: the view's DPI, runWithScene
-#include "engine/event_dispatcher.h"  // Required for: dispatcher reset, listener checks
-#include "engine/harness.h"           // Required for: hx::Harness (frames and fingers)
-#include "engine/renderer.h"          // Required for: readPixels
-#include "engine/scene.h"             // Required for: hx::Scene, hx::LayerColor
-#include "qvframework/geometry.h"     // Required for: the design mode
+#include "engine/director.h"          // Required for: the view's DPI
+#include "engine/event_dispatcher.h"  // Required for: listener checks
+#include "engine/scene.h"             // Required for: hx::LayerColor
 #include "qvwidgets/qv_layer.h"       // Required for: the container's class
 #include "qvwidgets/qv_menu.h"        // Required for: the hand-over from a button
 #include "qvwidgets/scroll_view.h"
+#include "stage_fixture.h"
 
 namespace {
 
-class ScrollViewTest : public ::testing::Test {
+class ScrollViewTest : public widgetstest::StageTest {
 protected:
-    void SetUp() override {
-        hx::Director::instance().reset();
-        hx::EventDispatcher::instance().reset();
-        h_ = std::make_unique<hx::Harness>(hx::HostConfig{.width = 1280, .height = 720});
-        ASSERT_TRUE(h_->ok());
-        qv_gateSetDesignSize1280x720_960();
-        qv_gateForget();
-        hx::Director::instance().getView().setDpi(96);
-        scene_ = hx::Scene::create();
-        hx::Director::instance().runWithScene(scene_);
-        h_->step();
-    }
-    void TearDown() override {
-        h_.reset();
-        hx::AutoreleasePool::current().drain();
-    }
     // A view of `view` at world (100, 100) over content of `inner`, on the stage.
     QVScrollView* make(hx::Size view, hx::Size inner, QVScrollView::Direction d = QVScrollView::BOTH,
                        bool bounce = true) {
@@ -61,15 +42,6 @@ protected:
         h_->touchUp(path.empty() ? from : path.back());
         h_->step();
     }
-    hx::Color4B pixel(int x, int y) {
-        std::vector<uint8_t> px;
-        int w = 0, hgt = 0;
-        h_->host().renderer().readPixels(px, w, hgt);
-        const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
-    std::unique_ptr<hx::Harness> h_;
-    hx::Scene* scene_ = nullptr;
 };
 
 void expectAt(const QVScrollView* v, hx::Vec2 want, const char* what) {

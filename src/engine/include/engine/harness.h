@@ -15,13 +15,18 @@
 // Scripts (runScript): one step per line, '#' starts a comment:
 //   tap X Y | drag X1 Y1 X2 Y2 FRAMES | hold X Y FRAMES | wait FRAMES |
 //   down X Y | move X Y | up X Y (one touch event, then a frame) |
-//   shot NAME | expect-scene NAME
+//   shot NAME | expect-scene NAME | expect NAME VALUE
 // `shot NAME` writes DIR/NAME.png (NAME: letters, digits, '-', '_', '.').
+// `expect NAME VALUE` asks the program's ScriptQuery for NAME and compares
+// its answer with VALUE (one word), so a script can check what only the game
+// knows ("expect landed 3,5"); a name the query does not answer fails.
 //
 // Dependencies: host, director, event_dispatcher, file_utils, user_default. Main thread only.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,8 +74,14 @@ private:
     unsigned frames_ = 0;
 };
 
+// The answer to a script's `expect NAME VALUE`: NAME's value now, as text, or
+// nullopt for a name the program does not know. The engine knows no game
+// state, so the program that runs the script supplies the answers.
+using ScriptQuery = std::function<std::optional<std::string>(const std::string& name)>;
+
 // Runs a script; returns 0 when every step worked and every expectation held,
-// otherwise 1 (the reason on `err`).
-int runScript(Harness& h, std::istream& script, const std::string& shotsDir, std::ostream& err);
+// otherwise 1 (the reason on `err`). Without a query every `expect` fails.
+int runScript(Harness& h, std::istream& script, const std::string& shotsDir, std::ostream& err,
+              const ScriptQuery& query = {});
 
 }  // namespace hx

@@ -1,18 +1,17 @@
 // Shared pieces of the engine tests: a software renderer on an off-screen
-// surface for tests that draw, a temporary directory, and a scene that logs
-// its life cycle.
+// surface for tests that draw, a scene that logs its life cycle, and the
+// shared temporary directory under the engine tests' name.
 #pragma once
 
 #include <SDL.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/director.h"
-#include "engine/file_utils.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
+#include "test_files.h"
 
 namespace enginetest {
 
@@ -25,21 +24,7 @@ struct PoolDrain {
     ~PoolDrain() { hx::AutoreleasePool::current().drain(); }
 };
 
-// A fresh directory, removed with everything in it at the end of the test.
-class TempDir {
-public:
-    TempDir() : path_(std::filesystem::canonical(hx::FileUtils::makeTempSaveDir()).string() + "/") {}
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }  // ends in '/'
-
-private:
-    std::string path_;
-};
+using testsupport::TempDir;
 
 // A named scene that writes "enter NAME", "exit NAME" and "cleanup NAME" to a log.
 struct LoggingScene : hx::Scene {

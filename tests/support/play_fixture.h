@@ -16,10 +16,12 @@
 #include "engine/harness.h"
 #include "engine/scene.h"
 #include "play/game_run.h"
+#include "play/play_routes.h"
 #include "qvcore/files.h"
 #include "qvcore/ini.h"
 #include "qvcore/log.h"
 #include "qvcore/text.h"
+#include "qvframework/persist.h"
 #include "qvframework/resource_files.h"
 #include "qvframework/scene_stack.h"
 #include "qvframework/sprite_sheet.h"
@@ -60,6 +62,7 @@ protected:
         qv_randSeed(1);
     }
     void TearDown() override {
+        play_routes() = PlayRoutes{};        // no route of this test's screens outlives them
         qv_setNewestSceneForMenu(nullptr);  // no pointer to this test's scenes outlives them
         GameData::purgeInstance();
         qv_osSetMsgBoxSink(previousSink_);
@@ -71,8 +74,14 @@ protected:
     void frames(int n) { harness_->step(n); }
     void seconds(float s) { harness_->step(static_cast<int>(std::ceil(s * 60 - 1e-3f))); }
     GameData& data() { return *GameData::getInstance(); }
-    int messageBoxes() const { return boxes_; }
+    int messageBoxes() const { return boxes_; }  // message boxes shown since SetUp (a missing picture or key shows one)
 
+    // An empty scene with the given name, standing in for a screen.
+    static QVScene* namedScene(const char* name) {
+        QVScene* s = QVScene::create();
+        s->setSceneName(name);
+        return s;
+    }
     // Makes `scene` the running scene (the first one, or in place of the
     // running one) and steps a frame, so that it has entered.
     void show(hx::Scene* scene) {
@@ -99,10 +108,27 @@ protected:
         data().lvPick = level;
         QVScene* scene = GameRun::createScene();
         show(scene);
+        return layerOf<GameRun>(scene);
+    }
+    // The screen's layer (a T) in the scene its createScene() made, or null.
+    template <class T>
+    static T* layerOf(hx::Scene* scene) {
+        if (!scene) return nullptr;
         for (hx::Node* child : scene->getChildren())
-            if (auto* game = dynamic_cast<GameRun*>(child)) return game;
+            if (auto* layer = dynamic_cast<T*>(child)) return layer;
         return nullptr;
-    }  // message boxes shown since SetUp (a missing picture or key shows one)
+    }
+    template <class T>
+    static T* runningLayer() {
+        return layerOf<T>(hx::Director::instance().getRunningScene());
+    }
+    // The record as the key-value store holds it (after the pending save's frame).
+    GameRecord stored() {
+        frames(1);
+        GameRecord r{};
+        EXPECT_EQ(qv_dataLoad(GameData::kStoreName, &r, sizeof r), GAME_RECORD_SIZE);
+        return r;
+    }
 
 private:
     std::unique_ptr<hx::Harness> harness_;
