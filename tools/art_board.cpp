@@ -1,4 +1,11 @@
 // tools/art_board.cpp - drawing of the play field's pictures (see art_board.h).
+//
+// Index of this file:
+//   [SECTION] Bubbles
+//   [SECTION] Glows
+//   [SECTION] Launcher and lines
+//   [SECTION] Walls
+//   [SECTION] Picture list and composite
 #include "art_board.h"
 
 #include <cairo.h>  // Required for: all drawing
@@ -28,7 +35,7 @@ static_assert(ARTBOARD_CANVAS_W == artdraw::kCanvasW && ARTBOARD_CANVAS_H == art
 
 Rgb mixed(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
-// ---------------------------------------------------------------- bubbles
+// [SECTION] Bubbles
 
 enum class Symbol { Triangle, Square, Heart, Star, Diamond, Plus, Ring };
 
@@ -220,7 +227,7 @@ SheetImage drawQuestionBubble() {
     return d.image();
 }
 
-// ---------------------------------------------------------------- glows
+// [SECTION] Glows
 
 // Flat rays and two discs, all in one tint: no "up", so it can spin.
 SheetImage drawGlow(const std::vector<Rgb>& rayColours, Rgb core) {
@@ -247,7 +254,7 @@ SheetImage drawGlow(const std::vector<Rgb>& rayColours, Rgb core) {
     return d.image();
 }
 
-// ---------------------------------------------------------------- launcher and lines
+// [SECTION] Launcher and lines
 
 const Rgb kMetalDark{34, 40, 64};
 const Rgb kMetal{86, 102, 144};
@@ -378,7 +385,7 @@ SheetImage drawBottomLine(const LineLook& look) {
     return d.image();
 }
 
-// ---------------------------------------------------------------- walls
+// [SECTION] Walls
 
 struct WallLook {
     Rgb brick, brickAlt, mortar, edge, edgeLight;
@@ -416,6 +423,8 @@ SheetImage drawWall(const WallLook& look) {
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     return d.image();
 }
+
+// [SECTION] Picture list and composite
 
 std::string bubbleName(int v, const char* suffix) {
     char buf[32];

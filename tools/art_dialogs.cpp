@@ -11,6 +11,16 @@
 // The shop frame lives inside a clipping page view that is the frame's width
 // minus two shadow bands: everything that must stay visible (body, close
 // button) lies inside the body's width, and only the flat shadow is cut.
+//
+// Index of this file:
+//   [SECTION] Shapes
+//   [SECTION] Text
+//   [SECTION] Common pieces
+//   [SECTION] Shop
+//   [SECTION] Lack and confirmation
+//   [SECTION] Pause
+//   [SECTION] Help
+//   [SECTION] Composites
 #include "art_dialogs.h"
 
 #include "art_draw.h"  // Required for: the palette, Drawing, PictureList, shapes, icons, captions, blitOver
@@ -28,7 +38,7 @@ using namespace artdraw;  // the shared drawing helpers
 constexpr int kW = kCanvasW, kH = kCanvasH;
 constexpr PieceText kRibbonText{0.46, 150}, kButtonText{0.42, 36};  // the dialogs' captions leave the ribbon's folds clear
 
-// ---------------------------------------------------------------- shapes
+// [SECTION] Shapes
 
 // A flat bubble with a dark rim and a small highlight, as on the board.
 void bubble(cairo_t* cr, double cx, double cy, double r, Rgb base) {
@@ -82,7 +92,7 @@ void undoIcon(cairo_t* cr, double cx, double cy, double s) {
     outlined(cr, kOrange, kInk, 3);
 }
 
-// ---------------------------------------------------------------- text
+// [SECTION] Text
 
 // Plain dark text on a light card, its baseline's left end at (x, baseline).
 void ink(cairo_t* cr, const char* text, double x, double baseline, double size, Rgb colour = kInk) {
@@ -92,7 +102,7 @@ void ink(cairo_t* cr, const char* text, double x, double baseline, double size, 
     cairo_show_text(cr, text);
 }
 
-// ---------------------------------------------------------------- common pieces
+// [SECTION] Common pieces
 
 void closeButton(cairo_t* cr, double cx, double cy, double r = 30) {
     circle(cr, cx, cy, r);
@@ -108,7 +118,7 @@ void closeButton(cairo_t* cr, double cx, double cy, double r = 30) {
     cairo_stroke(cr);
 }
 
-// ---------------------------------------------------------------- shop
+// [SECTION] Shop
 
 constexpr double kShopX = ARTDIALOGS_SHOP_X, kShopY = kH - ARTDIALOGS_SHOP_Y;  // y down
 constexpr double kShopH = 540;
@@ -189,7 +199,7 @@ void addShop(PictureList& b) {
     b.marker("p10-03-p.png", ARTDIALOGS_AMOUNT_X, rowY(0));
 }
 
-// ---------------------------------------------------------------- lack and confirmation
+// [SECTION] Lack and confirmation
 
 // One panel serves both dialogs; every piece below is drawn against it.
 constexpr double kLackX = 640, kLackY = kH - 360, kLackW = 620, kLackH = 380;
@@ -246,7 +256,7 @@ void addConfirm(PictureList& b) {
     b.layout("p13-11.png", [](cairo_t* cr) { button(cr, kNoX, kLackButtonY, 200, 84, kOrange, "No", kButtonText); });
 }
 
-// ---------------------------------------------------------------- pause
+// [SECTION] Pause
 
 constexpr double kPauseX = 640, kPauseY = kH - 350, kPauseW = 540, kPauseH = 470;
 constexpr double kPauseTop = kPauseY - kPauseH / 2;
@@ -289,7 +299,7 @@ void addPause(PictureList& b) {
     b.layout("p13-08.png", [](cairo_t* cr) { closeButton(cr, kPauseX + kPauseW / 2 - 12, kPauseTop + 12); });
 }
 
-// ---------------------------------------------------------------- help
+// [SECTION] Help
 
 constexpr int kHelpAH = 640, kHelpBH = 640;
 
@@ -450,7 +460,7 @@ void addHelp(PictureList& b) {
     b.layout("p14-05.png", [](cairo_t* cr) { closeButton(cr, 1040, down(80), 38); });
 }
 
-// ---------------------------------------------------------------- composites
+// [SECTION] Composites
 
 // A dark, dimmed screen with the gate edges marked.
 SheetImage backdrop(int height) {

@@ -15,6 +15,15 @@
 //
 // Randomness (map decorations, composites' cloud puffs) comes from a small
 // fixed-seed generator, so every build draws the same pixels.
+//
+// Index of this file:
+//   [SECTION] Canvases and the generator
+//   [SECTION] Shapes
+//   [SECTION] Shared pieces
+//   [SECTION] Main menu
+//   [SECTION] World map
+//   [SECTION] Level pages
+//   [SECTION] Composites
 #include "art_menus.h"
 
 #include "art_draw.h"  // Required for: the palette, Drawing, PictureList, shapes, captions
@@ -28,6 +37,8 @@
 #include <functional>    // Required for: std::function (picture bodies)
 
 #include "art_panels.h"  // Required for: artPanels_pictures (heart bar in the composites)
+
+// [SECTION] Canvases and the generator
 
 namespace {
 
@@ -49,7 +60,7 @@ struct Lcg {
     double uniform(double lo, double hi) { return lo + (hi - lo) * (next() % 65536) / 65535.0; }
 };
 
-// ---------------------------------------------------------------- shapes
+// [SECTION] Shapes
 
 // A flat cloud of overlapping discs, about 1.9w wide and 1.2w high.
 void cloudPath(cairo_t* cr, double cx, double cy, double w) {
@@ -88,7 +99,7 @@ std::string fmt(const char* format, int a) {
     return buf;
 }
 
-// ---------------------------------------------------------------- shared pieces
+// [SECTION] Shared pieces
 
 // A padlock about ARTMENUS_LOCK_W x ARTMENUS_LOCK_H with its ink box centred on (cx, cy).
 void padlock(cairo_t* cr, double cx, double cy) {
@@ -127,7 +138,7 @@ const Rgb kChapterDark[ARTMENUS_CHAPTERS] = {{78, 156, 60}, {206, 168, 92}, {36,
 const Rgb kChapterRibbon[ARTMENUS_CHAPTERS] = {{92, 180, 64}, {240, 150, 40}, {40, 150, 120}, {70, 150, 230}, {200, 80, 190}};
 const char* const kChapterName[ARTMENUS_CHAPTERS] = {"MEADOW", "BEACH", "FOREST", "ICE", "CANDY"};
 
-// ---------------------------------------------------------------- main menu
+// [SECTION] Main menu
 
 void drawMenuBackground(cairo_t* cr) {
     const Rgb bands[] = {{92, 176, 236}, {112, 190, 240}, {134, 204, 244}, {158, 216, 246}, {182, 228, 248}};
@@ -367,7 +378,7 @@ void addMainMenu(PictureList& b) {
     });
 }
 
-// ---------------------------------------------------------------- world map
+// [SECTION] World map
 
 const ArtMenusSun kSuns[ARTMENUS_CHAPTERS] = {{330, 260}, {680, 560}, {310, 850}, {690, 1120}, {430, 1330}};
 const double kBorders[ARTMENUS_CHAPTERS - 1] = {410, 705, 985, 1225};  // y up: lower edge of chapters 1..4
@@ -609,7 +620,7 @@ void addWorldMap(PictureList& b) {
     b.layout("p2-08-02.png", [](cairo_t* cr) { cloud(cr, kSuns[1].x, mapDown(kSuns[1].y), 52); }, kMW, kMH);
 }
 
-// ---------------------------------------------------------------- level pages
+// [SECTION] Level pages
 
 double levelX(int col) { return ARTMENUS_LEVEL_X0 + col * ARTMENUS_LEVEL_STEP; }
 
@@ -704,7 +715,7 @@ void addLevelPages(PictureList& b) {
     b.plain("p4-00-02.png", kHeartW, kHeartH, [](cairo_t* cr) { drawHeartHalf(cr, false); });
 }
 
-// ---------------------------------------------------------------- composites
+// [SECTION] Composites
 
 // Paints a straight-alpha picture at (x, y) (top-left, pixels).
 void paintImage(cairo_t* cr, const SheetImage& img, double x, double y, double alpha = 1.0) {

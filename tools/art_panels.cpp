@@ -7,6 +7,15 @@
 // symmetric about the point the game reads from it, and pictures that must
 // share a position (title variants, booster looks, star pictures) are drawn
 // with the same outer shape.
+//
+// Index of this file:
+//   [SECTION] Shapes
+//   [SECTION] Common pieces
+//   [SECTION] Heart bar
+//   [SECTION] Hearts dialog
+//   [SECTION] Level-start panel
+//   [SECTION] Result screen
+//   [SECTION] Composites
 #include "art_panels.h"
 
 #include "art_draw.h"  // Required for: the palette, Drawing, PictureList, shapes, icons, captions, blitOver
@@ -26,7 +35,7 @@ using namespace artdraw;  // the shared drawing helpers
 constexpr int kW = kCanvasW, kH = kCanvasH;
 constexpr PieceText kRibbonText{0.46, 90}, kButtonText{0.46, 30};
 
-// ---------------------------------------------------------------- shapes
+// [SECTION] Shapes
 
 void plusBadge(cairo_t* cr, double cx, double cy, double r) {
     circle(cr, cx, cy, r);
@@ -68,7 +77,7 @@ void tickIcon(cairo_t* cr, double cx, double cy, double s) {
     cairo_stroke(cr);
 }
 
-// ---------------------------------------------------------------- common pieces
+// [SECTION] Common pieces
 
 void closeButton(cairo_t* cr, double cx, double cy) {
     circle(cr, cx, cy, 30);
@@ -101,7 +110,7 @@ std::string fmt(const char* format, int a) {
     return buf;
 }
 
-// ---------------------------------------------------------------- heart bar
+// [SECTION] Heart bar
 
 constexpr double kBarY = kH - ARTPANELS_BAR_Y;  // y down
 constexpr double kBarH = 54;
@@ -183,7 +192,7 @@ void addHeartBar(PictureList& b) {
     });
 }
 
-// ---------------------------------------------------------------- hearts dialog
+// [SECTION] Hearts dialog
 
 constexpr double kLifeY = kH - 340;  // p11-01 centre, y down
 
@@ -231,7 +240,7 @@ void addHeartsDialog(PictureList& b) {
     b.layout("p11-04.png", [=](cairo_t* cr) { button(cr, x, kLifeY + 210, 250, 70, kGreen, "Refill", kButtonText); });
 }
 
-// ---------------------------------------------------------------- level-start panel
+// [SECTION] Level-start panel
 
 constexpr double kLv3Y = kH - ARTPANELS_LV3_Y;             // p4-01 centre, y down
 constexpr double kBoostY = kH - ARTPANELS_BOOSTER_Y;       // booster looks' centre, y down
@@ -378,7 +387,7 @@ void addLevelStart(PictureList& b) {
     b.layout("p4-00.png", [](cairo_t* cr) { heartIcon(cr, ARTPANELS_HEART_X, kBarY, 26); });
 }
 
-// ---------------------------------------------------------------- result screen
+// [SECTION] Result screen
 
 constexpr double kResY = kH - 340;  // p9-01 centre, y down
 constexpr double kResTitleY = kResY - 280, kResLevelY = kResY - 208;
@@ -435,7 +444,7 @@ void addResult(PictureList& b) {
     b.marker("p9-10-p2.png", x + 40, kRow3);
 }
 
-// ---------------------------------------------------------------- composites
+// [SECTION] Composites
 
 // A dark screen with the gate edges marked, optionally dimmed as under a dialog.
 SheetImage backdrop(int height, bool dimmed) {

@@ -1,4 +1,14 @@
 // tools/art_play.cpp - drawing of the play screen's own pictures (see art_play.h).
+//
+// Index of this file:
+//   [SECTION] Palette and shapes
+//   [SECTION] Backgrounds, overlay and blocker
+//   [SECTION] Header and time bar
+//   [SECTION] Bar buttons and boosters
+//   [SECTION] Tutorial
+//   [SECTION] Continue offer and prop dialog
+//   [SECTION] Picture lists
+//   [SECTION] Composites
 #include "art_play.h"
 
 #include <cairo.h>  // Required for: all drawing
@@ -10,6 +20,8 @@
 
 #include "art_board.h"  // Required for: board geometry, artBoard_pictures (composites)
 #include "art_draw.h"   // Required for: the palette, Drawing, the shared shapes and caption, blitOver
+
+// [SECTION] Palette and shapes
 
 namespace {
 
@@ -115,7 +127,9 @@ SheetImage marker(int x, int yUp) {
     return d.image();
 }
 
-// ---------------------------------------------------------------- backgrounds (plain, full screen)
+// [SECTION] Backgrounds, overlay and blocker
+
+// Backgrounds (plain, full screen)
 
 struct BackLook {
     Rgb top, bottom, shape;
@@ -168,7 +182,7 @@ SheetImage drawBackground(const BackLook& look) {
     return img;
 }
 
-// ---------------------------------------------------------------- moving-mode overlay and blocker
+// Moving-mode overlay and blocker
 
 // The red warning: a soft frame in alpha steps; the game stretches it over the
 // whole screen with its top edge 15 points above the top line.
@@ -196,7 +210,7 @@ SheetImage drawBlocker() {
     return d.image();
 }
 
-// ---------------------------------------------------------------- header
+// [SECTION] Header and time bar
 
 constexpr double kHeaderMid = kH - ARTPLAY_HEADER_H / 2.0;  // 680, y up
 constexpr double kNumberY = 672;                            // number windows' centre, y up
@@ -280,7 +294,7 @@ SheetImage drawStarMarks() {
     return d.image();
 }
 
-// ---------------------------------------------------------------- time bar
+// Time bar
 
 constexpr double kTimeX0 = 894, kTimeX1 = 1104, kTimeY = 676;
 
@@ -320,7 +334,7 @@ SheetImage drawTimeFill() {
     return d.image();
 }
 
-// ---------------------------------------------------------------- bar buttons and boosters
+// [SECTION] Bar buttons and boosters
 
 constexpr double kSwapX = 430, kSwapY = 76;
 constexpr double kMoreX = 240, kMoreY = 490, kShareX = 240, kShareY = 570, kPauseX = 1040, kPauseY = 570;
@@ -499,7 +513,7 @@ SheetImage drawBuyBadge() {
     return d.image();
 }
 
-// ---------------------------------------------------------------- tutorial
+// [SECTION] Tutorial
 
 constexpr double kHintX = slotX(2) - 20, kHintY = 142;  // undo hint: just above the undo button
 constexpr double kTargetX = 640, kTargetY = 300;        // placed by code; drawn under the board's middle
@@ -578,7 +592,7 @@ SheetImage drawTarget() {
     return d.image();
 }
 
-// ---------------------------------------------------------------- continue offer
+// [SECTION] Continue offer and prop dialog
 
 constexpr double kOfferX = 640, kOfferY = 390, kOfferW = 540, kOfferH = 340;
 constexpr double kAcceptX = 760, kAcceptY = 270, kDeclineX = 524, kDeclineY = 270;
@@ -646,7 +660,7 @@ SheetImage drawExtraTime() {
     return d.image();
 }
 
-// ---------------------------------------------------------------- prop dialog
+// Prop dialog
 
 constexpr double kPropX = 640, kPropY = 390, kPropW = 520, kPropH = 380;
 constexpr double kShopX = 640, kShopY = 322, kBuyX = 640, kBuyY = 238;
@@ -719,7 +733,7 @@ SheetImage drawCloseButton() {
     return d.image();
 }
 
-// ---------------------------------------------------------------- lists
+// [SECTION] Picture lists
 
 std::vector<SheetPicture> playSheetPictures() {
     std::vector<SheetPicture> p;
@@ -777,7 +791,7 @@ std::vector<SheetPicture> loosePictures() {
             {"p6-01.png", drawBackground({{40, 18, 62}, {96, 46, 112}, {255, 190, 240}, true}), false}};
 }
 
-// ---------------------------------------------------------------- composites
+// [SECTION] Composites
 
 void dim(SheetImage& img, int opacity) {
     for (size_t i = 0; i < img.rgba.size(); i += 4)

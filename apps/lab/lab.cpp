@@ -1,3 +1,11 @@
+// lab.cpp - hexpop-lab's arguments, tuning, level start and commands (see lab.h).
+//
+// Index of this file:
+//   [SECTION] Usage and arguments
+//   [SECTION] The tuning
+//   [SECTION] The level start
+//   [SECTION] Commands
+//   [SECTION] labMain
 #include "lab.h"
 
 #include <algorithm>  // Required for: std::sort, std::min
@@ -17,6 +25,8 @@
 #include "qvcore/ini.h"
 #include "qvcore/log.h"
 #include "qvcore/text.h"
+
+// [SECTION] Usage and arguments
 
 namespace {
 
@@ -111,7 +121,7 @@ Options parseArgs(const std::vector<std::string>& args) {
     return o;
 }
 
-// --- the tuning --------------------------------------------------------------------
+// [SECTION] The tuning
 
 // Serves FILE as the store's "qv.ini", read, decoded and parsed as the game does.
 BubTuning loadTuning(const Options& o, std::ostream& err) {
@@ -137,7 +147,7 @@ BubTuning loadTuning(const Options& o, std::ostream& err) {
     return tune;
 }
 
-// --- the level start -------------------------------------------------------------------
+// [SECTION] The level start
 
 struct LevelStart {
     std::unique_ptr<BubBase> b = std::make_unique<BubBase>();
@@ -216,7 +226,7 @@ void printLevelJson(const Options& o, const LevelStart& s, std::ostream& out) {
 
 bool useColor(const Options& o) { return o.color < 0 ? stdoutIsTerminal() : o.color == 1; }
 
-// --- commands --------------------------------------------------------------------------
+// [SECTION] Commands
 
 int cmdRand(const Options& o, std::ostream& out) {
     if (o.seedGiven == o.fresh) throw Refusal{"rand wants exactly one of --seed S and --fresh"};
@@ -378,6 +388,8 @@ int cmdLevels(const Options& o, std::ostream& out, std::ostream& err) {
 }
 
 }  // namespace
+
+// [SECTION] labMain
 
 int labMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     // The store's message boxes (a broken or incomplete tuning file) are part

@@ -31,6 +31,14 @@
 // target_, so after every child call a composite checks target_ and returns
 // at once when it is gone; the action manager keeps the action and its
 // target alive until the end of its step.
+//
+// Index of this file:
+//   [SECTION] Bases
+//   [SECTION] Sequence
+//   [SECTION] Spawn
+//   [SECTION] Repeat
+//   [SECTION] RepeatForever
+//   [SECTION] Speed
 #include "engine/actions.h"
 
 #include <algorithm>  // Required for: std::max
@@ -59,7 +67,7 @@ bool collectActions(const char* who, const std::vector<FiniteTimeAction*>& in,
 
 }  // namespace
 
-// --- bases ------------------------------------------------------------------------------------
+// [SECTION] Bases
 
 void FiniteTimeAction::setDuration(float seconds) { duration_ = std::max(0.0, static_cast<double>(seconds)); }
 
@@ -109,7 +117,7 @@ void ActionInstant::seekTo(double seconds) {
     update(1.0f);
 }
 
-// --- Sequence -----------------------------------------------------------------------------------
+// [SECTION] Sequence
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
     return create(std::vector<FiniteTimeAction*>(actions));
@@ -200,7 +208,7 @@ void Sequence::seekTo(double seconds) {
     a->seekTo(local);
 }
 
-// --- Spawn ---------------------------------------------------------------------------------------
+// [SECTION] Spawn
 
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
     return create(std::vector<FiniteTimeAction*>(actions));
@@ -288,7 +296,7 @@ void Spawn::seekTo(double seconds) {
     }
 }
 
-// --- Repeat ---------------------------------------------------------------------------------------
+// [SECTION] Repeat
 
 Repeat::Repeat(FiniteTimeAction* action, unsigned times) : ActionInterval(0), inner_(action), times_(times) {
     duration_ = times == 0 ? 0.0 : durationOf(action) * times;
@@ -340,7 +348,7 @@ void Repeat::seekTo(double seconds) {
     a->seekTo(local);
 }
 
-// --- RepeatForever --------------------------------------------------------------------------------
+// [SECTION] RepeatForever
 
 RepeatForever::RepeatForever(FiniteTimeAction* action)
     : ActionInterval(std::numeric_limits<float>::infinity()), inner_(action) {}
@@ -396,7 +404,7 @@ void RepeatForever::seekTo(double seconds) {
     a->seekTo(local);
 }
 
-// --- Speed -----------------------------------------------------------------------------------------
+// [SECTION] Speed
 
 Speed::Speed(ActionInterval* action, float speed) : inner_(action) { setSpeed(speed); }
 

@@ -2,6 +2,13 @@
 // position (moves, jumps, Bezier paths), scale, rotation, opacity, colour,
 // tweened values and progress. Every update() is exact at t = 1: the To
 // actions land on the value asked for, the By actions on start + amount.
+//
+// Index of this file:
+//   [SECTION] Interpolation helpers
+//   [SECTION] Position
+//   [SECTION] Scale and rotation
+//   [SECTION] Look
+//   [SECTION] Time and values
 #include <algorithm>  // Required for: std::clamp
 #include <cmath>      // Required for: std::fmod, std::lround, std::remainder
 
@@ -10,6 +17,8 @@
 #include "engine_log.h"
 
 namespace hx {
+
+// [SECTION] Interpolation helpers
 
 namespace {
 
@@ -49,7 +58,9 @@ void moveStacked(Node* target, Vec2& start, Vec2& previous, Vec2 offset) {
 
 }  // namespace
 
-// --- MoveBy / MoveTo --------------------------------------------------------------------------------
+// [SECTION] Position
+
+// MoveBy / MoveTo
 
 MoveBy::MoveBy(float duration, Vec2 delta) : ActionInterval(duration), delta_(delta) {}
 MoveBy* MoveBy::create(float duration, Vec2 delta) { return autoreleased(new MoveBy(duration, delta), true); }
@@ -78,7 +89,7 @@ void MoveTo::update(float t) {
     if (target_) target_->setPosition(lerp(start_, end_, t));
 }
 
-// --- JumpBy / JumpTo ---------------------------------------------------------------------------------
+// JumpBy / JumpTo
 
 JumpBy::JumpBy(float duration, Vec2 delta, float height, int jumps)
     : ActionInterval(duration), delta_(delta), height_(height), jumps_(std::max(jumps, 0)) {}
@@ -125,7 +136,7 @@ void JumpTo::update(float t) {
     target_->setPosition({p.x, p.y + jumpArc(height_, jumps_, t)});
 }
 
-// --- BezierBy / BezierTo -------------------------------------------------------------------------------
+// BezierBy / BezierTo
 
 BezierBy::BezierBy(float duration, const BezierConfig& path) : ActionInterval(duration), path_(path) {}
 BezierBy* BezierBy::create(float duration, const BezierConfig& path) {
@@ -164,7 +175,9 @@ void BezierTo::update(float t) {
     if (target_) target_->setPosition(bezier(path_, start_, t));
 }
 
-// --- ScaleTo / ScaleBy -----------------------------------------------------------------------------------
+// [SECTION] Scale and rotation
+
+// ScaleTo / ScaleBy
 
 ScaleTo::ScaleTo(float duration, float sx, float sy) : ActionInterval(duration), endX_(sx), endY_(sy) {}
 ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
@@ -212,7 +225,7 @@ void ScaleBy::update(float t) {
     target_->setScaleY(lerp(startY_, startY_ * factorY_, t));
 }
 
-// --- RotateTo / RotateBy ------------------------------------------------------------------------------------
+// RotateTo / RotateBy
 
 RotateTo::RotateTo(float duration, float degrees) : ActionInterval(duration), end_(degrees) {}
 RotateTo* RotateTo::create(float duration, float degrees) {
@@ -246,7 +259,9 @@ void RotateBy::update(float t) {
     if (target_) target_->setRotation(start_ + (t == 1.0f ? angle_ : angle_ * t));
 }
 
-// --- FadeTo / FadeIn / FadeOut ---------------------------------------------------------------------------------
+// [SECTION] Look
+
+// FadeTo / FadeIn / FadeOut
 
 FadeTo::FadeTo(float duration, uint8_t opacity) : ActionInterval(duration), to_(opacity) {}
 FadeTo* FadeTo::create(float duration, uint8_t opacity) { return autoreleased(new FadeTo(duration, opacity), true); }
@@ -269,7 +284,7 @@ FadeOut* FadeOut::create(float duration) { return autoreleased(new FadeOut(durat
 FadeOut* FadeOut::clone() const { return create(getDuration()); }
 FadeTo* FadeOut::reverse() const { return FadeIn::create(getDuration()); }
 
-// --- TintTo / TintBy ----------------------------------------------------------------------------------------------
+// TintTo / TintBy
 
 TintTo::TintTo(float duration, Color3B color) : ActionInterval(duration), to_(color) {}
 TintTo* TintTo::create(float duration, Color3B color) { return autoreleased(new TintTo(duration, color), true); }
@@ -310,7 +325,9 @@ void TintBy::update(float t) {
     target_->setColor({channel(from_.r, dr_), channel(from_.g, dg_), channel(from_.b, db_)});
 }
 
-// --- DelayTime, ActionTween -----------------------------------------------------------------------------------------
+// [SECTION] Time and values
+
+// DelayTime, ActionTween
 
 DelayTime* DelayTime::create(float duration) { return autoreleased(new DelayTime(duration), true); }
 DelayTime* DelayTime::clone() const { return create(getDuration()); }
@@ -336,7 +353,7 @@ void ActionTween::update(float t) {
     if (delegate_ && target_) delegate_->updateTweenAction(lerp(from_, to_, t), key_);
 }
 
-// --- ProgressTo / ProgressFromTo -------------------------------------------------------------------------
+// ProgressTo / ProgressFromTo
 
 namespace {
 

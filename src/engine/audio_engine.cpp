@@ -18,6 +18,15 @@
 // (linear interpolation), so it is higher and shorter, like a tape played
 // faster. Pitches are kept in 0.01 steps, and each file keeps its own cache
 // of the pitches asked for; unloadEffect() drops them all.
+//
+// Index of this file:
+//   [SECTION] Helpers
+//   [SECTION] Measuring files (silent backend)
+//   [SECTION] Bookkeeping
+//   [SECTION] AudioEngine::State
+//   [SECTION] AudioEngine: life cycle and effects
+//   [SECTION] Background music
+//   [SECTION] Resampling
 
 #include "engine/audio_engine.h"
 
@@ -35,6 +44,8 @@
 #include <unordered_map>  // Required for: sounds by path
 
 #include "engine_log.h"
+
+// [SECTION] Helpers
 
 namespace hx {
 namespace {
@@ -71,7 +82,7 @@ void report(const char* what, const std::string& path, const std::string& why) {
     engineLog("AudioEngine: %s \"%s\": %s", what, path.c_str(), why.c_str());
 }
 
-// --- Measuring files without an output device (silent backend) -------------
+// [SECTION] Measuring files (silent backend)
 
 struct Probe {
     bool ok = false;
@@ -155,7 +166,7 @@ Probe probeFile(const std::string& path) {
     return {.why = "not a sound file"};
 }
 
-// --- Bookkeeping -------------------------------------------------------------
+// [SECTION] Bookkeeping
 
 struct ChunkFree {
     void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }  // also halts the channels playing it
@@ -200,6 +211,8 @@ struct Music {
 const void* gDeviceHolder = nullptr;  // the engine state that has SDL_mixer open, if any
 
 }  // namespace
+
+// [SECTION] AudioEngine::State
 
 struct AudioEngine::State {
     AudioEngineConfig config;
@@ -396,7 +409,7 @@ bool AudioEngine::State::musicAlive() const {
     return music.loop || music.length < 0 || music.elapsed() < music.length;
 }
 
-// --- AudioEngine -------------------------------------------------------------
+// [SECTION] AudioEngine: life cycle and effects
 
 AudioEngine& AudioEngine::instance() {
     static AudioEngine engine;
@@ -508,6 +521,8 @@ double AudioEngine::effectDuration(const std::string& path, float pitch) {
     return frames < 0 ? -1.0 : static_cast<double>(frames) / kAudioRate;
 }
 
+// [SECTION] Background music
+
 bool AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     stopBackgroundMusic();
     Music& m = s_->music;
@@ -576,6 +591,8 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
 float AudioEngine::getBackgroundMusicVolume() const {
     return s_->musicVolume;
 }
+
+// [SECTION] Resampling
 
 size_t AudioEngine::resampledFrames(size_t frames, float pitch) {
     if (frames == 0) return 0;

@@ -1,3 +1,10 @@
+// Reading BMFont text files, and laying out text in a bitmap font (see engine/bmfont.h).
+//
+// Index of this file:
+//   [SECTION] UTF-8
+//   [SECTION] One line of the file
+//   [SECTION] The parser
+//   [SECTION] Layout
 #include "engine/bmfont.h"
 
 #include "path_util.h"
@@ -17,7 +24,7 @@ namespace {
 constexpr size_t kMaxPages = 256;
 constexpr uint32_t kReplacement = 0xFFFD;
 
-// --- UTF-8 -----------------------------------------------------------------
+// [SECTION] UTF-8
 
 // Decodes one code point at s[i], advancing i; malformed bytes give U+FFFD
 // and consume one byte.
@@ -36,7 +43,7 @@ std::vector<uint32_t> decodeUtf8(std::string_view s) {
 }
 
 
-// --- One line of the file: a tag and key=value pairs -----------------------
+// [SECTION] One line of the file
 
 struct FntLine {
     std::string tag;
@@ -89,7 +96,7 @@ FntLine splitLine(std::string_view s) {
 
 }  // namespace
 
-// --- The parser --------------------------------------------------------------
+// [SECTION] The parser
 
 struct BMFontParser {
     explicit BMFontParser(BMFont& f) : font(f) {}
@@ -279,8 +286,7 @@ float BMFont::kerning(uint32_t first, uint32_t second) const {
     return it == kernings_.end() ? 0.0f : it->second;
 }
 
-// ---------------------------------------------------------------------------
-// Layout
+// [SECTION] Layout
 //
 // Lines are built greedily, word by word. A line's metrics are its pen
 // position, the previous glyph (for kerning) and its extent: the right edge of
@@ -288,7 +294,6 @@ float BMFont::kerning(uint32_t first, uint32_t second) const {
 // edge), so trailing spaces never widen a line. Wrapping asks "would the line
 // still be within maxLineWidth with these spaces and this word added?" by
 // running the metrics on a copy, then commits; only then are items stored.
-// ---------------------------------------------------------------------------
 
 namespace {
 
