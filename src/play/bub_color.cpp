@@ -2,8 +2,13 @@
 // board, where the line from the launcher through the prepared cell
 // (tutorialCell) crosses that row, a quarter cell to the left, so that the
 // ball fired at it lands beside the two differently coloured bubbles of the
-// prepared cell. The ghost line and the target's visibility work as in the
-// moving-target lesson.
+// prepared cell. The line is only a guess of the flight: the real ray's
+// snap and the bubbles around the cell can turn it into a neighbouring
+// cell. So when the lesson opens the real ray is tried at that point and
+// then at points nudged along the row, nearest first, left before right;
+// the target rests at the first whose landing is the prepared cell. The
+// ghost line and the target's visibility work as in the moving-target
+// lesson.
 #include "play/bub_tutorial.h"
 
 #include "engine/node.h"           // Required for: the target layer (moved by tutorial::sweepTo)
@@ -18,6 +23,7 @@ namespace {
 
 constexpr float kStartX = 0.35f;     // fraction of the screen width where the sweep starts
 constexpr float kSweepSpeed = 360;   // points per second
+constexpr int kNudges = 8;           // tries on each side of the line's point, an eighth of a cell apart
 
 }  // namespace
 
@@ -37,21 +43,18 @@ bool BubColor::init(BubRun* run) {
     targetButton_ = tutorial::target(target);
     targetButton_->setMenuCallback([this](QVMenu* m) { callFunc(m); });
     tutorial::hand(target, {0, 0});
-    const hx::Vec2 end = targetPoint();
+    end_ = aimPoint();
     if (run->colorUses > 1) {
-        target->setPosition(end);
+        target->setPosition(end_);
     } else {
-        target->setPosition(qv_vsX(kStartX), end.y);
-        tutorial::repeatSweeps(this, [this] {
-            const hx::Vec2 to = targetPoint();
-            tutorial::sweepTo(target, to, to, kSweepSpeed);
-        });
+        target->setPosition(qv_vsX(kStartX), end_.y);
+        tutorial::repeatSweeps(this, [this] { tutorial::sweepTo(target, end_, end_, kSweepSpeed); });
     }
     scheduleUpdate();
     return true;
 }
 
-hx::Vec2 BubColor::targetPoint() const {
+hx::Vec2 BubColor::linePoint() const {
     const float y = run_->yRow0 - static_cast<float>(run_->rowNum + 1) * run_->rowH;  // the row under the board
     const hx::Vec2 from = run_->sendXY;
     if (run_->tutorialCell < 0 || run_->tutorialCell >= BubBase::kCells) {
@@ -62,6 +65,23 @@ hx::Vec2 BubColor::targetPoint() const {
     if (cell.y - from.y == 0) return {cell.x - run_->cellW / 4, y};
     const float x = from.x + (cell.x - from.x) * (y - from.y) / (cell.y - from.y);
     return {x - run_->cellW / 4, y};
+}
+
+hx::Vec2 BubColor::aimPoint() const {
+    const hx::Vec2 line = linePoint();
+    BubRay* ray = run_->ray;
+    const int cell = run_->tutorialCell;
+    // Once a ball fills the cell (the lesson after the first rainbow shot) no aim can land there.
+    if (!ray || cell < 0 || cell >= BubBase::kCells || !BubBase::isEmpty(run_->board[cell])) return line;
+    const float step = run_->cellW / 8;
+    for (int i = 0; i <= 2 * kNudges; ++i) {
+        const int k = (i + 1) / 2;  // 0, 1, 1, 2, 2, ...
+        const hx::Vec2 p{line.x + static_cast<float>(i % 2 == 1 ? -k : k) * step, line.y};
+        if (ray->touch(p) && ray->sendCell == cell) return p;
+    }
+    __QVLOG(__FILE__, __LINE__)("BubColor: no aim near the line lands in the prepared cell %d; the target stays on the line",
+                                cell);
+    return line;
 }
 
 hx::Vec2 BubColor::targetPosition() const { return convertToWorldSpace(target->getPosition()); }

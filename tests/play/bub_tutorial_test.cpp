@@ -191,42 +191,59 @@ TEST_F(TutorialTest, LevelThreeTurnsTheGuideLineOnThenShowsTheLowTarget) {
     EXPECT_EQ(lesson<BubTutorial>(), nullptr);
 }
 
-TEST_F(TutorialTest, LevelFourAimsTheRainbowBallAtThePreparedCell) {
-    start(4);
-    ASSERT_GE(run->tutorialCell, 0);
-    const int lastRow = run->rowNum - 1;
-    BubTutorial2* t = lesson<BubTutorial2>();
-    ASSERT_NE(t, nullptr);
-    harness().tap(world(t->copy()));
-    EXPECT_EQ(run->lines[0], BubBase::kRainbow);
-    EXPECT_EQ(data().colorNum, 2);
-    BubColor* c = lesson<BubColor>();
-    ASSERT_NE(c, nullptr);
+TEST_F(TutorialTest, LevelFourAimsTheRainbowBallIntoThePreparedCell) {
+    // seedAdd gives each installation its own board. On some boards the line
+    // through the prepared cell lands the ball in the cell beside it, and the
+    // target has to move along its row.
+    const struct {
+        int seedAdd;
+        bool onLine;  // the line's point lands in the prepared cell
+    } cases[] = {{107, false}, {190, false}, {1234, false}, {2892, false}, {1, true}, {500, true}, {3000, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.seedAdd);
+        data().seedAdd = k.seedAdd;
+        start(4);
+        ASSERT_GE(run->tutorialCell, 0);
+        const int lastRow = run->rowNum - 1;
+        BubTutorial2* t = lesson<BubTutorial2>();
+        ASSERT_NE(t, nullptr);
+        harness().tap(world(t->copy()));
+        EXPECT_EQ(run->lines[0], BubBase::kRainbow);
+        EXPECT_EQ(data().colorNum, 2);
+        BubColor* c = lesson<BubColor>();
+        ASSERT_NE(c, nullptr);
 
-    // The target point lies on the line from the launcher through the cell, a quarter cell left.
-    const hx::Vec2 tp = c->targetPoint();
-    const hx::Vec2 cell = run->position(run->tutorialCell) + hx::Vec2{0, run->yRow0 - run->yTop};
-    const hx::Vec2 u = cell - run->sendXY, v = hx::Vec2{tp.x + run->cellW / 4, tp.y} - run->sendXY;
-    EXPECT_NEAR(u.x * v.y - u.y * v.x, 0, 1e-3 * std::hypot(u.x, u.y) * std::hypot(v.x, v.y));
-    EXPECT_FLOAT_EQ(tp.y, run->yRow0 - static_cast<float>(run->rowNum + 1) * run->rowH);
+        // On the row under the board, near the line from the launcher through the cell, a quarter cell left.
+        const hx::Vec2 tp = c->targetPoint();
+        EXPECT_FLOAT_EQ(tp.y, run->yRow0 - static_cast<float>(run->rowNum + 1) * run->rowH);
+        const hx::Vec2 cell = run->position(run->tutorialCell) + hx::Vec2{0, run->yRow0 - run->yTop};
+        const float lineX = run->sendXY.x + (cell.x - run->sendXY.x) * (tp.y - run->sendXY.y) / (cell.y - run->sendXY.y);
+        const float fromLine = tp.x - (lineX - run->cellW / 4);
+        if (k.onLine)
+            EXPECT_NEAR(fromLine, 0, 1e-3f);
+        else
+            EXPECT_GT(std::fabs(fromLine), 1e-3f);
+        EXPECT_LE(std::fabs(fromLine), run->cellW);
 
-    ASSERT_TRUE(until([&] {
-        return c->target->getNumberOfRunningActions() == 0 && c->targetButton()->isVisible() &&
-               std::fabs(c->targetPosition().x - tp.x) < 0.5f;
-    }));
-    harness().tap(c->targetPosition());
-    EXPECT_EQ(run->shots, 1);
-    EXPECT_EQ(lesson<BubColor>(), nullptr);
-    // The prepared pair: columns 8 and 9 of the last row; the ball lands touching both.
-    const std::vector<int> next = neighbours(run->sendPos);
-    for (int pair : {lastRow * 11 + 8, lastRow * 11 + 9})
-        EXPECT_NE(std::find(next.begin(), next.end(), pair), next.end())
-            << "landed in " << run->sendPos << ", prepared cell " << run->tutorialCell;
-    // After the shot the rainbow lesson comes once more, and its target starts on the line.
-    ASSERT_TRUE(until([&] { return lesson<BubTutorial2>() != nullptr && run->ready; }));
-    harness().tap(world(lesson<BubTutorial2>()->copy()));
-    ASSERT_NE(lesson<BubColor>(), nullptr);
-    EXPECT_FLOAT_EQ(lesson<BubColor>()->targetPosition().x, lesson<BubColor>()->targetPoint().x);
+        ASSERT_TRUE(until([&] {
+            return c->target->getNumberOfRunningActions() == 0 && c->targetButton()->isVisible() &&
+                   std::fabs(c->targetPosition().x - tp.x) < 0.5f;
+        }));
+        harness().tap(c->targetPosition());
+        EXPECT_EQ(run->shots, 1);
+        EXPECT_EQ(lesson<BubColor>(), nullptr);
+        EXPECT_EQ(run->sendPos, run->tutorialCell);
+        // The prepared pair: columns 8 and 9 of the last row; the ball lands touching both.
+        const std::vector<int> next = neighbours(run->sendPos);
+        for (int pair : {lastRow * 11 + 8, lastRow * 11 + 9})
+            EXPECT_NE(std::find(next.begin(), next.end(), pair), next.end())
+                << "landed in " << run->sendPos << ", prepared cell " << run->tutorialCell;
+        // After the shot the rainbow lesson comes once more, and its target starts where it rests.
+        ASSERT_TRUE(until([&] { return lesson<BubTutorial2>() != nullptr && run->ready; }));
+        harness().tap(world(lesson<BubTutorial2>()->copy()));
+        ASSERT_NE(lesson<BubColor>(), nullptr);
+        EXPECT_FLOAT_EQ(lesson<BubColor>()->targetPosition().x, lesson<BubColor>()->targetPoint().x);
+    }
 }
 
 }  // namespace

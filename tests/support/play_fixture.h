@@ -58,7 +58,7 @@ protected:
         boxes_ = 0;
         previousSink_ = qv_osSetMsgBoxSink([this](const std::wstring&, const std::wstring&) { ++boxes_; });
         GameData::purgeInstance();
-        GameData::getInstance();
+        data().seedAdd = 20261224;  // one installation, so no board depends on the clock; a test may set its own
         qv_randSeed(1);
     }
     void TearDown() override {

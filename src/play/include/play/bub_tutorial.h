@@ -3,7 +3,7 @@
 // action itself when the player taps it, and removes itself.
 //   BubTutorial   a moving target to shoot at (level 0; the low variant after level 3's guide line)
 //   BubTutorial2  a highlighted copy of one bar button (levels 1 to 4)
-//   BubColor      a target on the line to the prepared cell (level 4, rainbow ball)
+//   BubColor      a target whose shot lands in the prepared cell (level 4, rainbow ball)
 //
 //   run->getParent()->addChild(BubTutorial::create(run, false));
 //
@@ -84,7 +84,7 @@ public:
     bool init(BubRun* run);
     void update(float dt) override;  // the ghost line follows the target
     void callFunc(QVMenu* target);   // "undo.wav", aim at the target, fire, remove
-    hx::Vec2 targetPoint() const;    // where the line from the launcher through tutorialCell meets the target row, minus cellW / 4 (screen)
+    hx::Vec2 targetPoint() const { return end_; }  // where the target comes to rest (screen); see aimPoint
     hx::Vec2 targetPosition() const; // where the target stands now (screen space)
     QVMenu* targetButton() const { return targetButton_; }
 
@@ -94,7 +94,14 @@ protected:
     BubColor() = default;
 
 private:
+    hx::Vec2 linePoint() const;  // where the line from the launcher through tutorialCell meets the target row, minus cellW / 4 (screen)
+    // linePoint, or the nearest point nudged along its row whose real aim
+    // lands in tutorialCell; linePoint when none does. Casts up to 17 rays:
+    // run once, when the lesson opens.
+    hx::Vec2 aimPoint() const;
+
     BubRun* run_ = nullptr;
     hx::Layer* ghost_ = nullptr;
     QVMenu* targetButton_ = nullptr;
+    hx::Vec2 end_;
 };
