@@ -14,9 +14,9 @@
 #include "qvframework/startup.h"       // Required for: qv_init, the seams, MyScheduler, qv_set_*
 #include "qvwidgets/sound_player.h"    // Required for: QVPlayer (the two switches)
 #include "screens/game_buy.h"          // Required for: GameBuy::stampClock (the heart clock)
-#include "screens/game_data.h"         // Required for: GameData (sound, music)
 #include "screens/game_main.h"         // Required for: GameMain (the first scene)
 #include "screens/screen_nav.h"        // Required for: screens_installPlayRoutes
+#include "state/game_data.h"           // Required for: GameData (sound, music)
 
 namespace {
 

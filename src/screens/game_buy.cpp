@@ -14,9 +14,9 @@
 #include "qvframework/scene_stack.h"   // Required for: qv_scenePush
 #include "qvwidgets/qv_label.h"        // Required for: QVLabel
 #include "qvwidgets/qv_menu.h"         // Required for: QVMenu (the buttons)
-#include "screens/game_data.h"         // Required for: GameData (hearts, clock, coins, gems, switches)
+#include "state/game_data.h"           // Required for: GameData (hearts, clock, coins, gems, switches)
 #include "screens/game_life.h"         // Required for: GameLife (the hearts button)
-#include "screens/my.h"                // Required for: My (labels, sounds)
+#include "state/my.h"                  // Required for: My (labels, sounds)
 #include "screens/game_shop.h"         // Required for: GameShop (the coin and gem buttons)
 
 namespace {

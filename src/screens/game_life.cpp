@@ -12,8 +12,8 @@
 #include "qvwidgets/qv_menu.h"           // Required for: QVMenu (the buttons)
 #include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (the layout pictures)
 #include "screens/game_buy.h"            // Required for: GameBuy (the heart clock)
-#include "screens/game_data.h"           // Required for: GameData (hearts, gems, lifeLack, coinLack)
-#include "screens/my.h"                  // Required for: My (fonts, animations, sounds)
+#include "state/game_data.h"             // Required for: GameData (hearts, gems, lifeLack, coinLack)
+#include "state/my.h"                    // Required for: My (fonts, animations, sounds)
 #include "screens/game_coin_gem.h"       // Required for: GameCoinGem (the lack dialog)
 
 namespace {

@@ -25,10 +25,10 @@
 #include "qvwidgets/qv_menu.h"           // Required for: QVMenu (the buttons)
 #include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (the pictures)
 #include "screens/game_buy.h"            // Required for: GameBuy (the heart bar)
-#include "screens/game_data.h"           // Required for: GameData (levels, coins, boosters)
+#include "state/game_data.h"             // Required for: GameData (levels, coins, boosters)
 #include "screens/level_start.h"         // Required for: screens_drawLevelBoosters (the amounts, prices and locks)
 #include "game_lv3_keys.h"               // Required for: the tuning keys
-#include "screens/my.h"                  // Required for: My (tuning, labels, animations, music)
+#include "state/my.h"                    // Required for: My (tuning, labels, animations, music)
 
 using namespace game_lv3_keys;
 

@@ -19,11 +19,11 @@
 #include "play/game_run.h"               // Required for: GameRun (the play scene)
 #include "screens/game_buy.h"            // Required for: GameBuy::fontStr (the heart bar's numbers)
 #include "screens/game_coin_gem.h"       // Required for: GameCoinGem (the coin-lack dialog)
-#include "screens/game_data.h"           // Required for: GameData
+#include "state/game_data.h"             // Required for: GameData
 #include "screens/game_life.h"           // Required for: GameLife (the hearts dialog)
 #include "screens/game_lv2.h"            // Required for: GameLv2 (the level pages)
 #include "screens/game_lv3.h"
-#include "screens/my.h"                  // Required for: My (sounds, tuning points, particles)
+#include "state/my.h"                    // Required for: My (sounds, tuning points, particles)
 #include "game_lv3_keys.h"               // Required for: the tuning keys
 
 using namespace game_lv3_keys;

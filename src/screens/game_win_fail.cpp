@@ -19,9 +19,9 @@
 #include "qvwidgets/qv_menu.h"           // Required for: QVMenu (the buttons)
 #include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (the layout pictures)
 #include "qvwidgets/sound_player.h"      // Required for: QVPlayer (stopping the music)
-#include "screens/game_data.h"           // Required for: GameData (what is settled)
-#include "screens/my.h"                  // Required for: My (tuning specs, labels, animations, sounds)
 #include "screens/screen_nav.h"          // Required for: screens_goLevelPages, screens_goWorldMap
+#include "state/game_data.h"             // Required for: GameData (what is settled)
+#include "state/my.h"                    // Required for: My (tuning specs, labels, animations, sounds)
 
 namespace {
 

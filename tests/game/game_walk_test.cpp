@@ -25,11 +25,11 @@ extern "C" void __sanitizer_purge_allocator();  // the sanitizer runtime's (its 
 #include "qvframework/startup.h"
 #include "qvwidgets/qv_menu.h"
 #include "screens/app_delegate.h"
-#include "screens/game_data.h"
 #include "screens/game_lv3.h"
 #include "screens/game_main.h"
 #include "screens/game_win_fail.h"
 #include "screens/screen_nav.h"
+#include "state/game_data.h"
 
 namespace {
 

@@ -33,8 +33,8 @@
 #include "qvframework/scene_stack.h"
 #include "qvframework/sprite_sheet.h"
 #include "qvframework/startup.h"
-#include "screens/game_data.h"
 #include "screens/game_shop.h"
+#include "state/game_data.h"
 
 namespace {
 

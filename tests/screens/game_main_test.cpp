@@ -18,10 +18,10 @@
 #include "qvwidgets/scan_line.h"
 #include "qvwidgets/sound_player.h"
 #include "screens/app_delegate.h"
-#include "screens/game_data.h"
 #include "screens/game_lv3.h"
 #include "screens/game_main.h"
 #include "screens_fixture.h"
+#include "state/game_data.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "engine_test_support.h"
 #include "qvwidgets/qv_label.h"
 #include "qvwidgets/sound_player.h"
-#include "screens/game_data.h"
-#include "screens/my.h"
+#include "state/game_data.h"
+#include "state/my.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "qvframework/persist.h"
 #include "qvframework/scene_stack.h"
 #include "qvwidgets/qv_menu.h"
-#include "screens/game_data.h"
 #include "screens/screen_nav.h"
+#include "state/game_data.h"
 
 namespace screenstest {
 

@@ -1,4 +1,4 @@
-// screens/game_data.h - the saved game state and the screens' hand-over fields
+// state/game_data.h - the saved game state and the screens' hand-over fields
 //
 // GameData is the one process-wide object holding everything the game
 // remembers (the 3444-byte GameRecord, stored under "data" through

@@ -5,7 +5,7 @@
 #include "qvwidgets/qv_label.h"
 #include "qvwidgets/qv_layer.h"
 #include "qvwidgets/scroll_view.h"
-#include "screens/my.h"
+#include "state/my.h"
 
 namespace My {
 

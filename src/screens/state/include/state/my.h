@@ -1,4 +1,4 @@
-// screens/my.h - the screens' toolbox: composite tuning values, bitmap-font
+// state/my.h - the screens' toolbox: composite tuning values, bitmap-font
 // number labels, placement, the recurring animations and the sounds.
 //
 // Tuning readers take a key of the default section of "qv.ini" (GBK bytes)
