@@ -69,7 +69,7 @@ protected:
     // Steps frames until the running scene is `name`; false after `maxSeconds`.
     bool waitFor(const std::string& name, float maxSeconds) {
         for (int i = 0; i < static_cast<int>(maxSeconds * 60); ++i) {
-            if (running() == name && !hx::Director::instance().nextScene()) return true;
+            if (running() == name && !hx::Director::instance().getNextScene()) return true;
             h().step();
         }
         return running() == name;
