@@ -17,12 +17,9 @@ extern "C" void __sanitizer_purge_allocator();  // the sanitizer runtime's (its 
 #include "auto_player.h"
 #include "engine/director.h"
 #include "engine/texture.h"
-#include "play/play_routes.h"
 #include "play_fixture.h"
-#include "qvframework/back_key.h"
 #include "qvframework/persist.h"
 #include "qvframework/scene_stack.h"
-#include "qvframework/startup.h"
 #include "qvwidgets/qv_menu.h"
 #include "screens/app_delegate.h"
 #include "screens/game_lv3.h"
@@ -52,14 +49,10 @@ protected:
 
     void SetUp() override {
         PlayFixture::SetUp();
-        qv_startupResetForTests();
         data().reset();  // a first launch
         data().seedAdd = kSeedAdd;
     }
-    void TearDown() override {
-        play_routes() = PlayRoutes{};
-        qv_backKeyUninstall();
-        qv_startupResetForTests();
+    void TearDown() override {  // each test's AppDelegate has shut its launch down
         PlayFixture::TearDown();
         hx::Texture2D::setDefaultPixelFormat(hx::PixelFormat::RGBA8888);
     }

@@ -53,7 +53,7 @@ void resetProcess() {
     play_routes() = PlayRoutes{};
     qv_backKeyUninstall();
     qv_setNewestSceneForMenu(nullptr);
-    qv_startupResetForTests();
+    qv_startupShutdown();
     GameData::purgeInstance();
     hx::Texture2D::setDefaultPixelFormat(hx::PixelFormat::RGBA8888);
     qv_gatePurgeCachedData();  // the sheets' frames and textures went with the host
