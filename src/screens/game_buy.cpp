@@ -121,8 +121,8 @@ QVMenu* GameBuy::addButton(int number, int tag) {
     return button;
 }
 
-QVLabel* GameBuy::addLabel(const char* specKey, hx::Node* at) {
-    QVLabel* label = My::fnt(My::IFnt(specKey), at->getPosition());
+QVLabel* GameBuy::addLabel(const char* styleKey, hx::Node* at) {
+    QVLabel* label = My::fnt(My::IFnt(styleKey), at->getPosition());
     addChild(label, 1);
     return label;
 }

@@ -79,11 +79,11 @@ void GameLife::addButton(int number, int tag) {
     dialog->addChild(button, 0, tag);
 }
 
-QVLabel* GameLife::addLabel(const char* specKey, const char* spot, bool centred) {
-    const My::IFnt spec(specKey);
-    QVLabel* label = My::fnt(spec, {});
+QVLabel* GameLife::addLabel(const char* styleKey, const char* spot, bool centred) {
+    const My::IFnt style(styleKey);
+    QVLabel* label = My::fnt(style, {});
     My::fntAt(label, kPanel, panel_, spot, centred);
-    My::offset(label, spec.offset);
+    My::offset(label, style.offset);
     dialog->addChild(label, 1);
     return label;
 }

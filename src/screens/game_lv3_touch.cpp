@@ -47,9 +47,9 @@ void GameLv3::callFunc(QVMenu* menu) {
 // fresh one.
 void GameLv3::showReason() {
     if (reason) reason->removeFromParent();
-    const My::IFnt spec(kFontPrice);
-    QVLabel* line = My::fnt(playMode == 0 ? "Timed level: no balls to add" : "Moving level: no balls to add", spec.size, {},
-                            spec.color);
+    const My::IFnt style(kFontPrice);
+    QVLabel* line = My::fnt(playMode == 0 ? "Timed level: no balls to add" : "Moving level: no balls to add", style.size, {},
+                            style.color);
     const hx::Size text = line->getBoundingBox().size;
     hx::LayerColor* strip = hx::LayerColor::create({30, 24, 52, 230}, text.width + 32, text.height + 16);
     strip->setCascadeOpacityEnabled(true);

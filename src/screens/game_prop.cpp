@@ -102,12 +102,12 @@ void GameProp::addButtons() {
             My::fntStr(gemLabel, GameData::getInstance()->gem);
             addChild(gemLabel, 1);
         } else if (t == kBuyTag) {
-            const My::IFnt spec(kIniCostFont);
-            priceLabel = My::fnt(spec, {0, 0});
+            const My::IFnt style(kIniCostFont);
+            priceLabel = My::fnt(style, {0, 0});
             My::fntStr(priceLabel, gemPrice);
             priceLabel->setAnchorPoint({0.5f, 0.5f});
             priceLabel->setPosition(qv_gatePositionRelateTo(panelPicture_, panel_, kPriceSpot, nullptr));
-            My::offset(priceLabel, spec.offset);
+            My::offset(priceLabel, style.offset);
             addChild(priceLabel, 1);
         }
     }
