@@ -180,9 +180,7 @@ void qv_startupShutdown() {
 // MyScheduler
 //------------------------------------------------------------------------------
 MyScheduler* MyScheduler::create() {
-  auto* s = new MyScheduler();
-  s->autorelease();
-  return s;
+  return hx::autoreleased(new MyScheduler(), true);
 }
 
 float MyScheduler::cappedStep(float dt) { return dt > kMaxStep ? kNominalStep : dt; }

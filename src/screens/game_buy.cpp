@@ -81,12 +81,7 @@ std::string GameBuy::clockText(int seconds) {
 
 GameBuy* GameBuy::create(bool sound) {
     auto* bar = new GameBuy();
-    if (bar->init(sound)) {
-        bar->autorelease();
-        return bar;
-    }
-    delete bar;
-    return nullptr;
+    return hx::autoreleased(bar, bar->init(sound));
 }
 
 bool GameBuy::init() { return init(false); }
