@@ -22,7 +22,7 @@
 #include "engine/user_default.h"
 #include "qvcore/files.h"
 #include "qvcore/ini.h"
-#include "screens/game_data.h"
+#include "state/game_data.h"
 
 namespace {
 

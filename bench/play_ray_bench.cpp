@@ -27,7 +27,7 @@
 #include "play/bub_ray.h"
 #include "qvframework/resource_files.h"
 #include "qvframework/sprite_sheet.h"
-#include "screens/game_data.h"
+#include "state/game_data.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine/user_default.h"
 #include "fuzz_support.h"
-#include "screens/game_data.h"
+#include "state/game_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quiet();

@@ -160,8 +160,8 @@ hx::Scene* createSecondScene() {
     menu->addChild(button("Back", {640, 120}, [](hx::Ref*) {
         hx::Director& d = hx::Director::instance();
         d.popScene();  // the running scene leaves; the one below comes back with a slide
-        hx::Scene* below = d.nextScene();
-        d.nextScene() = nullptr;
+        hx::Scene* below = d.getNextScene();
+        d.setNextScene(nullptr);
         d.replaceScene(hx::TransitionSlideIn::create(0.5f, below, hx::Edge::Left));
     }));
     scene->addChild(menu, 5);

@@ -19,10 +19,9 @@
 #include "platform/message_box_overlay.h"  // Required for: platform_msgBoxOverlayInstall
 #include "qvframework/bridge.h"            // Required for: qv_bridgeInstall
 #include "qvframework/startup.h"           // Required for: qv_init
-#include "screens/game_data.h"             // Required for: GameData (the seed offset)
-#include "screens/game_data.h"             // Required for: GameData (the seed offset of --seed-add)
 #include "screens/level_start.h"           // Required for: screens_levelScene (a level opened directly)
 #include "screens/screen_nav.h"            // Required for: screens_installPlayRoutes
+#include "state/game_data.h"               // Required for: GameData (the seed offset of --seed-add)
 
 namespace {
 

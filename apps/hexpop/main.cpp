@@ -38,7 +38,7 @@
 #include "engine/file_utils.h"
 #include "engine/harness.h"
 #include "engine/host.h"
-#include "screens/game_data.h"  // Required for: GAME_LEVELS
+#include "state/game_data.h"    // Required for: GAME_LEVELS
 
 namespace {
 

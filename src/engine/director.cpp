@@ -1,5 +1,7 @@
 #include "engine/director.h"
 
+#include <algorithm>  // Required for: std::find (a next scene is on the stack)
+
 #include "engine/audio_engine.h"
 #include "engine/event_dispatcher.h"
 #include "engine/main_queue.h"
@@ -7,6 +9,7 @@
 #include "engine/scene.h"
 #include "engine/texture_cache.h"
 #include "engine/user_default.h"
+#include "engine_log.h"
 
 namespace hx {
 
@@ -96,7 +99,15 @@ void Director::popToSceneStackLevel(int level) {
     sendCleanup_ = true;
 }
 
-void Director::setNextScene() {
+void Director::setNextScene(Scene* s) {
+    if (s && std::find(stack_.begin(), stack_.end(), s) == stack_.end()) {
+        engineLog("a next scene must be on the scene stack; the pending change is kept");
+        return;
+    }
+    next_ = s;
+}
+
+void Director::applyNextScene() {
     const bool nextIsTransition = next_->isTransition();
     if (!nextIsTransition && running_) {  // a transition takes the outgoing scene out itself
         running_->onExitTransitionDidStart();
@@ -123,7 +134,7 @@ void Director::mainLoop(float dt) {
     dt_ = dt;
     scheduler_->update(dt);
     MainQueue::instance().drain();
-    if (next_) setNextScene();
+    if (next_) applyNextScene();
     if (renderer_) {
         Renderer::setCurrent(renderer_);
         renderer_->beginFrame(clear_);

@@ -39,21 +39,18 @@ bool EventListenerTouchOneByOne::hasClaimed(const Touch* t) const {
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
     auto* l = new EventListenerTouchOneByOne();
-    l->autorelease();
-    return l;
+    return autoreleased(l, true);
 }
 
 EventListenerKeyboard* EventListenerKeyboard::create() {
     auto* l = new EventListenerKeyboard();
-    l->autorelease();
-    return l;
+    return autoreleased(l, true);
 }
 
 EventListenerCustom* EventListenerCustom::create(const std::string& name, std::function<void(EventCustom*)> fn) {
     auto* l = new EventListenerCustom(name);
     l->onEvent = std::move(fn);
-    l->autorelease();
-    return l;
+    return autoreleased(l, true);
 }
 
 // --- registration ---------------------------------------------------------------------------

@@ -113,9 +113,7 @@ const char* formatName(ImageFormat f) { return f == ImageFormat::PNG ? "PNG" : "
 }  // namespace
 
 Image* Image::create() {
-    auto* image = new Image();
-    image->autorelease();
-    return image;
+    return autoreleased(new Image(), true);
 }
 
 //------------------------------------------------------------------------------

@@ -46,8 +46,7 @@ LayerColor* LayerColor::create(Color4B color, float width, float height) {
     l->setContentSize({width, height});
     l->setColor({color.r, color.g, color.b});
     l->setOpacity(color.a);
-    l->autorelease();
-    return l;
+    return autoreleased(l, true);
 }
 
 void LayerColor::draw(Renderer& r, const AffineTransform& world) {

@@ -65,8 +65,7 @@ Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height)
         t->owner_ = r->sdl();
         if (!t->tex_) {
             engineLog("cannot create a %dx%d texture: %s", width, height, SDL_GetError());
-            t->release();
-            return nullptr;
+            return autoreleased(t, false);
         }
         std::vector<uint8_t> quantized;
         const uint8_t* px = rgba;
@@ -77,8 +76,7 @@ Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height)
         SDL_UpdateTexture(t->tex_, nullptr, px, width * 4);
         SDL_SetTextureBlendMode(t->tex_, SDL_BLENDMODE_BLEND);
     }
-    t->autorelease();
-    return t;
+    return autoreleased(t, true);
 }
 
 namespace {
@@ -114,8 +112,7 @@ Texture2D* Texture2D::createTarget(int width, int height) {
         t->owner_ = r->sdl();
         if (!t->tex_) {
             engineLog("cannot create a %dx%d render target: %s", width, height, SDL_GetError());
-            t->release();
-            return nullptr;
+            return autoreleased(t, false);
         }
         SDL_SetTextureBlendMode(t->tex_, SDL_BLENDMODE_BLEND);
         SDL_Texture* previous = SDL_GetRenderTarget(r->sdl());
@@ -124,8 +121,7 @@ Texture2D* Texture2D::createTarget(int width, int height) {
         SDL_RenderClear(r->sdl());
         SDL_SetRenderTarget(r->sdl(), previous);
     }
-    t->autorelease();
-    return t;
+    return autoreleased(t, true);
 }
 
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated, Vec2 offset, Size originalSize) {
@@ -135,8 +131,7 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rota
     f->rotated_ = rotated;
     f->offset_ = offset;
     f->originalSize_ = originalSize.width > 0 || originalSize.height > 0 ? originalSize : rect.size;
-    f->autorelease();
-    return f;
+    return autoreleased(f, true);
 }
 
 }  // namespace hx

@@ -14,9 +14,7 @@ Touch::Touch(int id, Vec2 location, Vec2 locationInView)
       curPx_(locationInView) {}
 
 Touch* Touch::create(int id, Vec2 location, Vec2 locationInView) {
-    auto* t = new Touch(id, location, locationInView);
-    t->autorelease();
-    return t;
+    return autoreleased(new Touch(id, location, locationInView), true);
 }
 
 void Touch::setLocation(Vec2 location, Vec2 locationInView) {

@@ -35,7 +35,7 @@ float TransitionScene::progress() const {
 
 void TransitionScene::onEnter() {
     Scene::onEnter();
-    cleanupOut_ = Director::instance().sendCleanupToScene();
+    cleanupOut_ = Director::instance().isSendCleanupToScene();
     out_->onExitTransitionDidStart();
     in_->onEnter();
     apply(0);

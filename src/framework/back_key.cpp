@@ -21,7 +21,7 @@ hx::RefPtr<hx::EventListenerKeyboard>& listener() {
 void onKey(hx::KeyCode key, hx::Event*) {
   if (key != hx::KeyCode::Back) return;
   hx::Director& d = hx::Director::instance();
-  if (d.nextScene()) return;  // a stack change is pending: the running screen is on its way out
+  if (d.getNextScene()) return;  // a stack change is pending: the running screen is on its way out
   qv_backKeyDispatch(d.getRunningScene());
 }
 

@@ -181,8 +181,7 @@ class Pin : public hx::Ref {
     p->anchor_ = std::move(anchor);
     if (p->anchor_) p->last_ = p->anchor_();
     p->generation_ = qv_vsGeneration();
-    p->autorelease();
-    return p;
+    return hx::autoreleased(p, true);
   }
   void bringUpToDate(hx::Node* piece) {
     if (generation_ == qv_vsGeneration()) return;

@@ -187,7 +187,7 @@ void qv_scenePopToLevel(int level) {
                                : nullptr;  // made while the leaving scene still runs
   director().popToSceneStackLevel(level);
   if (!reverse) return;
-  director().nextScene() = nullptr;
+  director().setNextScene(nullptr);
   director().replaceScene(reverse);
 }
 
@@ -230,9 +230,9 @@ bool qv_sceneCanPop(const std::string& name) {
 // The engine's stack, read through
 //------------------------------------------------------------------------------
 hx::Scene* qv_sceneGetRunning() { return director().getRunningScene(); }
-hx::Scene*& qv_sceneGetNext() { return director().nextScene(); }
+hx::Scene* qv_sceneGetNext() { return director().getNextScene(); }
 const std::vector<hx::Scene*>& qv_sceneGetSceneStack() { return director().getSceneStack(); }
-bool& qv_sceneGetSendCleanupFlag() { return director().sendCleanupToScene(); }
+bool qv_sceneGetSendCleanupFlag() { return director().isSendCleanupToScene(); }
 
 std::string qv_sceneGetSceneStackString() {
   std::string out;

@@ -22,7 +22,7 @@
 #include "qvcore/ini.h"               // Required for: qv_iniInit, qv_iniSetBuiltIn
 #include "qvcore/text.h"              // Required for: qv_utf8ToGbk, qv_gbkToUtf8
 #include "qvcore/log.h"               // Required for: __QVLOG2, qv_msgBox, qv_msgBoxUTF8
-#include "qvframework/back_key.h"     // Required for: qv_backKeyInstall
+#include "qvframework/back_key.h"     // Required for: qv_backKeyInstall, qv_backKeyUninstall
 #include "qvframework/geometry.h"     // Required for: qv_dsAutoSet
 #include "qvframework/resource_files.h"  // Required for: qv_fileInstallEngineBackend
 #include "qvframework/sprite_sheet.h"    // Required for: qv_gateInstallSheetLoader, qv_gateRegisterResourceSheets
@@ -168,7 +168,8 @@ std::string qv_engineVersionText() {
   return seams().engineVersion ? seams().engineVersion() : std::string(QV_ENGINE_BUILD_TEXT);
 }
 
-void qv_startupResetForTests() {
+void qv_startupShutdown() {
+  qv_backKeyUninstall();
   g_initialised = false;
   seams() = Seams{};
   qv_startupHooksReset();
@@ -179,9 +180,7 @@ void qv_startupResetForTests() {
 // MyScheduler
 //------------------------------------------------------------------------------
 MyScheduler* MyScheduler::create() {
-  auto* s = new MyScheduler();
-  s->autorelease();
-  return s;
+  return hx::autoreleased(new MyScheduler(), true);
 }
 
 float MyScheduler::cappedStep(float dt) { return dt > kMaxStep ? kNominalStep : dt; }

@@ -18,7 +18,7 @@
 #include "qvcore/ini.h"            // Required for: qv_iniInt, qv_iniFloat, qv_iniChar
 #include "qvcore/log.h"            // Required for: __QVLOG (broken tuning, unknown bytes)
 #include "qvwidgets/qv_sprite.h"   // Required for: QVSprite
-#include "screens/game_data.h"     // Required for: GameData::aimNode (cleared with the tube)
+#include "state/game_data.h"       // Required for: GameData::aimNode (cleared with the tube)
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "qvframework/geometry.h"         // Required for: qv_vsAt, qv_vsY, qv_gatePositionRelateTo, qv_vsFollow
 #include "qvframework/sprite_sheet.h"     // Required for: qv_gateGetSizeOfPng1
 #include "qvwidgets/qv_sprite.h"          // Required for: QVSprite
-#include "screens/game_data.h"            // Required for: GameData::aimNode
+#include "state/game_data.h"              // Required for: GameData::aimNode
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "qvframework/geometry.h"  // Required for: qv_vsAt (the label position)
 #include "qvwidgets/qv_label.h"    // Required for: QVLabel
 #include "qvwidgets/qv_menu.h"     // Required for: the full-screen touch blocker
-#include "screens/my.h"            // Required for: My::fnt, My::irgb, My::ixy, My::mp3
+#include "state/my.h"              // Required for: My::fnt, My::irgb, My::ixy, My::mp3
 
 namespace {
 

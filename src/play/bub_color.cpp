@@ -17,7 +17,7 @@
 #include "qvcore/log.h"            // Required for: __QVLOG
 #include "qvframework/geometry.h"  // Required for: qv_vsX
 #include "qvwidgets/qv_menu.h"     // Required for: QVMenu (the target)
-#include "screens/my.h"            // Required for: My::mp3
+#include "state/my.h"              // Required for: My::mp3
 
 namespace {
 

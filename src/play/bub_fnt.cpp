@@ -19,8 +19,8 @@
 #include "qvcore/ini.h"            // Required for: qv_iniInt
 #include "qvframework/geometry.h"  // Required for: qv_gateGetPositionOfPng1InScreen (the launcher base)
 #include "qvwidgets/qv_label.h"    // Required for: QVLabel
-#include "screens/game_data.h"     // Required for: GameData::addBall
-#include "screens/my.h"            // Required for: My::IFnt, My::fnt, My::fntStr, My::mp3
+#include "state/game_data.h"       // Required for: GameData::addBall
+#include "state/my.h"              // Required for: My::IFnt, My::fnt, My::fntStr, My::mp3
 
 namespace {
 

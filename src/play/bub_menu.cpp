@@ -26,8 +26,8 @@
 #include "qvwidgets/qv_label.h"    // Required for: QVLabel (rainbow count)
 #include "qvwidgets/qv_menu.h"     // Required for: QVMenu (buttons)
 #include "qvwidgets/qv_sprite.h"   // Required for: QVSprite (badges)
-#include "screens/game_data.h"     // Required for: GameData
-#include "screens/my.h"            // Required for: My::quik, My::fnt, My::iccp, My::iptr, My::mp3
+#include "state/game_data.h"       // Required for: GameData
+#include "state/my.h"              // Required for: My::quik, My::fnt, My::iccp, My::iptr, My::mp3
 
 namespace {
 

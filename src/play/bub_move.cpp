@@ -19,8 +19,8 @@
 #include "qvframework/geometry.h"   // Required for: qv_vsWidth/Height, layout positions
 #include "qvwidgets/qv_armature.h"  // Required for: QVArmatureInfo, QVArmature (the blinking lines)
 #include "qvwidgets/qv_sprite.h"    // Required for: QVSprite (the red overlay)
-#include "screens/game_data.h"      // Required for: GameData (win, score)
-#include "screens/my.h"             // Required for: My::setPixel, My::mp3
+#include "state/game_data.h"        // Required for: GameData (win, score)
+#include "state/my.h"               // Required for: My::setPixel, My::mp3
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "qvframework/geometry.h"  // Required for: qv_vsAt, qv_vsHeight
 #include "play/bub2d.h"            // Required for: Bub2d (geometry, snap, sendRay, lines)
 #include "qvwidgets/qv_sprite.h"   // Required for: QVSprite (dots)
-#include "screens/game_data.h"     // Required for: GameData::aimNode
+#include "state/game_data.h"       // Required for: GameData::aimNode
 
 namespace {
 

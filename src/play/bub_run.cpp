@@ -20,7 +20,7 @@
 #include "qvcore/log.h"                  // Required for: __QVLOG
 #include "qvframework/geometry.h"        // Required for: qv_dsWidth, qv_vsHeight
 #include "qvwidgets/scroll_view.h"       // Required for: QVScrollView (the clip)
-#include "screens/game_data.h"           // Required for: GameData
+#include "state/game_data.h"             // Required for: GameData
 
 namespace {
 

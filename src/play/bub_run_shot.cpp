@@ -30,8 +30,8 @@
 #include "qvwidgets/qv_label.h"          // Required for: QVLabel (floating scores)
 #include "qvwidgets/qv_particle.h"       // Required for: QVParticle (the burst)
 #include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (the flying ball)
-#include "screens/game_data.h"           // Required for: GameData
-#include "screens/my.h"                  // Required for: My::mp3, My::fnt
+#include "state/game_data.h"             // Required for: GameData
+#include "state/my.h"                    // Required for: My::mp3, My::fnt
 
 namespace {
 

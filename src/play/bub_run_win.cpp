@@ -19,8 +19,8 @@
 #include "play/bub_time.h"               // Required for: BubTime (balls from the time left; the bar stops)
 #include "qvframework/geometry.h"        // Required for: qv_vsWidth
 #include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (Bub2d::ball)
-#include "screens/game_data.h"           // Required for: GameData::addBall
-#include "screens/my.h"                  // Required for: My::mp3
+#include "state/game_data.h"             // Required for: GameData::addBall
+#include "state/my.h"                    // Required for: My::mp3
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "qvframework/geometry.h"   // Required for: qv_vsY, qv_gatePositionRelateTo
 #include "qvwidgets/qv_label.h"     // Required for: QVLabel
 #include "qvwidgets/qv_sprite.h"    // Required for: QVSprite
-#include "screens/game_data.h"      // Required for: GameData (runLv, lvScore, star)
-#include "screens/my.h"             // Required for: My::IFnt, My::fnt, My::fntStr, My::clone
+#include "state/game_data.h"        // Required for: GameData (runLv, lvScore, star)
+#include "state/my.h"               // Required for: My::IFnt, My::fnt, My::fntStr, My::clone
 
 namespace {
 

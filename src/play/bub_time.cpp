@@ -15,8 +15,8 @@
 #include "qvwidgets/qv_sprite.h"        // Required for: QVSprite (frame, fill, red flash)
 #include "play/bub_score.h"             // Required for: BubScore::scoreShown
 #include "play/game_bubble_time.h"      // Required for: GameBubbleTime::createScene
-#include "screens/game_data.h"          // Required for: score, outOfBalls
-#include "screens/my.h"                 // Required for: My::mp3
+#include "state/game_data.h"            // Required for: score, outOfBalls
+#include "state/my.h"                   // Required for: My::mp3
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "qvframework/geometry.h"  // Required for: qv_gatePositionRelateTo (the undo hint above its button)
 #include "qvwidgets/qv_menu.h"     // Required for: QVMenu (blocker, target, button copies)
 #include "qvwidgets/qv_sprite.h"   // Required for: QVSprite (hand, dots, undo hint)
-#include "screens/my.h"            // Required for: My::istr, My::mp3
+#include "state/my.h"              // Required for: My::istr, My::mp3
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "qvwidgets/qv_menu.h"           // Required for: QVMenu
 #include "qvwidgets/qv_sprite.h"         // Required for: QVSprite
 #include "play/play_routes.h"            // Required for: play_replaceWithResult, play_pushShop
-#include "screens/game_data.h"           // Required for: gem, win, coinLack, addBall, addTime, outOfBalls
-#include "screens/my.h"                  // Required for: My::fnt, My::fntStr, My::mp3
+#include "state/game_data.h"             // Required for: gem, win, coinLack, addBall, addTime, outOfBalls
+#include "state/my.h"                    // Required for: My::fnt, My::fntStr, My::mp3
 
 namespace {
 

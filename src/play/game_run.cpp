@@ -34,8 +34,8 @@
 #include "qvframework/ad_policy.h"      // Required for: qv_adHoldRating, qv_adReleaseRating
 #include "qvwidgets/qv_sprite.h"        // Required for: QVSprite (the background)
 #include "qvwidgets/sound_player.h"     // Required for: QVPlayer (stopping the running music)
-#include "screens/game_data.h"          // Required for: GameData
-#include "screens/my.h"                 // Required for: My::mp3, My::mp4
+#include "state/game_data.h"            // Required for: GameData
+#include "state/my.h"                   // Required for: My::mp3, My::mp4
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "qvframework/scene_stack.h"   // Required for: qv_scenePush
 #include "qvwidgets/qv_label.h"        // Required for: QVLabel
 #include "qvwidgets/qv_menu.h"         // Required for: QVMenu (the buttons)
-#include "screens/game_data.h"         // Required for: GameData (hearts, clock, coins, gems, switches)
+#include "state/game_data.h"           // Required for: GameData (hearts, clock, coins, gems, switches)
 #include "screens/game_life.h"         // Required for: GameLife (the hearts button)
-#include "screens/my.h"                // Required for: My (labels, sounds)
+#include "state/my.h"                  // Required for: My (labels, sounds)
 #include "screens/game_shop.h"         // Required for: GameShop (the coin and gem buttons)
 
 namespace {
@@ -81,12 +81,7 @@ std::string GameBuy::clockText(int seconds) {
 
 GameBuy* GameBuy::create(bool sound) {
     auto* bar = new GameBuy();
-    if (bar->init(sound)) {
-        bar->autorelease();
-        return bar;
-    }
-    delete bar;
-    return nullptr;
+    return hx::autoreleased(bar, bar->init(sound));
 }
 
 bool GameBuy::init() { return init(false); }
@@ -121,8 +116,8 @@ QVMenu* GameBuy::addButton(int number, int tag) {
     return button;
 }
 
-QVLabel* GameBuy::addLabel(const char* specKey, hx::Node* at) {
-    QVLabel* label = My::fnt(My::IFnt(specKey), at->getPosition());
+QVLabel* GameBuy::addLabel(const char* styleKey, hx::Node* at) {
+    QVLabel* label = My::fnt(My::IFnt(styleKey), at->getPosition());
     addChild(label, 1);
     return label;
 }

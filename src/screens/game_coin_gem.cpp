@@ -11,9 +11,9 @@
 #include "qvframework/snapshot.h"   // Required for: qv_snapShootTexture (the screen below)
 #include "qvwidgets/qv_menu.h"      // Required for: QVMenu (the buttons)
 #include "qvwidgets/qv_sprite.h"    // Required for: QVSprite (the layout pictures)
-#include "screens/game_data.h"      // Required for: GameData (coinLack, shopPage)
 #include "screens/game_shop.h"      // Required for: GameShop (the shop button)
-#include "screens/my.h"             // Required for: My (animations, sounds)
+#include "state/game_data.h"        // Required for: GameData (coinLack, shopPage)
+#include "state/my.h"               // Required for: My (animations, sounds)
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "qvframework/snapshot.h"        // Required for: qv_snapShootTexture (the background)
 #include "qvwidgets/qv_menu.h"           // Required for: QVMenu (the buttons)
 #include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (panel, title)
-#include "screens/game_data.h"           // Required for: heart, lvStar, askLeave, askQuit, skipLv, ...
 #include "screens/game_life.h"           // Required for: GameLife (the hearts dialog)
-#include "screens/my.h"                  // Required for: My::pop2, My::pop3, My::mp3
 #include "screens/screen_nav.h"          // Required for: screens_goLevelPages
+#include "state/game_data.h"             // Required for: heart, lvStar, askLeave, askQuit, skipLv, ...
+#include "state/my.h"                    // Required for: My::pop2, My::pop3, My::mp3
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "qvwidgets/qv_menu.h"           // Required for: QVMenu (the close button)
 #include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (background, pages)
 #include "qvwidgets/scroll_view.h"       // Required for: QVScrollView
-#include "screens/my.h"                  // Required for: My::scroll, My::cross, My::mp3
+#include "state/my.h"                    // Required for: My::scroll, My::cross, My::mp3
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "qvwidgets/qv_menu.h"           // Required for: QVMenu (the buttons)
 #include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (the layout pictures)
 #include "screens/game_buy.h"            // Required for: GameBuy (the heart clock)
-#include "screens/game_data.h"           // Required for: GameData (hearts, gems, lifeLack, coinLack)
-#include "screens/my.h"                  // Required for: My (fonts, animations, sounds)
+#include "state/game_data.h"             // Required for: GameData (hearts, gems, lifeLack, coinLack)
+#include "state/my.h"                    // Required for: My (fonts, animations, sounds)
 #include "screens/game_coin_gem.h"       // Required for: GameCoinGem (the lack dialog)
 
 namespace {
@@ -79,11 +79,11 @@ void GameLife::addButton(int number, int tag) {
     dialog->addChild(button, 0, tag);
 }
 
-QVLabel* GameLife::addLabel(const char* specKey, const char* spot, bool centred) {
-    const My::IFnt spec(specKey);
-    QVLabel* label = My::fnt(spec, {});
+QVLabel* GameLife::addLabel(const char* styleKey, const char* spot, bool centred) {
+    const My::IFnt style(styleKey);
+    QVLabel* label = My::fnt(style, {});
     My::fntAt(label, kPanel, panel_, spot, centred);
-    My::offset(label, spec.offset);
+    My::offset(label, style.offset);
     dialog->addChild(label, 1);
     return label;
 }

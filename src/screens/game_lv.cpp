@@ -18,10 +18,10 @@
 #include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (backgrounds, map art, locks, puffs)
 #include "qvwidgets/scroll_view.h"       // Required for: QVScrollView
 #include "screens/game_buy.h"            // Required for: GameBuy (the heart bar)
-#include "screens/game_data.h"           // Required for: GameData (lvStar, sunOpen, chapter, backToLv)
 #include "screens/game_lv2.h"            // Required for: GameLv2 (a sun's level pages)
 #include "screens/game_main.h"           // Required for: GameMain (back)
-#include "screens/my.h"                  // Required for: My (tuning, scroll, breathing, sounds)
+#include "state/game_data.h"             // Required for: GameData (lvStar, sunOpen, chapter, backToLv)
+#include "state/my.h"                    // Required for: My (tuning, scroll, breathing, sounds)
 
 namespace {
 

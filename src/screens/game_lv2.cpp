@@ -18,10 +18,10 @@
 #include "qvwidgets/qv_menu.h"           // Required for: QVMenu (level buttons, back)
 #include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (backgrounds, banner, locks, badges, heart halves)
 #include "screens/game_buy.h"            // Required for: GameBuy (the heart bar)
-#include "screens/game_data.h"           // Required for: GameData (the hand-over fields, lvStar)
 #include "screens/game_exit_skip.h"      // Required for: GameExitSkip (skipping to a locked level)
 #include "screens/game_lv.h"             // Required for: GameLv (lock rocking, the way back)
 #include "screens/game_lv3.h"            // Required for: GameLv3 (the level-start panel)
+#include "state/game_data.h"             // Required for: GameData (the hand-over fields, lvStar)
 
 namespace {
 

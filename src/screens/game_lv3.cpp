@@ -25,10 +25,10 @@
 #include "qvwidgets/qv_menu.h"           // Required for: QVMenu (the buttons)
 #include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (the pictures)
 #include "screens/game_buy.h"            // Required for: GameBuy (the heart bar)
-#include "screens/game_data.h"           // Required for: GameData (levels, coins, boosters)
+#include "state/game_data.h"             // Required for: GameData (levels, coins, boosters)
 #include "screens/level_start.h"         // Required for: screens_drawLevelBoosters (the amounts, prices and locks)
 #include "game_lv3_keys.h"               // Required for: the tuning keys
-#include "screens/my.h"                  // Required for: My (tuning, labels, animations, music)
+#include "state/my.h"                    // Required for: My (tuning, labels, animations, music)
 
 using namespace game_lv3_keys;
 
@@ -146,7 +146,7 @@ void GameLv3::addButtons() {
 
 void GameLv3::addBoosters(const Tables& t) {
     GameData* gd = GameData::getInstance();
-    const My::IFnt priceSpec(kFontPrice), amountSpec(kFontAmount);
+    const My::IFnt priceStyle(kFontPrice), amountStyle(kFontAmount);
     hx::Vec2 priceAt, pillAt;  // the price label's and the amount pill's places relative to their kind's look A
     for (int k = 0; k < kKinds; ++k) {
         for (int w = 0; w < 3; ++w) {
@@ -158,15 +158,15 @@ void GameLv3::addBoosters(const Tables& t) {
             priceAt = qv_gatePositionRelateTo("p4-05.png1", looks[0][0], "p4-05-p.png1", nullptr) - a;
             pillAt = qv_gatePositionRelateTo(look(0, 0), looks[0][0], "p4-16.png1", nullptr) - a;
         }
-        priceSpots[k] = a + priceAt + priceSpec.offset;
-        priceLabels[k] = My::fnt(priceSpec, {});
+        priceSpots[k] = a + priceAt + priceStyle.offset;
+        priceLabels[k] = My::fnt(priceStyle, {});
         setPrice(k, std::to_string(propPrice[k]));
         panelLayer->addChild(priceLabels[k], 2);
 
         amountPills[k] = QVSprite::create("p4-16.png1");  // drawn at kind 0's: the others keep its offset
         amountPills[k]->setPosition(a + pillAt);
         panelLayer->addChild(amountPills[k], 1);
-        amountLabels[k] = My::fnt(amountSpec, a);
+        amountLabels[k] = My::fnt(amountStyle, a);
         My::fntStr(amountLabels[k], "+%d", gd->propNum[k]);
         panelLayer->addChild(amountLabels[k], 2);
         const bool locked = openLevels < t.unlock[k];

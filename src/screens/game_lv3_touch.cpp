@@ -19,11 +19,11 @@
 #include "play/game_run.h"               // Required for: GameRun (the play scene)
 #include "screens/game_buy.h"            // Required for: GameBuy::fontStr (the heart bar's numbers)
 #include "screens/game_coin_gem.h"       // Required for: GameCoinGem (the coin-lack dialog)
-#include "screens/game_data.h"           // Required for: GameData
+#include "state/game_data.h"             // Required for: GameData
 #include "screens/game_life.h"           // Required for: GameLife (the hearts dialog)
 #include "screens/game_lv2.h"            // Required for: GameLv2 (the level pages)
 #include "screens/game_lv3.h"
-#include "screens/my.h"                  // Required for: My (sounds, tuning points, particles)
+#include "state/my.h"                    // Required for: My (sounds, tuning points, particles)
 #include "game_lv3_keys.h"               // Required for: the tuning keys
 
 using namespace game_lv3_keys;
@@ -47,9 +47,9 @@ void GameLv3::callFunc(QVMenu* menu) {
 // fresh one.
 void GameLv3::showReason() {
     if (reason) reason->removeFromParent();
-    const My::IFnt spec(kFontPrice);
-    QVLabel* line = My::fnt(playMode == 0 ? "Timed level: no balls to add" : "Moving level: no balls to add", spec.size, {},
-                            spec.color);
+    const My::IFnt style(kFontPrice);
+    QVLabel* line = My::fnt(playMode == 0 ? "Timed level: no balls to add" : "Moving level: no balls to add", style.size, {},
+                            style.color);
     const hx::Size text = line->getBoundingBox().size;
     hx::LayerColor* strip = hx::LayerColor::create({30, 24, 52, 230}, text.width + 32, text.height + 16);
     strip->setCascadeOpacityEnabled(true);

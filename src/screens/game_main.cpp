@@ -17,12 +17,12 @@
 #include "qvwidgets/qv_menu.h"         // Required for: QVMenu (the buttons)
 #include "qvwidgets/qv_sprite.h"       // Required for: QVSprite (the pictures)
 #include "qvwidgets/scan_line.h"       // Required for: QVMenuAndroidPrivacyPolicy
-#include "screens/game_data.h"         // Required for: GameData (lvPick, runLv, sound)
 #include "screens/game_help.h"         // Required for: GameHelp (help)
 #include "screens/game_lv.h"           // Required for: GameLv (world map)
 #include "screens/game_lv3.h"          // Required for: GameLv3 (level-start panel)
 #include "screens/game_shop.h"         // Required for: GameShop (shop)
-#include "screens/my.h"                // Required for: My (sounds), QQ::QV_A_2_B (layout anchor)
+#include "state/game_data.h"           // Required for: GameData (lvPick, runLv, sound)
+#include "state/my.h"                  // Required for: My (sounds), QQ::QV_A_2_B (layout anchor)
 
 namespace {
 

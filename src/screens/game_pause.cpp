@@ -11,9 +11,9 @@
 #include "qvframework/snapshot.h"        // Required for: qv_snapShootTexture (the background)
 #include "qvwidgets/qv_menu.h"           // Required for: QVMenu (the buttons)
 #include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (panel, title)
-#include "screens/game_data.h"           // Required for: sound, askLeave, askQuit
 #include "screens/game_exit_skip.h"      // Required for: GameExitSkip (the quit and restart confirmations)
-#include "screens/my.h"                  // Required for: My::pop2, My::pop3, My::mp2, My::mp3, My::mp4
+#include "state/game_data.h"             // Required for: sound, askLeave, askQuit
+#include "state/my.h"                    // Required for: My::pop2, My::pop3, My::mp2, My::mp3, My::mp4
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "qvwidgets/qv_menu.h"           // Required for: QVMenu (the buttons)
 #include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (the panel)
 #include "screens/game_coin_gem.h"       // Required for: GameCoinGem (the lack dialog)
-#include "screens/game_data.h"           // Required for: gem, propAsk, undoNum, colorNum, propOn, propSlot, propNum
 #include "screens/game_shop.h"           // Required for: GameShop (the shop on its gem page)
-#include "screens/my.h"                  // Required for: My::iptr, My::fnt, My::fntStr, My::offset, My::mp3
+#include "state/game_data.h"             // Required for: gem, propAsk, undoNum, colorNum, propOn, propSlot, propNum
+#include "state/my.h"                    // Required for: My::iptr, My::fnt, My::fntStr, My::offset, My::mp3
 
 namespace {
 
@@ -102,12 +102,12 @@ void GameProp::addButtons() {
             My::fntStr(gemLabel, GameData::getInstance()->gem);
             addChild(gemLabel, 1);
         } else if (t == kBuyTag) {
-            const My::IFnt spec(kIniCostFont);
-            priceLabel = My::fnt(spec, {0, 0});
+            const My::IFnt style(kIniCostFont);
+            priceLabel = My::fnt(style, {0, 0});
             My::fntStr(priceLabel, gemPrice);
             priceLabel->setAnchorPoint({0.5f, 0.5f});
             priceLabel->setPosition(qv_gatePositionRelateTo(panelPicture_, panel_, kPriceSpot, nullptr));
-            My::offset(priceLabel, spec.offset);
+            My::offset(priceLabel, style.offset);
             addChild(priceLabel, 1);
         }
     }

@@ -21,8 +21,8 @@
 #include "qvwidgets/qv_label.h"     // Required for: QVLabel
 #include "qvwidgets/qv_menu.h"      // Required for: QVMenu (the buttons)
 #include "qvwidgets/qv_sprite.h"    // Required for: QVSprite (the layout pictures)
-#include "screens/game_data.h"      // Required for: GameData (currencies, prices, product ids, shopPage)
-#include "screens/my.h"             // Required for: My (tuning, labels, animations, sounds), QQ::QV_A_2_B
+#include "state/game_data.h"        // Required for: GameData (currencies, prices, product ids, shopPage)
+#include "state/my.h"               // Required for: My (tuning, labels, animations, sounds), QQ::QV_A_2_B
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "qvwidgets/qv_menu.h"           // Required for: QVMenu (the buttons)
 #include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (the layout pictures)
 #include "qvwidgets/sound_player.h"      // Required for: QVPlayer (stopping the music)
-#include "screens/game_data.h"           // Required for: GameData (what is settled)
-#include "screens/my.h"                  // Required for: My (tuning specs, labels, animations, sounds)
 #include "screens/screen_nav.h"          // Required for: screens_goLevelPages, screens_goWorldMap
+#include "state/game_data.h"             // Required for: GameData (what is settled)
+#include "state/my.h"                    // Required for: My (font styles, labels, animations, sounds)
 
 namespace {
 
@@ -150,8 +150,8 @@ void GameWinFail::addButton(int number, int tag) {
     addChild(button, 0, tag);
 }
 
-QVLabel* GameWinFail::addLabel(const char* specKey, const char* spot, bool centred, const char* offsetKey) {
-    QVLabel* label = My::fnt(My::IFnt(specKey), {});
+QVLabel* GameWinFail::addLabel(const char* styleKey, const char* spot, bool centred, const char* offsetKey) {
+    QVLabel* label = My::fnt(My::IFnt(styleKey), {});
     My::fntAt(label, kPanel, panel_, spot, centred);
     My::offset(label, My::IFnt(offsetKey).offset);
     addChild(label);

@@ -7,8 +7,8 @@
 #include "play/game_run.h"        // Required for: GameRun (the play scene)
 #include "qvcore/ini.h"           // Required for: qv_iniInt
 #include "qvcore/log.h"           // Required for: __QVLOG
-#include "screens/game_data.h"    // Required for: GameData (levels, boosters)
-#include "screens/my.h"           // Required for: My::iptr
+#include "state/game_data.h"      // Required for: GameData (levels, boosters)
+#include "state/my.h"             // Required for: My::iptr
 
 using namespace game_lv3_keys;
 

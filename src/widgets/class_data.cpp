@@ -9,13 +9,15 @@
 #include "engine/transition.h"        // Required for: the incoming scene
 
 hx::Scene* QVClassDataGetter::getSceneRunning() { return hx::Director::instance().getRunningScene(); }
-hx::Scene*& QVClassDataGetter::getSceneNext() { return hx::Director::instance().nextScene(); }
+hx::Scene* QVClassDataGetter::getSceneNext() { return hx::Director::instance().getNextScene(); }
+void QVClassDataGetter::setSceneNext(hx::Scene* scene) { hx::Director::instance().setNextScene(scene); }
 const std::vector<hx::Scene*>& QVClassDataGetter::getSceneStack() { return hx::Director::instance().getSceneStack(); }
 
 const std::unordered_map<std::string, hx::RefPtr<hx::Texture2D>>& QVClassDataGetter::getTextures() {
     return hx::TextureCache::instance().textures();
 }
-bool& QVClassDataGetter::getSceneSendCleanupFlag() { return hx::Director::instance().sendCleanupToScene(); }
+bool QVClassDataGetter::getSceneSendCleanupFlag() { return hx::Director::instance().isSendCleanupToScene(); }
+void QVClassDataGetter::setSceneSendCleanupFlag(bool cleanup) { hx::Director::instance().setSendCleanupToScene(cleanup); }
 
 hx::Scene* QVClassDataGetter::getTransitionInScene(const hx::TransitionScene* transition) {
     return transition ? transition->getInScene() : nullptr;

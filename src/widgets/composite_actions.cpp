@@ -47,8 +47,7 @@ T* foldList(const std::vector<hx::FiniteTimeAction*>& actions) {
 // --- QVExtraAction ---------------------------------------------------------------------------
 
 QVExtraAction* QVExtraAction::create() {
-    auto* a = new QVExtraAction();
-    a->autorelease();
+    auto* a = hx::autoreleased(new QVExtraAction(), true);
     return a;
 }
 
@@ -76,9 +75,8 @@ QVSequence* QVSequence::create(const std::vector<hx::FiniteTimeAction*>& actions
 }
 
 QVSequence* QVSequence::createWithTwoActions(hx::FiniteTimeAction* first, hx::FiniteTimeAction* second) {
-    auto* s = new QVSequence();
+    auto* s = hx::autoreleased(new QVSequence(), true);
     s->initWithTwoActions(first, second);  // a null child leaves an empty chain that does nothing (the engine says so)
-    s->autorelease();
     return s;
 }
 
@@ -109,9 +107,8 @@ QVSpawn* QVSpawn::create(const std::vector<hx::FiniteTimeAction*>& actions) {
 }
 
 QVSpawn* QVSpawn::createWithTwoActions(hx::FiniteTimeAction* first, hx::FiniteTimeAction* second) {
-    auto* s = new QVSpawn();
+    auto* s = hx::autoreleased(new QVSpawn(), true);
     s->initWithTwoActions(first, second);  // as for QVSequence: a null child leaves an empty group
-    s->autorelease();
     return s;
 }
 

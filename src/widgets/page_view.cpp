@@ -14,12 +14,7 @@
 
 QVPageView* QVPageView::create(hx::Size viewSize, float marginRatio) {
     auto* v = new QVPageView();
-    if (!v->init(viewSize, marginRatio)) {
-        v->release();
-        return nullptr;
-    }
-    v->autorelease();
-    return v;
+    return hx::autoreleased(v, v->init(viewSize, marginRatio));
 }
 
 bool QVPageView::init(hx::Size viewSize, float marginRatio) {

@@ -162,9 +162,8 @@ void QVArmatureInfo::addFrameEventByImageName(const std::string& anim, const std
 
 QVArmature* QVArmatureInfo::createArmuatue() {
     QVArmature::addInfo(*this);
-    auto* a = new QVArmature();
+    auto* a = hx::autoreleased(new QVArmature(), true);
     a->initQV(name);
-    a->autorelease();
     a->play(0);
     a->assignStackLevel(1);
     return a;

@@ -21,9 +21,8 @@ QVLabel* QVLabel::createWithBMFont(const std::string& fntFile, const std::string
     engine->setAlignment(align);
     engine->setFntFile(qv_gbkToUtf8(fntFile), imageOffset);
     engine->setWidth(static_cast<float>(maxLineWidth));
-    auto* label = new QVLabel(engine);
+    auto* label = hx::autoreleased(new QVLabel(engine), true);
     label->setString(text);
-    label->autorelease();
     label->assignStackLevel(1);
     return label;
 }
@@ -31,10 +30,9 @@ QVLabel* QVLabel::createWithBMFont(const std::string& fntFile, const std::string
 QVLabel* QVLabel::createWithSystemFont(const std::string& text, float fontSize, const std::string& fontName,
                                        hx::Size dimensions, hx::TextAlignment hAlign, hx::TextVAlignment vAlign) {
     hx::LabelTTF* engine = hx::LabelTTF::create("", qv_gbkToUtf8(fontName), fontSize, dimensions, hAlign, vAlign);
-    auto* label = new QVLabel(engine);
+    auto* label = hx::autoreleased(new QVLabel(engine), true);
     label->setString(text);
     label->assignStackLevel(1);
-    label->autorelease();
     return label;
 }
 

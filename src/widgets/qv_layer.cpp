@@ -1,9 +1,8 @@
 #include "qvwidgets/qv_layer.h"
 
 QVLayer* QVLayer::create() {
-    auto* layer = new QVLayer();
+    auto* layer = hx::autoreleased(new QVLayer(), true);
     layer->init();
-    layer->autorelease();
     layer->hint_.assignStackLevel("QVLayer", layer, 1);  // asks for the position two frames up, as the other widgets do
     return layer;
 }

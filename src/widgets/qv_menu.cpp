@@ -15,10 +15,9 @@
 // [SECTION] Item ---------------------------------------------------------------------------
 
 QVMenuItem* QVMenuItem::create(hx::Node* normal, hx::Node* pressed, hx::Node* disabled) {
-    auto* item = new QVMenuItem();
+    auto* item = hx::autoreleased(new QVMenuItem(), true);
     item->initWithNormalSprite(normal, pressed, disabled, {});
     item->updateMenuItemContentSize();
-    item->autorelease();
     return item;
 }
 
@@ -98,8 +97,7 @@ QVMenu* QVMenu::createWithImage(const std::string& normal, const std::string& se
     hx::Sprite* n = framePicture(normal);
     hx::Sprite* s = framePicture(selected.empty() ? normal : selected);
     hx::Sprite* d = framePicture(disabled.empty() ? normal : disabled);
-    auto* menu = new QVMenu();
-    menu->autorelease();
+    auto* menu = hx::autoreleased(new QVMenu(), true);
     menu->initWithNode(n, s, d);
     menu->assignStackLevel(1);
     qv_placeLayoutPicture(menu, normal);
@@ -108,8 +106,7 @@ QVMenu* QVMenu::createWithImage(const std::string& normal, const std::string& se
 }
 
 QVMenu* QVMenu::createWithNode(hx::Node* normal, hx::Node* selected, hx::Node* disabled) {
-    auto* menu = new QVMenu();
-    menu->autorelease();
+    auto* menu = hx::autoreleased(new QVMenu(), true);
     menu->initWithNode(normal, selected, disabled);
     menu->assignStackLevel(1);
     return menu;
@@ -119,8 +116,7 @@ QVMenu* QVMenu::createWithBMFont(const std::string& fntFile, const std::string& 
     QVLabel* labels[3];
     for (QVLabel*& l : labels) l = QVLabel::createWithBMFont(fntFile, text, hx::TextAlignment::Left, 0, {0, 0});
     labels[2]->setColor({127, 127, 127});
-    auto* menu = new QVMenu();
-    menu->autorelease();
+    auto* menu = hx::autoreleased(new QVMenu(), true);
     menu->initWithLabel(labels[0], labels[1], labels[2]);
     menu->assignStackLevel(1);
     return menu;
@@ -131,8 +127,7 @@ QVMenu* QVMenu::createWithSystemFont(const std::string& text, float fontSize, co
     QVLabel* labels[3];
     for (QVLabel*& l : labels) l = QVLabel::createWithSystemFont(text, fontSize, fontName, dimensions, hAlign, vAlign);
     labels[2]->setColor({127, 127, 127});
-    auto* menu = new QVMenu();
-    menu->autorelease();
+    auto* menu = hx::autoreleased(new QVMenu(), true);
     menu->initWithLabel(labels[0], labels[1], labels[2]);
     menu->assignStackLevel(1);
     return menu;

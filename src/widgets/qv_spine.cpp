@@ -12,8 +12,7 @@ QVSpine* QVSpine::create(const std::string& skeletonFile, const std::string& atl
     auto* s = new QVSpine();
     if (!s->initWithData(std::move(data))) return hx::autoreleased(s, false);
     s->setPosition(qv_vsAt(0.5f, 0.5f));
-    s->autorelease();
-    return s;
+    return hx::autoreleased(s, true);
 }
 
 void QVSpine::setAnimation(int track, const std::string& name, bool loop, bool clearFirst) {

@@ -27,9 +27,8 @@ void coverIfBackground(hx::Node* node, const std::string& name) {
 QVSprite::QVSprite() : QVTouchable<QVSprite>(this) { setPosition(qv_vsAt(0.5f, 0.5f)); }
 
 QVSprite* QVSprite::create(const std::string& name) {
-    auto* s = new QVSprite();
+    auto* s = hx::autoreleased(new QVSprite(), true);
     s->initQV(name);
-    s->autorelease();
     s->assignStackLevel(1);
     return s;
 }

@@ -23,11 +23,7 @@ void hintContainer(hx::Node* container) {
 
 QVScrollView* QVScrollView::create() {
     auto* v = new QVScrollView();
-    if (!v->init()) {
-        v->release();
-        return nullptr;
-    }
-    v->autorelease();
+    if (!hx::autoreleased(v, v->init())) return nullptr;
     v->assignStackLevel(1);
     hintContainer(v->container_);
     return v;
@@ -35,11 +31,7 @@ QVScrollView* QVScrollView::create() {
 
 QVScrollView* QVScrollView::create(hx::Size viewSize) {
     auto* v = new QVScrollView();
-    if (!v->initWithContentSize(viewSize)) {
-        v->release();
-        return nullptr;
-    }
-    v->autorelease();
+    if (!hx::autoreleased(v, v->initWithContentSize(viewSize))) return nullptr;
     v->assignStackLevel(1);
     hintContainer(v->container_);
     return v;

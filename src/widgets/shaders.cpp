@@ -10,15 +10,11 @@
 
 QVRenderTexture* QVRenderTexture::create(int width, int height) {
     auto* rt = new QVRenderTexture();
-    if (!rt->initWithSize(width, height)) {  // the engine said why
-        rt->release();
-        return nullptr;
-    }
+    if (!rt->initWithSize(width, height)) return hx::autoreleased(rt, false);  // the engine said why
     rt->width_ = width;
     rt->height_ = height;
     rt->initBegin(0, 0);
-    rt->autorelease();
-    return rt;
+    return hx::autoreleased(rt, true);
 }
 
 void QVRenderTexture::initBegin(float x, float y) {
@@ -112,8 +108,7 @@ QVShaderHueState::QVShaderHueState(hx::Sprite* node, const QVShaderProgram& prog
 
 QVShaderHueState* QVShaderHueState::create(hx::Sprite* node, const QVShaderProgram* program) {
     if (!node || !program) return nullptr;
-    auto* s = new QVShaderHueState(node, *program);
-    s->autorelease();
+    auto* s = hx::autoreleased(new QVShaderHueState(node, *program), true);
     s->updateColor();
     return s;
 }

@@ -35,14 +35,14 @@ TEST_F(DirectorTest, ChangesApplyOnTheNextFrame) {
     Named* b = Named::make("b", &log);  // autoreleased objects live until the end of the frame
     d.pushScene(b);
     EXPECT_EQ(d.getRunningScene(), a) << "until the next frame";
-    EXPECT_EQ(d.nextScene(), b);
-    EXPECT_FALSE(d.sendCleanupToScene());
+    EXPECT_EQ(d.getNextScene(), b);
+    EXPECT_FALSE(d.isSendCleanupToScene());
     frame();
     EXPECT_EQ(d.getRunningScene(), b);
     EXPECT_EQ(log, (std::vector<std::string>{"enter a", "exit a", "enter b"})) << "a push does not clean up";
     log.clear();
     d.popScene();
-    EXPECT_TRUE(d.sendCleanupToScene());
+    EXPECT_TRUE(d.isSendCleanupToScene());
     frame();
     EXPECT_EQ(log, (std::vector<std::string>{"exit b", "cleanup b", "enter a"}));
     EXPECT_EQ(stack(), "a");
@@ -62,7 +62,7 @@ TEST_F(DirectorTest, PopToLevelAndReplace) {
     EXPECT_EQ(d.getRunningScene()->getName(), "lv");
     EXPECT_EQ(log, (std::vector<std::string>{"cleanup shop", "exit buy", "cleanup buy", "enter lv"}));
     d.popToSceneStackLevel(5);  // beyond the stack: nothing
-    EXPECT_EQ(d.nextScene(), nullptr);
+    EXPECT_EQ(d.getNextScene(), nullptr);
     d.replaceScene(Named::make("win", &log));
     frame();
     EXPECT_EQ(stack(), "main,win");
@@ -71,6 +71,24 @@ TEST_F(DirectorTest, PopToLevelAndReplace) {
     d.popScene();  // the last scene ends the application
     frame();
     EXPECT_TRUE(d.isEnded());
+}
+
+// Dropping the recorded change lets a caller run it another way; a scene the
+// stack does not hold would be left dangling, so it is refused.
+TEST_F(DirectorTest, NextSceneIsDroppedOrTakenFromTheStack) {
+    d.runWithScene(Named::make("a", &log));
+    frame();
+    Named* b = Named::make("b", &log);
+    d.pushScene(b);
+    d.setNextScene(Named::make("stranger", &log));
+    EXPECT_EQ(d.getNextScene(), b) << "a scene off the stack is refused";
+    d.setNextScene(nullptr);
+    frame();
+    EXPECT_EQ(d.getRunningScene()->getName(), "a") << "the dropped change never ran";
+    d.replaceScene(Named::make("c", &log));
+    frame();
+    EXPECT_EQ(d.getRunningScene()->getName(), "c");
+    EXPECT_EQ(stack(), "a,c");
 }
 
 TEST_F(DirectorTest, DrawsTheRunningSceneAndReadsItBack) {

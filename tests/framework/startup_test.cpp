@@ -57,11 +57,11 @@ class Startup : public ::testing::Test {
       boxes.emplace_back(qv_wcharToUtf8(title), qv_wcharToUtf8(text));
     });
     oldLog = qv_osSetLogSink([this](const std::wstring& text) { logLines.push_back(qv_wcharToUtf8(text)); });
-    qv_startupResetForTests();
+    qv_startupShutdown();
     g_callback = {};
   }
   void TearDown() override {
-    qv_startupResetForTests();
+    qv_startupShutdown();
     g_callback = {};
     qv_backKeyUninstall();
     hx::Director::instance().setScheduler(new hx::Scheduler());  // the engine's own again (the director holds it)
@@ -228,7 +228,7 @@ TEST_F(Startup, MissingOrDamagedResourcesAreNamedAndTheBuiltInTuningServes) {
       EXPECT_NE(text.find("Rebuild the resources: ./dev.sh build"), std::string::npos) << text;
     }
     EXPECT_TRUE(named) << "no box starting \"" << c.box << "\"";
-    qv_startupResetForTests();
+    qv_startupShutdown();
     qv_iniClearCache();
   }
 }

@@ -14,7 +14,7 @@
 #include "play/bub_tutorial.h"
 #include "play/game_run.h"
 #include "qvwidgets/qv_menu.h"
-#include "screens/game_data.h"
+#include "state/game_data.h"
 #include "touch_support.h"
 
 namespace {

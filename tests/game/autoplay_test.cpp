@@ -15,9 +15,9 @@
 #include "qvframework/persist.h"
 #include "qvframework/scene_stack.h"
 #include "qvwidgets/qv_menu.h"
-#include "screens/game_data.h"
 #include "screens/game_lv3.h"
 #include "screens/screen_nav.h"
+#include "state/game_data.h"
 
 namespace {
 

@@ -20,17 +20,15 @@ extern "C" void __sanitizer_purge_allocator();  // the sanitizer runtime's (its 
 #include "golden.h"  // Required for: golden::shotMatches (each picture against its reference)
 #include "play/play_routes.h"
 #include "play_fixture.h"
-#include "qvframework/back_key.h"
 #include "qvframework/persist.h"
 #include "qvframework/scene_stack.h"
-#include "qvframework/startup.h"
 #include "qvwidgets/qv_menu.h"
 #include "screens/app_delegate.h"
-#include "screens/game_data.h"
 #include "screens/game_lv3.h"
 #include "screens/game_main.h"
 #include "screens/game_win_fail.h"
 #include "screens/screen_nav.h"
+#include "state/game_data.h"
 
 namespace {
 
@@ -53,13 +51,10 @@ protected:
 
     void SetUp() override {
         PlayFixture::SetUp();
-        qv_startupResetForTests();
         data().reset();  // a first launch
         data().seedAdd = kSeedAdd;
     }
-    void TearDown() override {
-        qv_backKeyUninstall();
-        qv_startupResetForTests();
+    void TearDown() override {  // each test's AppDelegate has shut its launch down
         PlayFixture::TearDown();
         hx::Texture2D::setDefaultPixelFormat(hx::PixelFormat::RGBA8888);
     }
@@ -69,7 +64,7 @@ protected:
     // Steps frames until the running scene is `name`; false after `maxSeconds`.
     bool waitFor(const std::string& name, float maxSeconds) {
         for (int i = 0; i < static_cast<int>(maxSeconds * 60); ++i) {
-            if (running() == name && !hx::Director::instance().nextScene()) return true;
+            if (running() == name && !hx::Director::instance().getNextScene()) return true;
             h().step();
         }
         return running() == name;

@@ -31,9 +31,9 @@
 #include "qvframework/scene_stack.h"
 #include "qvframework/sprite_sheet.h"
 #include "qvframework/startup.h"
-#include "screens/game_data.h"
 #include "screens/game_shop.h"
 #include "test_files.h"
+#include "state/game_data.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void resetProcess() {
     play_routes() = PlayRoutes{};
     qv_backKeyUninstall();
     qv_setNewestSceneForMenu(nullptr);
-    qv_startupResetForTests();
+    qv_startupShutdown();
     GameData::purgeInstance();
     hx::Texture2D::setDefaultPixelFormat(hx::PixelFormat::RGBA8888);
     qv_gatePurgeCachedData();  // the sheets' frames and textures went with the host

@@ -405,7 +405,7 @@ TEST_F(DesktopBridgeTest, TheMoreAppsPageIsFoundWhateverRanFirst) {
     };
     for (const auto& c : cases) {
         qv_bridgeUninstall();
-        qv_startupResetForTests();
+        qv_startupShutdown();
         DesktopBridge* bridge = c.installFirst ? &install() : nullptr;
         c.before();
         if (!bridge) bridge = &install();
@@ -414,7 +414,7 @@ TEST_F(DesktopBridgeTest, TheMoreAppsPageIsFoundWhateverRanFirst) {
         ASSERT_EQ(kinds(*bridge), std::vector<std::string>{"openUrl"}) << c.name;
         EXPECT_EQ(bridge->events()[0].args[0].rfind("https://play.google.com/store/apps/developer?id=", 0), 0u) << c.name;
     }
-    qv_startupResetForTests();
+    qv_startupShutdown();
 }
 
 TEST_F(DesktopBridgeTest, DeviceFactsComeFromTheHost) {

@@ -16,11 +16,11 @@
 #include "qvframework/back_key.h"
 #include "qvframework/scene_stack.h"
 #include "screens/game_buy.h"
-#include "screens/game_data.h"
 #include "screens/game_pause.h"
 #include "screens/game_prop.h"
 #include "screens/screen_nav.h"
 #include "screens_fixture.h"
+#include "state/game_data.h"
 
 namespace dialogstest {
 

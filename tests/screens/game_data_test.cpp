@@ -1,4 +1,4 @@
-// The saved game state (screens/game_data.h): record layout, defaults, loading
+// The saved game state (state/game_data.h): record layout, defaults, loading
 // and the save coalesced to one write per frame.
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@
 #include "qvcore/ini.h"
 #include "qvcore/log.h"
 #include "qvcore/text.h"
-#include "screens/game_data.h"
 #include "test_files.h"
+#include "state/game_data.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "qvwidgets/qv_menu.h"
 #include "qvwidgets/page_view.h"
 #include "screens/game_buy.h"
-#include "screens/game_data.h"
+#include "state/game_data.h"
 #include "screens/game_lv2.h"
 #include "screens_fixture.h"
 

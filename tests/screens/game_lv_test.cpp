@@ -14,9 +14,9 @@
 #include "qvframework/scene_stack.h"
 #include "qvwidgets/qv_menu.h"
 #include "qvwidgets/scroll_view.h"
-#include "screens/game_data.h"
 #include "screens/game_lv.h"
 #include "screens_fixture.h"
+#include "state/game_data.h"
 
 namespace {
 

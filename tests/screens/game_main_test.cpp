@@ -11,6 +11,7 @@
 #include "engine/event_dispatcher.h"
 #include "engine/texture.h"
 #include "golden.h"  // Required for: golden::shotMatches (each picture against its reference)
+#include "play/play_routes.h"
 #include "qvframework/back_key.h"
 #include "qvframework/geometry.h"
 #include "qvframework/scene_stack.h"
@@ -19,10 +20,10 @@
 #include "qvwidgets/scan_line.h"
 #include "qvwidgets/sound_player.h"
 #include "screens/app_delegate.h"
-#include "screens/game_data.h"
 #include "screens/game_lv3.h"
 #include "screens/game_main.h"
 #include "screens_fixture.h"
+#include "state/game_data.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ TEST_F(GameMainTest, ThePrivacyButtonOpensThePolicyOnRelease) {
 }
 
 TEST_F(GameMainTest, LaunchRunsTheMenuStampsTheHeartClockAndSetsTheSwitches) {
-    qv_startupResetForTests();
+    qv_startupShutdown();  // whatever an earlier launch in this process left
     data().heartTime = 1000;
     data().sound = 0;
     AppDelegate app;
@@ -198,8 +199,31 @@ TEST_F(GameMainTest, LaunchRunsTheMenuStampsTheHeartClockAndSetsTheSwitches) {
     app.applicationWillEnterForeground();
     frames(1);
     EXPECT_EQ(data().heartTime, stamped) << "returning from the background keeps the clock";
-    qv_startupResetForTests();
-    qv_backKeyUninstall();
+    hx::Texture2D::setDefaultPixelFormat(hx::PixelFormat::RGBA8888);
+}
+
+// The shut-down undoes the launch after the last write, so a second launch
+// in the same process finds the saved state and starts the framework again.
+TEST_F(GameMainTest, ShutDownLeavesNothingOfTheLaunchBehind) {
+    qv_startupShutdown();  // whatever an earlier launch in this process left
+    {
+        AppDelegate app;
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        frames(1);
+        data().coin = 1234;
+        GameData::save();  // waits for a frame that never comes
+        app.applicationWillTerminate();
+        EXPECT_FALSE(qv_isInitialised());
+        EXPECT_FALSE(qv_backKeyIsInstalled());
+        EXPECT_FALSE(play_routes().resultScene) << "the play field's routes went with the screens";
+    }
+    EXPECT_EQ(data().coin, 1234) << "loaded again from the record written at the shut-down";
+    AppDelegate again;
+    ASSERT_TRUE(again.applicationDidFinishLaunching());
+    frames(1);
+    EXPECT_EQ(stack(), "GameMain");
+    EXPECT_TRUE(qv_backKeyIsInstalled());
+    EXPECT_TRUE(play_routes().resultScene);
     hx::Texture2D::setDefaultPixelFormat(hx::PixelFormat::RGBA8888);
 }
 

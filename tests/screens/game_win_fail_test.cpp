@@ -14,10 +14,10 @@
 #include "qvframework/scene_stack.h"
 #include "qvwidgets/qv_label.h"
 #include "qvwidgets/qv_menu.h"
-#include "screens/game_data.h"
 #include "screens/game_win_fail.h"
 #include "screens/screen_nav.h"
 #include "screens_fixture.h"
+#include "state/game_data.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "qvwidgets/qv_label.h"
 #include "qvwidgets/qv_menu.h"
 #include "screens/game_buy.h"
-#include "screens/game_data.h"
 #include "screens/game_life.h"
 #include "screens_fixture.h"
+#include "state/game_data.h"
 
 namespace {
 

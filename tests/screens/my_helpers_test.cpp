@@ -14,8 +14,8 @@
 #include "engine_test_support.h"
 #include "qvwidgets/qv_label.h"
 #include "qvwidgets/sound_player.h"
-#include "screens/game_data.h"
-#include "screens/my.h"
+#include "state/game_data.h"
+#include "state/my.h"
 
 namespace {
 
@@ -33,11 +33,11 @@ TEST(MyLabels, FontFollowsTheWantedHeight) {
         EXPECT_FLOAT_EQ(l->getScaleX(), c.scale) << c.size;
         EXPECT_EQ(l->getPosition(), (hx::Vec2{10, 20}));
     }
-    My::IFnt spec;
-    spec.size = 30;
-    spec.offset = {5, -5};
-    QVLabel* at = My::fnt(spec, {100, 100});
-    EXPECT_EQ(at->getPosition(), (hx::Vec2{105, 95})) << "the spec's offset plus the spot";
+    My::IFnt style;
+    style.size = 30;
+    style.offset = {5, -5};
+    QVLabel* at = My::fnt(style, {100, 100});
+    EXPECT_EQ(at->getPosition(), (hx::Vec2{105, 95})) << "the style's offset plus the spot";
     My::fntStr(at, "+%d", 7);
     EXPECT_EQ(at->getString(), "+7");
     hx::AutoreleasePool::current().drain();

@@ -5,7 +5,7 @@
 #include "qvcore/files.h"
 #include "qvcore/ini.h"
 #include "qvcore/text.h"
-#include "screens/my.h"
+#include "state/my.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include "qvframework/scene_stack.h"
 #include "qvwidgets/qv_menu.h"
 #include "screens/game_buy.h"
-#include "screens/game_data.h"
 #include "screens/screen_nav.h"
 #include "test_files.h"
+#include "state/game_data.h"
 
 namespace screenstest {
 

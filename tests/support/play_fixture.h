@@ -25,7 +25,7 @@
 #include "qvframework/resource_files.h"
 #include "qvframework/scene_stack.h"
 #include "qvframework/sprite_sheet.h"
-#include "screens/game_data.h"
+#include "state/game_data.h"
 #include "touch_support.h"
 
 namespace playtest {

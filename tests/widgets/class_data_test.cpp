@@ -40,11 +40,14 @@ TEST_F(ClassDataTest, SceneBookkeepingIsTheDirectorsOwn) {
     auto* second = hx::Scene::create();
     d.pushScene(second);
     EXPECT_EQ(QVClassDataGetter::getSceneNext(), second);
-    EXPECT_EQ(&QVClassDataGetter::getSceneNext(), &d.nextScene());
-    EXPECT_EQ(&QVClassDataGetter::getSceneSendCleanupFlag(), &d.sendCleanupToScene());
-    QVClassDataGetter::getSceneSendCleanupFlag() = true;
-    EXPECT_TRUE(d.sendCleanupToScene());
-    QVClassDataGetter::getSceneSendCleanupFlag() = false;
+    QVClassDataGetter::setSceneSendCleanupFlag(true);
+    EXPECT_TRUE(d.isSendCleanupToScene());
+    EXPECT_TRUE(QVClassDataGetter::getSceneSendCleanupFlag());
+    QVClassDataGetter::setSceneSendCleanupFlag(false);
+    QVClassDataGetter::setSceneNext(nullptr);
+    EXPECT_EQ(d.getNextScene(), nullptr);
+    QVClassDataGetter::setSceneNext(second);
+    EXPECT_EQ(d.getNextScene(), second);
 
     auto* third = hx::Scene::create();
     auto* slide = hx::TransitionSlideIn::create(0.5f, third, hx::Edge::Left);

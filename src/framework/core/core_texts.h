@@ -1,7 +1,7 @@
 // core_texts.h - the GBK texts of qvcore (internal header)
 //
 // Every Chinese message, title and marker of this layer, held as its GBK bytes
-// with the text in a trailing comment. tests/core/texts_test.cpp checks each
+// with the text in a trailing comment. tests/core/text_test.cpp checks each
 // literal against qv_utf8ToGbk of its text, so a wrong byte is caught there:
 // add every new literal to that test as well.
 #pragma once

@@ -73,8 +73,12 @@ public:
     void popToRootScene() { popToSceneStackLevel(1); }
     void popToSceneStackLevel(int level);     // keeps scenes 0 .. level-1; level <= 0 ends the application
     Scene* getRunningScene() const { return running_; }
-    Scene*& nextScene() { return next_; }     // the scene that runs from the next frame on, or null
-    bool& sendCleanupToScene() { return sendCleanup_; }
+    Scene* getNextScene() const { return next_; }  // the scene that runs from the next frame on, or null
+    // Null drops the recorded change, so that a caller can run it another way
+    // (a transition to the same scene); a scene not on the stack is refused.
+    void setNextScene(Scene* s);
+    bool isSendCleanupToScene() const { return sendCleanup_; }  // the outgoing scene is cleaned up at the change
+    void setSendCleanupToScene(bool cleanup) { sendCleanup_ = cleanup; }
     const std::vector<Scene*>& getSceneStack() const { return stack_; }  // bottom first
 
     // [SECTION] Frames
@@ -90,7 +94,7 @@ public:
 
 private:
     Director();
-    void setNextScene();
+    void applyNextScene();
     void purge();
 
     RefPtr<Scheduler> scheduler_;

@@ -134,9 +134,9 @@ bool qv_sceneCanPop(const std::string& name);         // some stacked scene is a
 // The engine's stack, read through
 //------------------------------------------------------------------------------
 hx::Scene* qv_sceneGetRunning();                             // the running scene (a transition while one plays), or null
-hx::Scene*& qv_sceneGetNext();                               // writable: the scene that runs from the next frame on, or null
+hx::Scene* qv_sceneGetNext();                                // the scene that runs from the next frame on, or null
 const std::vector<hx::Scene*>& qv_sceneGetSceneStack();      // bottom first; valid until the next stack change
-bool& qv_sceneGetSendCleanupFlag();                          // writable: the outgoing scene is cleaned up at the change
+bool qv_sceneGetSendCleanupFlag();                           // the outgoing scene is cleaned up at the change
 std::string qv_sceneGetSceneStackString();                   // names bottom first joined by ","; "*null" for an entry that is no QVScene
 
 //------------------------------------------------------------------------------

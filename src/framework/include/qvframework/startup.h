@@ -57,7 +57,7 @@ void qv_startupSetEndApplication(std::function<void()> fn);     // FOR TESTS: ho
 void qv_startupEndApplication();                                // ends the application the way the last seam says
 void qv_startupExit(int status);                                // ends the process the way the seam says
 std::string qv_engineVersionText();                             // the engine build's version text (through the seam)
-void qv_startupResetForTests();                                 // FOR TESTS: forgets the flag, seams and hooks flags, so qv_init runs again
+void qv_startupShutdown();                                      // undoes qv_init at the application's shut-down: the Back listener goes; the flag, seams, exit-hook arming and configuration are forgotten, so a later qv_init starts afresh
 
 //------------------------------------------------------------------------------
 // The scheduler with the capped step

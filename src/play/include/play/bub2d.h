@@ -29,7 +29,7 @@
 #include "engine/ref.h"
 #include "engine/scene.h"
 #include "engine/types.h"
-#include "screens/my.h"
+#include "state/my.h"
 
 namespace hx {
 class Sprite;

@@ -8,7 +8,7 @@
 //   fnt->fntMinus(); fnt->fntBub(); fnt->setTick();   // one ball fired
 //
 // Tuning: "BubFnt剩余球提示" (warning threshold), "BubFnt候选fnt" and
-// "BubFnt候选fnt2" (font specs). Dependencies: qvwidgets, My, GameData.
+// "BubFnt候选fnt2" (font styles). Dependencies: qvwidgets, My, GameData.
 // Main thread only.
 #pragma once
 

@@ -8,7 +8,7 @@
 //   BubScore* score = BubScore::create(run->scoreFull);
 //   score->gain = 60; score->gainTime = 1; score->scoreNow += 60;
 //
-// Tuning: "BubScore等级fnt", "BubScore分数fnt", "BubScore高分fnt" (font specs).
+// Tuning: "BubScore等级fnt", "BubScore分数fnt", "BubScore高分fnt" (font styles).
 // Dependencies: qvwidgets, My, GameData (runLv, lvScore, star).
 // Main thread only.
 #pragma once

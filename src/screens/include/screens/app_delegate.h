@@ -23,8 +23,12 @@
 //   2. the scenes (their exits, the exit functions)
 //   3. a save still waiting for its frame is written
 //   4. the engine: schedules, listeners, caches, audio, the key-value store
+//   5. what the launch set up: the framework's start-up (Back listener, seams,
+//      configuration), the play field's routes, the newest scene
+//   6. the saved state object (its record is on disk by step 3)
 // Nothing is left for the statics destroyed at exit, so their order does not
-// matter; the program closes the log after this.
+// matter, and a later launch in the same process starts afresh; the program
+// closes the log after this.
 //
 //   AppDelegate app;
 //   app.applicationDidFinishLaunching();     // the main menu runs from the next frame

@@ -87,7 +87,7 @@ protected:
 
 private:
     QVMenu* addButton(int number, int tag);      // "p2-%02d.png1" at its layout place, z 0
-    QVLabel* addLabel(const char* specKey, hx::Node* at);  // a font-spec label at the node's position + the spec's offset
+    QVLabel* addLabel(const char* styleKey, hx::Node* at);  // a label in a font style at the node's position + the style's offset
 
     int heartShownExtra_ = 0;                    // hearts shown above the record while minusHeart's loss plays
 };

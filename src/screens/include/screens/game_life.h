@@ -65,7 +65,7 @@ private:
     void addBackground();                       // the snapshot below, darkened
     hx::Node* addPicture(const std::string& name);  // a picture placed relative to the panel
     void addButton(int number, int tag);        // "p11-%02d.png1" relative to the panel
-    QVLabel* addLabel(const char* specKey, const char* spot, bool centred);  // a font-spec label at its spot + the spec's offset
+    QVLabel* addLabel(const char* styleKey, const char* spot, bool centred);  // a label in a font style at its spot + the style's offset
     void refill();                              // the refill button's work
 
     hx::Node* panel_ = nullptr;                 // "p11-01.png1": every piece is placed relative to it

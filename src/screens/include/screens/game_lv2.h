@@ -34,7 +34,7 @@
 #include "qvframework/back_key.h"         // Required for: QVBackHandler (the back key)
 #include "qvframework/scene_stack.h"      // Required for: QVScene, QV_CREATE_SCENE
 #include "qvwidgets/page_view.h"          // Required for: QVPageViewDelegate
-#include "screens/my.h"                   // Required for: My::IFnt (the font specs)
+#include "state/my.h"                     // Required for: My::IFnt (the font styles)
 
 class QVLabel;
 class QVMenu;

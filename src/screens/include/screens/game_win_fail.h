@@ -79,7 +79,7 @@ private:
     void addTitle(bool win);                       // the title: stretched in with bursts (win) or faded in (fail)
     hx::Node* addPicture(const std::string& name);  // a layout picture placed relative to the panel, z 0
     void addButton(int picture, int tag);          // "p9-%02d.png1" placed relative to the panel
-    QVLabel* addLabel(const char* specKey, const char* spot, bool centred, const char* offsetKey);  // a font-spec label at its spot + the offset spec's offset
+    QVLabel* addLabel(const char* styleKey, const char* spot, bool centred, const char* offsetKey);  // a label in a font style at its spot + the offset read from offsetKey
     void settleFail();                             // labels, retry button, hearts, heartLost, coinGain
     void settleWin();                              // labels, stars, payment, buttons, lvStar, the next level
     void addStars(int stars);                      // the water-filled stars and their bursts

@@ -1,3 +1,3 @@
-// screens/screens.h - the game's screens and what they share: the saved game
-// state (GameData) and the screen helpers (My). One header per module.
+// screens/screens.h - the game's screens, one header per module. What they
+// share with the play field (GameData, the My helpers) is in "state/".
 #pragma once

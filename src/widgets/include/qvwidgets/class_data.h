@@ -2,10 +2,11 @@
 // state that the framework must read or change: the director's scene
 // bookkeeping, touches, touch listeners, transitions and the loaded textures.
 //
-// Where the engine hands out its own field by reference (the next scene, the
-// cleanup flag, a listener's claimed touches) the accessor returns that
-// reference, and writing through it changes the engine. Where the engine only
-// offers a getter, the accessor returns the value, read only.
+// Where the engine hands out its own field by reference (a listener's claimed
+// touches) the accessor returns that reference, and writing through it changes
+// the engine. Where the engine offers a setter (the next scene, the cleanup
+// flag) the accessor has one too; where it only offers a getter, the accessor
+// returns the value, read only.
 // Not offered, because hxengine keeps no such field or keeps it private with
 // no accessor: getConfigFileList and getRelateData (the armature data manager keeps
 // neither a list of loaded configuration files nor a relative-data map).
@@ -13,7 +14,7 @@
 // Dependencies: hxengine (director, event_dispatcher, touch, transition).
 // Main thread only; the results are valid while the engine objects live.
 //
-//   hx::Scene*& next = QVClassDataGetter::getSceneNext();
+//   hx::Scene* next = QVClassDataGetter::getSceneNext();
 //   auto* l = QVClassDataGetter::getSceneGraphPriorityOneByOneListener(button);
 //   if (l) QVClassDataGetter::getClaimedTouches(l).clear();  // hand the touch over
 #pragma once
@@ -39,9 +40,11 @@ class QVClassDataGetter {
 public:
     // Scenes (hx::Director)
     static hx::Scene* getSceneRunning();                      // the running scene, or null (read only)
-    static hx::Scene*& getSceneNext();                        // the scene that runs from the next frame on, or null; writable
+    static hx::Scene* getSceneNext();                         // the scene that runs from the next frame on, or null
+    static void setSceneNext(hx::Scene* scene);               // null drops the pending change; else a scene on the stack
     static const std::vector<hx::Scene*>& getSceneStack();    // bottom first (read only)
-    static bool& getSceneSendCleanupFlag();                   // whether the outgoing scene is cleaned up; writable
+    static bool getSceneSendCleanupFlag();                    // whether the outgoing scene is cleaned up
+    static void setSceneSendCleanupFlag(bool cleanup);
     static hx::Scene* getTransitionInScene(const hx::TransitionScene* transition);  // the scene it brings in; null for a null transition
 
     // Textures (hx::TextureCache)

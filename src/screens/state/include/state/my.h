@@ -1,4 +1,4 @@
-// screens/my.h - the screens' toolbox: composite tuning values, bitmap-font
+// state/my.h - the screens' toolbox: composite tuning values, bitmap-font
 // number labels, placement, the recurring animations and the sounds.
 //
 // Tuning readers take a key of the default section of "qv.ini" (GBK bytes)
@@ -8,8 +8,8 @@
 // where they run them, return their length in seconds. Sounds are named
 // relative to "music/".
 //
-//   My::IFnt spec("Win分数字体");          // size, offset and colour of a label
-//   QVLabel* score = My::fnt(spec, qv_vsAt(0.5f, 0.8f));
+//   My::IFnt style("Win分数字体");         // size, offset and colour of a label
+//   QVLabel* score = My::fnt(style, qv_vsAt(0.5f, 0.8f));
 //   float t = My::pop3(button, 0.2f, 10);  // pop in after 0.2 s
 //
 // Dependencies: qvcore (INI store), qvframework (geometry), qvwidgets
@@ -36,7 +36,7 @@ class QVScrollView;
 
 namespace My {
 
-// A font spec: wanted text height in points, offset, colour.
+// A font style: wanted text height in points, offset, colour.
 struct IFnt {
     int size = 0;
     hx::Vec2 offset;
@@ -55,7 +55,7 @@ void iptr(int* values, int count, const std::string& key);     // `count` number
 
 // [SECTION] Labels (autoreleased, not added to a parent)
 QVLabel* fnt(const std::string& text, int size, hx::Vec2 position, hx::Color3B color);  // e-32 below 48, e-64 below 96, else e-128, scaled to size
-QVLabel* fnt(const IFnt& spec, hx::Vec2 at);                     // empty text; position = spec offset + at
+QVLabel* fnt(const IFnt& style, hx::Vec2 at);                    // empty text; position = style offset + at
 QVLabel* fnt(const std::string& key, hx::Vec2 at);               // fnt(IFnt(key), at)
 void fntStr(QVLabel* label, int n);                              // text "%d" of n
 void fntStr(QVLabel* label, const char* format, int n);          // text of n in the format ("%d", "+%d")

@@ -7,7 +7,7 @@
 #include "engine/sprite.h"
 #include "qvframework/geometry.h"
 #include "qvwidgets/composite_actions.h"
-#include "screens/my.h"
+#include "state/my.h"
 
 namespace My {
 

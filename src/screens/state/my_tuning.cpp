@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "qvcore/ini.h"
-#include "screens/my.h"
+#include "state/my.h"
 
 namespace My {
 

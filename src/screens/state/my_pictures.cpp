@@ -12,7 +12,7 @@
 #include "qvwidgets/qv_particle.h"
 #include "qvwidgets/qv_sprite.h"
 #include "qvwidgets/shaders.h"
-#include "screens/my.h"
+#include "state/my.h"
 
 namespace My {
 

@@ -1,6 +1,6 @@
 // GameData: the saved record, its defaults, loading once and the coalesced save.
 
-#include "screens/game_data.h"
+#include "state/game_data.h"
 
 #include <bit>      // Required for: std::endian (the record is stored as the host lays it out)
 #include <cstddef>  // Required for: offsetof

@@ -5,7 +5,7 @@
 #include "qvwidgets/qv_label.h"
 #include "qvwidgets/qv_layer.h"
 #include "qvwidgets/scroll_view.h"
-#include "screens/my.h"
+#include "state/my.h"
 
 namespace My {
 
@@ -18,7 +18,7 @@ QVLabel* fnt(const std::string& text, int size, hx::Vec2 position, hx::Color3B c
     return label;
 }
 
-QVLabel* fnt(const IFnt& spec, hx::Vec2 at) { return fnt("", spec.size, spec.offset + at, spec.color); }
+QVLabel* fnt(const IFnt& style, hx::Vec2 at) { return fnt("", style.size, style.offset + at, style.color); }
 
 QVLabel* fnt(const std::string& key, hx::Vec2 at) { return fnt(IFnt(key), at); }
 

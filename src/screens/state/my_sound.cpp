@@ -4,8 +4,8 @@
 #include "engine/sprite.h"
 #include "qvcore/text.h"
 #include "qvwidgets/sound_player.h"
-#include "screens/game_data.h"
-#include "screens/my.h"
+#include "state/game_data.h"
+#include "state/my.h"
 
 namespace My {
 

@@ -1,4 +1,4 @@
-// screens/game_data.h - the saved game state and the screens' hand-over fields
+// state/game_data.h - the saved game state and the screens' hand-over fields
 //
 // GameData is the one process-wide object holding everything the game
 // remembers (the 3444-byte GameRecord, stored under "data" through
@@ -18,8 +18,8 @@
 // the whole record is written and the key-value store flushed. Any number of
 // saves within a frame give one write of the state at its end.
 //
-// Lifetime: created by the first getInstance() and kept until the process
-// ends. Dependencies: qvcore (INI), qvframework (persistence), hxengine
+// Lifetime: created by the first getInstance() and dropped by the
+// application's shut-down (AppDelegate), after its last write. Dependencies: qvcore (INI), qvframework (persistence), hxengine
 // (Ref, Director, Scheduler, UserDefault). Main thread only.
 //
 //   GameData* gd = GameData::getInstance();
@@ -85,7 +85,7 @@ public:
     int tutorialCount() const;        // set entries among tutorialDone[0..4] (the tutorials are completed in order)
     GameRecord& record() { return *this; }                     // the stored bytes, as one block
     const GameRecord& record() const { return *this; }
-    static void purgeInstance();      // FOR TESTS AND TOOLS: drops the object (and a pending write); the next getInstance() loads again
+    static void purgeInstance();      // drops the object (and a pending write); the next getInstance() loads again. The application's shut-down; tests and tools without one
     static void writePending();       // a write still waiting for its frame is done now (the application's shut-down: no frame comes)
 
     // Runtime hand-over fields (never stored)
