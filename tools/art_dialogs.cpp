@@ -55,12 +55,7 @@ void speakerIcon(cairo_t* cr, double cx, double cy, double s) {
     for (double r : {0.45, 0.8}) {
         cairo_new_sub_path(cr);
         cairo_arc(cr, cx - 0.05 * s, cy, r * s, -kPi / 4, kPi / 4);
-        paintWith(cr, kInk);
-        cairo_set_line_width(cr, 0.22 * s);
-        cairo_stroke_preserve(cr);
-        paintWith(cr, kWhite);
-        cairo_set_line_width(cr, 0.12 * s);
-        cairo_stroke(cr);
+        inkedStroke(cr, kWhite, 0.22 * s, 0.12 * s);
     }
 }
 
@@ -69,12 +64,7 @@ void undoIcon(cairo_t* cr, double cx, double cy, double s) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy + 0.1 * s, 0.6 * s, -kPi, 0.5 * kPi);
-    paintWith(cr, kInk);
-    cairo_set_line_width(cr, 0.42 * s);
-    cairo_stroke_preserve(cr);
-    paintWith(cr, kOrange);
-    cairo_set_line_width(cr, 0.24 * s);
-    cairo_stroke(cr);
+    inkedStroke(cr, kOrange, 0.42 * s, 0.24 * s);
     cairo_move_to(cr, cx - 1.0 * s, cy + 0.05 * s);
     cairo_line_to(cr, cx - 0.6 * s, cy - 0.5 * s);
     cairo_line_to(cr, cx - 0.2 * s, cy + 0.05 * s);
@@ -270,12 +260,7 @@ void addPause(PictureList& b) {
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_move_to(cr, kPauseX - 30, kSoundY - 30);
         cairo_line_to(cr, kPauseX + 30, kSoundY + 30);
-        paintWith(cr, kInk);
-        cairo_set_line_width(cr, 16);
-        cairo_stroke_preserve(cr);
-        paintWith(cr, kRed);
-        cairo_set_line_width(cr, 9);
-        cairo_stroke(cr);
+        inkedStroke(cr, kRed, 16, 9);
     });
     b.layout("p13-07.png", [](cairo_t* cr) {
         button(cr, kPauseX, down(470), 340, 90, kGreen, nullptr, kButtonText);

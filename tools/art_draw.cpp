@@ -53,6 +53,15 @@ void outlined(cairo_t* cr, Rgb fill, Rgb line, double width) {
     cairo_stroke(cr);
 }
 
+void inkedStroke(cairo_t* cr, Rgb colour, double outer, double inner) {
+    paintWith(cr, kInk);
+    cairo_set_line_width(cr, outer);
+    cairo_stroke_preserve(cr);
+    paintWith(cr, colour);
+    cairo_set_line_width(cr, inner);
+    cairo_stroke(cr);
+}
+
 //------------------------------------------------------------------------------
 // [SECTION] Pieces of the panels and dialogs
 //------------------------------------------------------------------------------

@@ -98,12 +98,7 @@ void padlock(cairo_t* cr, double cx, double cy) {
     cairo_line_to(cr, cx - 21, top + 21);
     cairo_arc(cr, cx, top + 21, 21, kPi, 2 * kPi);
     cairo_line_to(cr, cx + 21, bodyY - 20);
-    paintWith(cr, kInk);
-    cairo_set_line_width(cr, 15);
-    cairo_stroke_preserve(cr);
-    paintWith(cr, {205, 208, 222});
-    cairo_set_line_width(cr, 7);
-    cairo_stroke(cr);
+    inkedStroke(cr, {205, 208, 222}, 15, 7);
     roundRect(cr, cx, bodyY, 64, 54, 10);
     outlined(cr, kGold, kInk, 6);
     roundRect(cr, cx, bodyY - 15, 48, 8, 4);
@@ -212,12 +207,7 @@ void drawTitle(cairo_t* cr) {
                 cairo_stroke_preserve(cr);
                 cairo_fill(cr);
             } else if (pass == 1) {
-                paintWith(cr, kInk);
-                cairo_set_line_width(cr, 20);
-                cairo_stroke_preserve(cr);
-                paintWith(cr, kWhite);
-                cairo_set_line_width(cr, 8);
-                cairo_stroke(cr);
+                inkedStroke(cr, kWhite, 20, 8);
             } else {
                 paintWith(cr, colours[i]);
                 cairo_fill(cr);
@@ -355,12 +345,7 @@ void addMainMenu(PictureList& b) {
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_move_to(cr, kSoundX - 27, kSmallY - 27);
         cairo_line_to(cr, kSoundX + 27, kSmallY + 27);
-        paintWith(cr, kInk);
-        cairo_set_line_width(cr, 15);
-        cairo_stroke_preserve(cr);
-        paintWith(cr, kRed);
-        cairo_set_line_width(cr, 8);
-        cairo_stroke(cr);
+        inkedStroke(cr, kRed, 15, 8);
     });
     b.layout("p1-10.png", [](cairo_t* cr) {  // help: a question mark
         roundButton(cr, 1030, kSmallY, kSmallR, kGreen, [cr] { caption(cr, "?", 1030, kSmallY, 46, kWhite, {.outlinePerSize = kMenuOutline}); });

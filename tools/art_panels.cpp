@@ -43,12 +43,7 @@ void lockIcon(cairo_t* cr, double cx, double cy, double s) {
     cairo_line_to(cr, cx + 0.5 * s, cy + 0.1 * s);
     cairo_move_to(cr, cx - 0.5 * s, cy + 0.1 * s);
     cairo_line_to(cr, cx - 0.5 * s, cy - 0.2 * s);
-    paintWith(cr, kInk);
-    cairo_set_line_width(cr, 0.34 * s);
-    cairo_stroke_preserve(cr);
-    paintWith(cr, {200, 200, 215});
-    cairo_set_line_width(cr, 0.18 * s);
-    cairo_stroke(cr);
+    inkedStroke(cr, {200, 200, 215}, 0.34 * s, 0.18 * s);
     roundRect(cr, cx, cy + 0.45 * s, 1.4 * s, 1.0 * s, 0.15 * s);
     outlined(cr, kGold, kInk, 3);
     circle(cr, cx, cy + 0.4 * s, 0.14 * s);
@@ -174,12 +169,7 @@ void addHeartBar(PictureList& b) {
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_move_to(cr, 1075 - 22, kBarY - 22);
         cairo_line_to(cr, 1075 + 22, kBarY + 22);
-        paintWith(cr, kInk);
-        cairo_set_line_width(cr, 13);
-        cairo_stroke_preserve(cr);
-        paintWith(cr, kRed);
-        cairo_set_line_width(cr, 7);
-        cairo_stroke(cr);
+        inkedStroke(cr, kRed, 13, 7);
     });
 }
 
@@ -263,12 +253,7 @@ void boosterIcon(cairo_t* cr, int kind, double cx, double cy) {
         cairo_move_to(cr, cx - 22, cy + 20);
         cairo_line_to(cr, cx + 8, cy - 2);
         cairo_line_to(cr, cx - 10, cy - 18);
-        paintWith(cr, kInk);
-        cairo_set_line_width(cr, 9);
-        cairo_stroke_preserve(cr);
-        paintWith(cr, kWhite);
-        cairo_set_line_width(cr, 4);
-        cairo_stroke(cr);
+        inkedStroke(cr, kWhite, 9, 4);
         cairo_move_to(cr, cx - 18, cy - 26);
         cairo_line_to(cr, cx - 2, cy - 24);
         cairo_line_to(cr, cx - 10, cy - 10);

@@ -347,12 +347,7 @@ SheetImage drawSwapButton() {
         const double a0 = side > 0 ? 1.1 * kPi : 0.1 * kPi;
         cairo_new_sub_path(cr);
         cairo_arc(cr, kSwapX, down(kSwapY), 15, a0, a0 + 0.75 * kPi);
-        paintWith(cr, kInk);
-        cairo_set_line_width(cr, 9);
-        cairo_stroke_preserve(cr);
-        paintWith(cr, kWhite);
-        cairo_set_line_width(cr, 5);
-        cairo_stroke(cr);
+        inkedStroke(cr, kWhite, 9, 5);
         const double a1 = a0 + 0.75 * kPi, tx = kSwapX + 15 * std::cos(a1), ty = down(kSwapY) + 15 * std::sin(a1);
         const double nx = -std::sin(a1), ny = std::cos(a1);  // direction of travel
         cairo_move_to(cr, tx + nx * 9, ty + ny * 9);
