@@ -550,14 +550,9 @@ bool art_buildDialogs(const AssetsContext& ctx, std::string& error) {
     const std::vector<SheetPicture> pictures = artDialogs_pictures();
     std::vector<SheetPicture> dialogs, help;
     for (const SheetPicture& p : pictures) (isHelp(p) ? help : dialogs).push_back(p);
-    std::vector<SheetPage> dialogPages, helpPages;
-    if (!sheet_pack(dialogs, dialogPages, error) || !sheet_pack(help, helpPages, error)) {
-        error = "dialogs sheet: " + error;
-        return false;
-    }
     const std::string composites = ctx.outDir + "../composites/";
     if (!assets_makeDir(ctx.outDir, error) || !assets_makeDir(composites, error)) return false;
-    if (!sheet_write(dialogPages, ctx.outDir, "dialogs", ctx.written, error) || !sheet_write(helpPages, ctx.outDir, "help", ctx.written, error))
+    if (!sheet_packAndWrite(dialogs, ctx.outDir, "dialogs", ctx.written, error) || !sheet_packAndWrite(help, ctx.outDir, "help", ctx.written, error))
         return false;
     return writeComposites(pictures, composites, error);
 }

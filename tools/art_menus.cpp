@@ -841,14 +841,9 @@ bool art_buildMenus(const AssetsContext& ctx, std::string& error) {
         const bool mapArtFrame = !p.layout && p.image.width == kMW && p.image.height == kMH;
         (mapArtFrame ? maps : rest).push_back(p);
     }
-    std::vector<SheetPage> mapPages, menuPages;
-    if (!sheet_pack(maps, mapPages, error) || !sheet_pack(rest, menuPages, error)) {
-        error = "menus sheet: " + error;
-        return false;
-    }
     const std::string composites = ctx.outDir + "../composites/";
     if (!assets_makeDir(composites, error)) return false;
-    if (!sheet_write(mapPages, ctx.outDir, "map", ctx.written, error) || !sheet_write(menuPages, ctx.outDir, "menus", ctx.written, error))
+    if (!sheet_packAndWrite(maps, ctx.outDir, "map", ctx.written, error) || !sheet_packAndWrite(rest, ctx.outDir, "menus", ctx.written, error))
         return false;
     const std::vector<SheetPicture> bar = artPanels_pictures();
     return mainMenuComposite(all, composites, error) && mapComposites(all, bar, composites, error) &&

@@ -502,12 +502,7 @@ std::vector<SheetPicture> artPanels_pictures() {
 
 bool art_buildPanels(const AssetsContext& ctx, std::string& error) {
     const std::vector<SheetPicture> pictures = artPanels_pictures();
-    std::vector<SheetPage> pages;
-    if (!sheet_pack(pictures, pages, error)) {
-        error = "panels sheet: " + error;
-        return false;
-    }
     if (!assets_makeDir(ctx.outDir, error) || !assets_makeDir(ctx.outDir + "../composites/", error)) return false;
-    if (!sheet_write(pages, ctx.outDir, "panels", ctx.written, error)) return false;
+    if (!sheet_packAndWrite(pictures, ctx.outDir, "panels", ctx.written, error)) return false;
     return writeComposites(pictures, ctx.outDir + "../composites/", error);
 }

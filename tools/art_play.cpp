@@ -854,15 +854,6 @@ bool writeComposites(const AssetsContext& ctx, const Library& lib, std::string& 
            sheet_savePng(dialogScreen(lib, {"p7-11.png", "p7-08.png", "p7-09.png", "p7-10.png"}), dir + "prop.png", error);
 }
 
-bool packSheet(const AssetsContext& ctx, const std::vector<SheetPicture>& pics, const std::string& base, std::string& error) {
-    std::vector<SheetPage> pages;
-    if (!sheet_pack(pics, pages, error)) {
-        error = base + " sheet: " + error;
-        return false;
-    }
-    return sheet_write(pages, ctx.outDir, base, ctx.written, error);
-}
-
 void append(std::vector<SheetPicture>& to, const std::vector<SheetPicture>& from) { to.insert(to.end(), from.begin(), from.end()); }
 
 }  // namespace
@@ -883,7 +874,8 @@ bool art_buildPlay(const AssetsContext& ctx, std::string& error) {
         if (ctx.written) ctx.written->push_back(p.name);
     }
     const std::vector<SheetPicture> play = playSheetPictures(), dialogs = dialogSheetPictures();
-    if (!packSheet(ctx, play, "play", error) || !packSheet(ctx, dialogs, "play_dialogs", error)) return false;
+    if (!sheet_packAndWrite(play, ctx.outDir, "play", ctx.written, error) || !sheet_packAndWrite(dialogs, ctx.outDir, "play_dialogs", ctx.written, error))
+        return false;
     append(lib.all, play);
     append(lib.all, dialogs);
     append(lib.all, artBoard_pictures());
