@@ -257,10 +257,7 @@ void addPause(PictureList& b) {
     });
     // The sound-off mark: a slash symmetric about the sound button's centre.
     b.layout("p13-06.png", [](cairo_t* cr) {
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_move_to(cr, kPauseX - 30, kSoundY - 30);
-        cairo_line_to(cr, kPauseX + 30, kSoundY + 30);
-        inkedStroke(cr, kRed, 16, 9);
+        soundOffSlash(cr, kPauseX, kSoundY, 30, 16, 9);
     });
     b.layout("p13-07.png", [](cairo_t* cr) {
         button(cr, kPauseX, down(470), 340, 90, kGreen, nullptr, kButtonText);

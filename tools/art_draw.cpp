@@ -158,6 +158,13 @@ void gemIcon(cairo_t* cr, double cx, double cy, double r) {
     cairo_stroke(cr);
 }
 
+void soundOffSlash(cairo_t* cr, double cx, double cy, double half, double outer, double inner) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, cx - half, cy - half);
+    cairo_line_to(cr, cx + half, cy + half);
+    inkedStroke(cr, kRed, outer, inner);
+}
+
 //------------------------------------------------------------------------------
 // [SECTION] Captions
 //------------------------------------------------------------------------------

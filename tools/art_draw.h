@@ -99,6 +99,7 @@ void shine(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha
 void heartIcon(cairo_t* cr, double cx, double cy, double s);  // the red heart with a shine, about 2s wide
 void coinIcon(cairo_t* cr, double cx, double cy, double r);   // a gold coin with a star, radius r
 void gemIcon(cairo_t* cr, double cx, double cy, double r);    // a cut cyan gem about 2r wide
+void soundOffSlash(cairo_t* cr, double cx, double cy, double half, double outer, double inner);  // the red ink-edged slash over a sound button, top left to bottom right, `half` each way; widths as inkedStroke
 
 //------------------------------------------------------------------------------
 // [SECTION] Captions

@@ -342,10 +342,7 @@ void addMainMenu(PictureList& b) {
         });
     });
     b.layout("p1-09.png", [](cairo_t* cr) {  // sound off: a red slash, centred on the sound button
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_move_to(cr, kSoundX - 27, kSmallY - 27);
-        cairo_line_to(cr, kSoundX + 27, kSmallY + 27);
-        inkedStroke(cr, kRed, 15, 8);
+        soundOffSlash(cr, kSoundX, kSmallY, 27, 15, 8);
     });
     b.layout("p1-10.png", [](cairo_t* cr) {  // help: a question mark
         roundButton(cr, 1030, kSmallY, kSmallR, kGreen, [cr] { caption(cr, "?", 1030, kSmallY, 46, kWhite, {.outlinePerSize = kMenuOutline}); });

@@ -166,10 +166,7 @@ void addHeartBar(PictureList& b) {
         cairo_stroke(cr);
     });
     b.layout("p2-21.png", [](cairo_t* cr) {  // sound off: a red slash, same centre as p2-20
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_move_to(cr, 1075 - 22, kBarY - 22);
-        cairo_line_to(cr, 1075 + 22, kBarY + 22);
-        inkedStroke(cr, kRed, 13, 7);
+        soundOffSlash(cr, 1075, kBarY, 22, 13, 7);
     });
 }
 
