@@ -510,22 +510,18 @@ bool writeHelp(const std::vector<SheetPicture>& pics, const std::string& path, s
 
 bool writeComposites(const std::vector<SheetPicture>& pics, const std::string& dir, std::string& error) {
     const std::vector<std::string> packs = {"p10-04.png", "p10-05.png", "p10-06.png", "p10-07.png"};
-    auto with = [](std::vector<std::string> x, const std::vector<std::string>& y) {
-        x.insert(x.end(), y.begin(), y.end());
-        return x;
-    };
-    const std::vector<std::string> shop = with({"p10-01.png", "p10-02.png"}, packs);
+    const std::vector<std::string> shop = joined({"p10-01.png", "p10-02.png"}, packs);
     const std::vector<std::string> lack = {"p12-01.png", "p12-02.png"};
     const std::vector<std::string> pause = {"p13-01.png", "p13-02.png", "p13-03.png", "p13-04.png", "p13-05.png", "p13-07.png", "p13-08.png"};
-    return writeComposite(pics, with(shop, {"p10-03.png"}), dir + "shop_coins.png", error, 0) &&
-           writeComposite(pics, with(shop, {"p10-08.png"}), dir + "shop_gems.png", error, 1) &&
-           writeComposite(pics, with(lack, {"p12-05.png", "p12-06.png"}), dir + "lack_coins.png", error) &&
-           writeComposite(pics, with(lack, {"p12-03.png", "p12-04.png"}), dir + "lack_gems.png", error) &&
+    return writeComposite(pics, joined(shop, {"p10-03.png"}), dir + "shop_coins.png", error, 0) &&
+           writeComposite(pics, joined(shop, {"p10-08.png"}), dir + "shop_gems.png", error, 1) &&
+           writeComposite(pics, joined(lack, {"p12-05.png", "p12-06.png"}), dir + "lack_coins.png", error) &&
+           writeComposite(pics, joined(lack, {"p12-03.png", "p12-04.png"}), dir + "lack_gems.png", error) &&
            writeComposite(pics, pause, dir + "pause.png", error) &&
-           writeComposite(pics, with(pause, {"p13-06.png"}), dir + "pause_muted.png", error) &&
-           writeComposite(pics, with(lack, {"p13-09.png", "p13-10.png", "p13-11.png"}), dir + "confirm_skip.png", error) &&
-           writeComposite(pics, with(lack, {"p13-14.png", "p13-15.png"}), dir + "confirm_quit.png", error) &&
-           writeComposite(pics, with(lack, {"p13-16.png", "p13-10.png", "p13-11.png"}), dir + "confirm_restart.png", error) &&
+           writeComposite(pics, joined(pause, {"p13-06.png"}), dir + "pause_muted.png", error) &&
+           writeComposite(pics, joined(lack, {"p13-09.png", "p13-10.png", "p13-11.png"}), dir + "confirm_skip.png", error) &&
+           writeComposite(pics, joined(lack, {"p13-14.png", "p13-15.png"}), dir + "confirm_quit.png", error) &&
+           writeComposite(pics, joined(lack, {"p13-16.png", "p13-10.png", "p13-11.png"}), dir + "confirm_restart.png", error) &&
            writeHelp(pics, dir + "help.png", error);
 }
 
@@ -547,8 +543,8 @@ bool art_buildDialogs(const AssetsContext& ctx, std::string& error) {
     const std::vector<SheetPicture> pictures = artDialogs_pictures();
     std::vector<SheetPicture> dialogs, help;
     for (const SheetPicture& p : pictures) (isHelp(p) ? help : dialogs).push_back(p);
-    const std::string composites = ctx.outDir + "../composites/";
-    if (!assets_makeDir(ctx.outDir, error) || !assets_makeDir(composites, error)) return false;
+    std::string composites;
+    if (!assets_makeDir(ctx.outDir, error) || !assets_compositesDir(ctx, composites, error)) return false;
     if (!sheet_packAndWrite(dialogs, ctx.outDir, "dialogs", ctx.written, error) || !sheet_packAndWrite(help, ctx.outDir, "help", ctx.written, error))
         return false;
     return writeComposites(pictures, composites, error);

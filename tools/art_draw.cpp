@@ -239,4 +239,9 @@ void blitOver(SheetImage& dst, const SheetImage& src, int x, int y, int w, int h
         }
 }
 
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
 }  // namespace artdraw

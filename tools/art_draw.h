@@ -143,4 +143,6 @@ const SheetImage* findPicture(const std::vector<SheetPicture>& pics, const std::
 // larger of the two.
 void blitOver(SheetImage& dst, const SheetImage& src, int x, int y, int w = -1, int h = -1, bool mirror = false, double fade = 1.0);
 
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& then);  // the frames of a composite: a list several share, then its own
+
 }  // namespace artdraw

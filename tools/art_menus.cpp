@@ -838,8 +838,8 @@ bool art_buildMenus(const AssetsContext& ctx, std::string& error) {
         const bool mapArtFrame = !p.layout && p.image.width == kMW && p.image.height == kMH;
         (mapArtFrame ? maps : rest).push_back(p);
     }
-    const std::string composites = ctx.outDir + "../composites/";
-    if (!assets_makeDir(composites, error)) return false;
+    std::string composites;
+    if (!assets_compositesDir(ctx, composites, error)) return false;
     if (!sheet_packAndWrite(maps, ctx.outDir, "map", ctx.written, error) || !sheet_packAndWrite(rest, ctx.outDir, "menus", ctx.written, error))
         return false;
     const std::vector<SheetPicture> bar = artPanels_pictures();

@@ -471,19 +471,15 @@ bool writeBanners(const std::vector<SheetPicture>& pics, const std::string& path
 
 bool writeComposites(const std::vector<SheetPicture>& pics, const std::string& dir, std::string& error) {
     const std::vector<std::string> bar = {"p2-16.png", "p2-17.png", "p2-18.png"};
-    auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
-    };
     const std::vector<std::string> life = {"p11-01.png", "p11-02.png", "p11-03-02.png", "p11-03-03.png", "p11-03-04.png", "p11-03-05.png", "p11-04.png"};
     const std::vector<std::string> result = {"p9-01.png", "p9-05.png", "p9-09.png"};
-    std::vector<std::string> lv3 = with(bar, {"p4-01.png", "p4-01-03.png", "p4-02.png", "p4-03.png", "p4-04.png", "p4-08.png", "p4-12.png", "p4-14.png"});
-    return writeComposite(pics, with(bar, {"p2-19.png", "p2-20.png", "p2-21.png"}), false, dir + "heartbar.png", error) &&
-           writeComposite(pics, with(life, {"p11-03.png", "p11-03-01.png"}), true, dir + "hearts.png", error) &&
-           writeComposite(pics, with(life, {"p11-05.png", "p11-05-01.png"}), true, dir + "hearts_lack.png", error) &&
+    std::vector<std::string> lv3 = joined(bar, {"p4-01.png", "p4-01-03.png", "p4-02.png", "p4-03.png", "p4-04.png", "p4-08.png", "p4-12.png", "p4-14.png"});
+    return writeComposite(pics, joined(bar, {"p2-19.png", "p2-20.png", "p2-21.png"}), false, dir + "heartbar.png", error) &&
+           writeComposite(pics, joined(life, {"p11-03.png", "p11-03-01.png"}), true, dir + "hearts.png", error) &&
+           writeComposite(pics, joined(life, {"p11-05.png", "p11-05-01.png"}), true, dir + "hearts_lack.png", error) &&
            writeComposite(pics, lv3, false, dir + "levelstart.png", error) && writeBanners(pics, dir + "unlock.png", error) &&
-           writeComposite(pics, with(result, {"p9-02.png", "p9-02-01.png", "p9-06.png", "p9-07.png", "p9-03.png", "p9-04.png"}), true, dir + "result_win.png", error) &&
-           writeComposite(pics, with(result, {"p9-10.png", "p9-10-01.png", "p9-11.png"}), true, dir + "result_fail.png", error);
+           writeComposite(pics, joined(result, {"p9-02.png", "p9-02-01.png", "p9-06.png", "p9-07.png", "p9-03.png", "p9-04.png"}), true, dir + "result_win.png", error) &&
+           writeComposite(pics, joined(result, {"p9-10.png", "p9-10-01.png", "p9-11.png"}), true, dir + "result_fail.png", error);
 }
 
 }  // namespace
@@ -499,7 +495,8 @@ std::vector<SheetPicture> artPanels_pictures() {
 
 bool art_buildPanels(const AssetsContext& ctx, std::string& error) {
     const std::vector<SheetPicture> pictures = artPanels_pictures();
-    if (!assets_makeDir(ctx.outDir, error) || !assets_makeDir(ctx.outDir + "../composites/", error)) return false;
+    std::string composites;
+    if (!assets_makeDir(ctx.outDir, error) || !assets_compositesDir(ctx, composites, error)) return false;
     if (!sheet_packAndWrite(pictures, ctx.outDir, "panels", ctx.written, error)) return false;
-    return writeComposites(pictures, ctx.outDir + "../composites/", error);
+    return writeComposites(pictures, composites, error);
 }

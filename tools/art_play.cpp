@@ -845,8 +845,8 @@ SheetImage dialogScreen(const Library& lib, std::initializer_list<const char*> n
 }
 
 bool writeComposites(const AssetsContext& ctx, const Library& lib, std::string& error) {
-    const std::string dir = ctx.outDir + "../composites/";
-    if (!assets_makeDir(dir, error)) return false;
+    std::string dir;
+    if (!assets_compositesDir(ctx, dir, error)) return false;
     return sheet_savePng(playScreen(lib, false), dir + "play.png", error) && sheet_savePng(playScreen(lib, true), dir + "play_time.png", error) &&
            sheet_savePng(tutorialScreen(lib), dir + "play_tutorial.png", error) &&
            sheet_savePng(dialogScreen(lib, {"p8-01.png", "p8-02.png", "p8-04.png", "p8-03.png"}), dir + "continue.png", error) &&
