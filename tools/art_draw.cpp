@@ -53,8 +53,8 @@ void outlined(cairo_t* cr, Rgb fill, Rgb line, double width) {
     cairo_stroke(cr);
 }
 
-void inkedStroke(cairo_t* cr, Rgb colour, double outer, double inner) {
-    paintWith(cr, kInk);
+void inkedStroke(cairo_t* cr, Rgb colour, double outer, double inner, Rgb edge) {
+    paintWith(cr, edge);
     cairo_set_line_width(cr, outer);
     cairo_stroke_preserve(cr);
     paintWith(cr, colour);

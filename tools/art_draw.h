@@ -75,7 +75,7 @@ void circle(cairo_t* cr, double cx, double cy, double r);                       
 void starPath(cairo_t* cr, double cx, double cy, double outer, double inner);      // a five-pointed star, one point straight up
 void heartPath(cairo_t* cr, double cx, double cy, double s);                       // a heart about 2s wide and 1.9s high, centred on (cx, cy)
 void outlined(cairo_t* cr, Rgb fill, Rgb line = kInk, double width = 4);          // fills the current path, then strokes it (the path is used up)
-void inkedStroke(cairo_t* cr, Rgb colour, double outer, double inner);  // strokes the current path in ink `outer` wide, then in colour `inner` wide: a line with a dark edge (the path is used up)
+void inkedStroke(cairo_t* cr, Rgb colour, double outer, double inner, Rgb edge = kInk);  // strokes the current path in the edge colour `outer` wide, then in colour `inner` wide: a line with a dark edge (the path is used up)
 
 //------------------------------------------------------------------------------
 // [SECTION] Pieces of the panels and dialogs, centred on (cx, cy)

@@ -375,14 +375,10 @@ SheetImage drawShareButton() {
     cairo_t* cr = d.cr();
     roundButton(cr, kShareX, kShareY, {70, 180, 230});
     const double pts[3][2] = {{kShareX + 11, kShareY + 12}, {kShareX - 12, kShareY}, {kShareX + 11, kShareY - 12}};
-    for (double width : {9.0, 4.0}) {
-        cairo_move_to(cr, pts[0][0], down(pts[0][1]));
-        cairo_line_to(cr, pts[1][0], down(pts[1][1]));
-        cairo_line_to(cr, pts[2][0], down(pts[2][1]));
-        paintWith(cr, width > 5 ? kInk : kWhite);
-        cairo_set_line_width(cr, width);
-        cairo_stroke(cr);
-    }
+    cairo_move_to(cr, pts[0][0], down(pts[0][1]));
+    cairo_line_to(cr, pts[1][0], down(pts[1][1]));
+    cairo_line_to(cr, pts[2][0], down(pts[2][1]));
+    inkedStroke(cr, kWhite, 9, 4);
     for (const auto& p : pts) {
         disc(cr, p[0], p[1], 6.5);
         outlined(cr, kWhite, kInk, 2.5);
