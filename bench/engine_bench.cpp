@@ -8,8 +8,8 @@
 
 #include <SDL.h>
 
+#include "bench_stage.h"
 #include "engine/director.h"
-#include "engine/renderer.h"
 #include "engine/scene.h"
 
 namespace {
@@ -28,19 +28,13 @@ BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 void BM_EmptyFrameClear(benchmark::State& state) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    hx::Director& d = hx::Director::instance();
-    d.reset();
-    d.getView().setFrameSize(1280, 720);
-    d.getView().setDesignResolution(1280, 720, hx::ResolutionPolicy::NoBorder);
-    hx::Renderer renderer(sdl, &d.getView());
-    hx::Renderer::setCurrent(&renderer);
-    d.setRenderer(&renderer);
-    d.runWithScene(hx::Scene::create());
-    d.mainLoop(1 / 60.0f);
-    for (auto _ : state) d.mainLoop(1 / 60.0f);
-    d.reset();
-    d.setRenderer(nullptr);
-    hx::Renderer::setCurrent(nullptr);
+    {
+        BenchStage stage(sdl);
+        hx::Director& d = hx::Director::instance();
+        d.runWithScene(hx::Scene::create());
+        d.mainLoop(1 / 60.0f);
+        for (auto _ : state) d.mainLoop(1 / 60.0f);
+    }
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
 }

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_stage.h"
 #include "engine/director.h"
 #include "engine/label_ttf.h"
 #include "engine/particle_system.h"
-#include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
@@ -82,36 +82,26 @@ hx::Scene* busyScene(std::vector<hx::Sprite*>& turning) {
 }
 
 void runFrames(benchmark::State& state, SDL_Renderer* sdl, bool present) {
+    BenchStage stage(sdl);
     hx::Director& d = hx::Director::instance();
-    d.reset();
-    d.getView().setFrameSize(1280, 720);
-    d.getView().setDesignResolution(1280, 720, hx::ResolutionPolicy::NoBorder);
-    {
-        hx::Renderer renderer(sdl, &d.getView());
-        hx::Renderer::setCurrent(&renderer);
-        d.setRenderer(&renderer);
-        std::vector<hx::Sprite*> turning;
-        d.runWithScene(busyScene(turning));
-        for (int i = 0; i < 150; ++i) d.mainLoop(1 / 60.0f);  // the particles fill up
-        std::vector<double> ms;
-        float angle = 0;
-        for (auto _ : state) {
-            const auto t0 = std::chrono::steady_clock::now();
-            angle += 3;
-            for (size_t i = 0; i < turning.size(); ++i) turning[i]->setRotation(angle + static_cast<float>(i));
-            d.mainLoop(1 / 60.0f);
-            if (present) SDL_RenderPresent(sdl);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        }
-        std::sort(ms.begin(), ms.end());
-        if (!ms.empty()) {
-            state.counters["median_ms"] = ms[ms.size() / 2];
-            state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
-        }
-        d.reset();
-        d.setRenderer(nullptr);
+    std::vector<hx::Sprite*> turning;
+    d.runWithScene(busyScene(turning));
+    for (int i = 0; i < 150; ++i) d.mainLoop(1 / 60.0f);  // the particles fill up
+    std::vector<double> ms;
+    float angle = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        angle += 3;
+        for (size_t i = 0; i < turning.size(); ++i) turning[i]->setRotation(angle + static_cast<float>(i));
+        d.mainLoop(1 / 60.0f);
+        if (present) SDL_RenderPresent(sdl);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    hx::Renderer::setCurrent(nullptr);
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+    }
 }
 
 void BM_BusyFrameSoftware(benchmark::State& state) {

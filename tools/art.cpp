@@ -11,21 +11,16 @@
 #include "art_panels.h"    // Required for: art_buildPanels
 #include "art_menus.h"     // Required for: art_buildMenus
 #include "art_play.h"      // Required for: art_buildPlay
-#include "assets_build.h"  // Required for: AssetsContext, assets_buildArt, assets_makeDir
-#include "sheet_packer.h"  // Required for: sheet_pack, sheet_write, sheet_savePng
+#include "assets_build.h"  // Required for: AssetsContext, assets_buildArt, assets_makeDir, assets_compositesDir
+#include "sheet_packer.h"  // Required for: sheet_packAndWrite, sheet_savePng
 
 namespace {
 
 bool buildBoardSheet(const AssetsContext& ctx, std::string& error) {
     const std::vector<SheetPicture> pictures = artBoard_pictures();
-    std::vector<SheetPage> pages;
-    if (!sheet_pack(pictures, pages, error)) {
-        error = "board sheet: " + error;
-        return false;
-    }
-    if (!sheet_write(pages, ctx.outDir, "board", ctx.written, error)) return false;
-    const std::string composites = ctx.outDir + "../composites/";
-    if (!assets_makeDir(composites, error)) return false;
+    if (!sheet_packAndWrite(pictures, ctx.outDir, "board", ctx.written, error)) return false;
+    std::string composites;
+    if (!assets_compositesDir(ctx, composites, error)) return false;
     return sheet_savePng(artBoard_composite(pictures), composites + "board.png", error);
 }
 

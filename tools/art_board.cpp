@@ -297,13 +297,7 @@ SheetImage drawLauncherTube() {
     paintWith(cr, kMetalDark);
     cairo_fill(cr);
     cairo_arc(cr, x, y, 34, 0, 2 * kPi);  // ring
-    paintWith(cr, kMetalDark);
-    cairo_set_line_width(cr, 8);
-    cairo_stroke(cr);
-    cairo_arc(cr, x, y, 34, 0, 2 * kPi);
-    paintWith(cr, kMetalLight);
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
+    inkedStroke(cr, kMetalLight, 8, 4, kMetalDark);
     return d.image();
 }
 
@@ -313,13 +307,7 @@ SheetImage drawLauncherCover() {
     const double x = ARTBOARD_LAUNCHER_X, y = down(ARTBOARD_LAUNCHER_Y);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_arc(cr, x, y, 34, 0.2 * kPi, 0.8 * kPi);
-    paintWith(cr, kMetalDark);
-    cairo_set_line_width(cr, 9);
-    cairo_stroke(cr);
-    cairo_arc(cr, x, y, 34, 0.2 * kPi, 0.8 * kPi);
-    paintWith(cr, {250, 200, 70});
-    cairo_set_line_width(cr, 5);
-    cairo_stroke(cr);
+    inkedStroke(cr, {250, 200, 70}, 9, 5, kMetalDark);
     return d.image();
 }
 

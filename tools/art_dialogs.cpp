@@ -65,12 +65,7 @@ void speakerIcon(cairo_t* cr, double cx, double cy, double s) {
     for (double r : {0.45, 0.8}) {
         cairo_new_sub_path(cr);
         cairo_arc(cr, cx - 0.05 * s, cy, r * s, -kPi / 4, kPi / 4);
-        paintWith(cr, kInk);
-        cairo_set_line_width(cr, 0.22 * s);
-        cairo_stroke_preserve(cr);
-        paintWith(cr, kWhite);
-        cairo_set_line_width(cr, 0.12 * s);
-        cairo_stroke(cr);
+        inkedStroke(cr, kWhite, 0.22 * s, 0.12 * s);
     }
 }
 
@@ -79,12 +74,7 @@ void undoIcon(cairo_t* cr, double cx, double cy, double s) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy + 0.1 * s, 0.6 * s, -kPi, 0.5 * kPi);
-    paintWith(cr, kInk);
-    cairo_set_line_width(cr, 0.42 * s);
-    cairo_stroke_preserve(cr);
-    paintWith(cr, kOrange);
-    cairo_set_line_width(cr, 0.24 * s);
-    cairo_stroke(cr);
+    inkedStroke(cr, kOrange, 0.42 * s, 0.24 * s);
     cairo_move_to(cr, cx - 1.0 * s, cy + 0.05 * s);
     cairo_line_to(cr, cx - 0.6 * s, cy - 0.5 * s);
     cairo_line_to(cr, cx - 0.2 * s, cy + 0.05 * s);
@@ -277,15 +267,7 @@ void addPause(PictureList& b) {
     });
     // The sound-off mark: a slash symmetric about the sound button's centre.
     b.layout("p13-06.png", [](cairo_t* cr) {
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_move_to(cr, kPauseX - 30, kSoundY - 30);
-        cairo_line_to(cr, kPauseX + 30, kSoundY + 30);
-        paintWith(cr, kInk);
-        cairo_set_line_width(cr, 16);
-        cairo_stroke_preserve(cr);
-        paintWith(cr, kRed);
-        cairo_set_line_width(cr, 9);
-        cairo_stroke(cr);
+        soundOffSlash(cr, kPauseX, kSoundY, 30, 16, 9);
     });
     b.layout("p13-07.png", [](cairo_t* cr) {
         button(cr, kPauseX, down(470), 340, 90, kGreen, nullptr, kButtonText);
@@ -538,22 +520,18 @@ bool writeHelp(const std::vector<SheetPicture>& pics, const std::string& path, s
 
 bool writeComposites(const std::vector<SheetPicture>& pics, const std::string& dir, std::string& error) {
     const std::vector<std::string> packs = {"p10-04.png", "p10-05.png", "p10-06.png", "p10-07.png"};
-    auto with = [](std::vector<std::string> x, const std::vector<std::string>& y) {
-        x.insert(x.end(), y.begin(), y.end());
-        return x;
-    };
-    const std::vector<std::string> shop = with({"p10-01.png", "p10-02.png"}, packs);
+    const std::vector<std::string> shop = joined({"p10-01.png", "p10-02.png"}, packs);
     const std::vector<std::string> lack = {"p12-01.png", "p12-02.png"};
     const std::vector<std::string> pause = {"p13-01.png", "p13-02.png", "p13-03.png", "p13-04.png", "p13-05.png", "p13-07.png", "p13-08.png"};
-    return writeComposite(pics, with(shop, {"p10-03.png"}), dir + "shop_coins.png", error, 0) &&
-           writeComposite(pics, with(shop, {"p10-08.png"}), dir + "shop_gems.png", error, 1) &&
-           writeComposite(pics, with(lack, {"p12-05.png", "p12-06.png"}), dir + "lack_coins.png", error) &&
-           writeComposite(pics, with(lack, {"p12-03.png", "p12-04.png"}), dir + "lack_gems.png", error) &&
+    return writeComposite(pics, joined(shop, {"p10-03.png"}), dir + "shop_coins.png", error, 0) &&
+           writeComposite(pics, joined(shop, {"p10-08.png"}), dir + "shop_gems.png", error, 1) &&
+           writeComposite(pics, joined(lack, {"p12-05.png", "p12-06.png"}), dir + "lack_coins.png", error) &&
+           writeComposite(pics, joined(lack, {"p12-03.png", "p12-04.png"}), dir + "lack_gems.png", error) &&
            writeComposite(pics, pause, dir + "pause.png", error) &&
-           writeComposite(pics, with(pause, {"p13-06.png"}), dir + "pause_muted.png", error) &&
-           writeComposite(pics, with(lack, {"p13-09.png", "p13-10.png", "p13-11.png"}), dir + "confirm_skip.png", error) &&
-           writeComposite(pics, with(lack, {"p13-14.png", "p13-15.png"}), dir + "confirm_quit.png", error) &&
-           writeComposite(pics, with(lack, {"p13-16.png", "p13-10.png", "p13-11.png"}), dir + "confirm_restart.png", error) &&
+           writeComposite(pics, joined(pause, {"p13-06.png"}), dir + "pause_muted.png", error) &&
+           writeComposite(pics, joined(lack, {"p13-09.png", "p13-10.png", "p13-11.png"}), dir + "confirm_skip.png", error) &&
+           writeComposite(pics, joined(lack, {"p13-14.png", "p13-15.png"}), dir + "confirm_quit.png", error) &&
+           writeComposite(pics, joined(lack, {"p13-16.png", "p13-10.png", "p13-11.png"}), dir + "confirm_restart.png", error) &&
            writeHelp(pics, dir + "help.png", error);
 }
 
@@ -575,14 +553,9 @@ bool art_buildDialogs(const AssetsContext& ctx, std::string& error) {
     const std::vector<SheetPicture> pictures = artDialogs_pictures();
     std::vector<SheetPicture> dialogs, help;
     for (const SheetPicture& p : pictures) (isHelp(p) ? help : dialogs).push_back(p);
-    std::vector<SheetPage> dialogPages, helpPages;
-    if (!sheet_pack(dialogs, dialogPages, error) || !sheet_pack(help, helpPages, error)) {
-        error = "dialogs sheet: " + error;
-        return false;
-    }
-    const std::string composites = ctx.outDir + "../composites/";
-    if (!assets_makeDir(ctx.outDir, error) || !assets_makeDir(composites, error)) return false;
-    if (!sheet_write(dialogPages, ctx.outDir, "dialogs", ctx.written, error) || !sheet_write(helpPages, ctx.outDir, "help", ctx.written, error))
+    std::string composites;
+    if (!assets_makeDir(ctx.outDir, error) || !assets_compositesDir(ctx, composites, error)) return false;
+    if (!sheet_packAndWrite(dialogs, ctx.outDir, "dialogs", ctx.written, error) || !sheet_packAndWrite(help, ctx.outDir, "help", ctx.written, error))
         return false;
     return writeComposites(pictures, composites, error);
 }

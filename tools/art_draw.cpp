@@ -53,6 +53,15 @@ void outlined(cairo_t* cr, Rgb fill, Rgb line, double width) {
     cairo_stroke(cr);
 }
 
+void inkedStroke(cairo_t* cr, Rgb colour, double outer, double inner, Rgb edge) {
+    paintWith(cr, edge);
+    cairo_set_line_width(cr, outer);
+    cairo_stroke_preserve(cr);
+    paintWith(cr, colour);
+    cairo_set_line_width(cr, inner);
+    cairo_stroke(cr);
+}
+
 //------------------------------------------------------------------------------
 // [SECTION] Pieces of the panels and dialogs
 //------------------------------------------------------------------------------
@@ -149,6 +158,13 @@ void gemIcon(cairo_t* cr, double cx, double cy, double r) {
     cairo_stroke(cr);
 }
 
+void soundOffSlash(cairo_t* cr, double cx, double cy, double half, double outer, double inner) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, cx - half, cy - half);
+    cairo_line_to(cr, cx + half, cy + half);
+    inkedStroke(cr, kRed, outer, inner);
+}
+
 //------------------------------------------------------------------------------
 // [SECTION] Captions
 //------------------------------------------------------------------------------
@@ -221,6 +237,11 @@ void blitOver(SheetImage& dst, const SheetImage& src, int x, int y, int w, int h
             for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>((s[k] * a + o[k] * (255 - a) + 127) / 255);
             o[3] = static_cast<uint8_t>(std::max<int>(o[3], a));
         }
+}
+
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
 }
 
 }  // namespace artdraw

@@ -75,6 +75,7 @@ void circle(cairo_t* cr, double cx, double cy, double r);                       
 void starPath(cairo_t* cr, double cx, double cy, double outer, double inner);      // a five-pointed star, one point straight up
 void heartPath(cairo_t* cr, double cx, double cy, double s);                       // a heart about 2s wide and 1.9s high, centred on (cx, cy)
 void outlined(cairo_t* cr, Rgb fill, Rgb line = kInk, double width = 4);          // fills the current path, then strokes it (the path is used up)
+void inkedStroke(cairo_t* cr, Rgb colour, double outer, double inner, Rgb edge = kInk);  // strokes the current path in the edge colour `outer` wide, then in colour `inner` wide: a line with a dark edge (the path is used up)
 
 //------------------------------------------------------------------------------
 // [SECTION] Pieces of the panels and dialogs, centred on (cx, cy)
@@ -98,6 +99,7 @@ void shine(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha
 void heartIcon(cairo_t* cr, double cx, double cy, double s);  // the red heart with a shine, about 2s wide
 void coinIcon(cairo_t* cr, double cx, double cy, double r);   // a gold coin with a star, radius r
 void gemIcon(cairo_t* cr, double cx, double cy, double r);    // a cut cyan gem about 2r wide
+void soundOffSlash(cairo_t* cr, double cx, double cy, double half, double outer, double inner);  // the red ink-edged slash over a sound button, top left to bottom right, `half` each way; widths as inkedStroke
 
 //------------------------------------------------------------------------------
 // [SECTION] Captions
@@ -140,5 +142,7 @@ const SheetImage* findPicture(const std::vector<SheetPicture>& pics, const std::
 // to right and faded; what falls outside dst is cut. dst's alpha becomes the
 // larger of the two.
 void blitOver(SheetImage& dst, const SheetImage& src, int x, int y, int w = -1, int h = -1, bool mirror = false, double fade = 1.0);
+
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& then);  // the frames of a composite: a list several share, then its own
 
 }  // namespace artdraw

@@ -109,12 +109,7 @@ void padlock(cairo_t* cr, double cx, double cy) {
     cairo_line_to(cr, cx - 21, top + 21);
     cairo_arc(cr, cx, top + 21, 21, kPi, 2 * kPi);
     cairo_line_to(cr, cx + 21, bodyY - 20);
-    paintWith(cr, kInk);
-    cairo_set_line_width(cr, 15);
-    cairo_stroke_preserve(cr);
-    paintWith(cr, {205, 208, 222});
-    cairo_set_line_width(cr, 7);
-    cairo_stroke(cr);
+    inkedStroke(cr, {205, 208, 222}, 15, 7);
     roundRect(cr, cx, bodyY, 64, 54, 10);
     outlined(cr, kGold, kInk, 6);
     roundRect(cr, cx, bodyY - 15, 48, 8, 4);
@@ -223,12 +218,7 @@ void drawTitle(cairo_t* cr) {
                 cairo_stroke_preserve(cr);
                 cairo_fill(cr);
             } else if (pass == 1) {
-                paintWith(cr, kInk);
-                cairo_set_line_width(cr, 20);
-                cairo_stroke_preserve(cr);
-                paintWith(cr, kWhite);
-                cairo_set_line_width(cr, 8);
-                cairo_stroke(cr);
+                inkedStroke(cr, kWhite, 20, 8);
             } else {
                 paintWith(cr, colours[i]);
                 cairo_fill(cr);
@@ -363,15 +353,7 @@ void addMainMenu(PictureList& b) {
         });
     });
     b.layout("p1-09.png", [](cairo_t* cr) {  // sound off: a red slash, centred on the sound button
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_move_to(cr, kSoundX - 27, kSmallY - 27);
-        cairo_line_to(cr, kSoundX + 27, kSmallY + 27);
-        paintWith(cr, kInk);
-        cairo_set_line_width(cr, 15);
-        cairo_stroke_preserve(cr);
-        paintWith(cr, kRed);
-        cairo_set_line_width(cr, 8);
-        cairo_stroke(cr);
+        soundOffSlash(cr, kSoundX, kSmallY, 27, 15, 8);
     });
     b.layout("p1-10.png", [](cairo_t* cr) {  // help: a question mark
         roundButton(cr, 1030, kSmallY, kSmallR, kGreen, [cr] { caption(cr, "?", 1030, kSmallY, 46, kWhite, {.outlinePerSize = kMenuOutline}); });
@@ -867,14 +849,9 @@ bool art_buildMenus(const AssetsContext& ctx, std::string& error) {
         const bool mapArtFrame = !p.layout && p.image.width == kMW && p.image.height == kMH;
         (mapArtFrame ? maps : rest).push_back(p);
     }
-    std::vector<SheetPage> mapPages, menuPages;
-    if (!sheet_pack(maps, mapPages, error) || !sheet_pack(rest, menuPages, error)) {
-        error = "menus sheet: " + error;
-        return false;
-    }
-    const std::string composites = ctx.outDir + "../composites/";
-    if (!assets_makeDir(composites, error)) return false;
-    if (!sheet_write(mapPages, ctx.outDir, "map", ctx.written, error) || !sheet_write(menuPages, ctx.outDir, "menus", ctx.written, error))
+    std::string composites;
+    if (!assets_compositesDir(ctx, composites, error)) return false;
+    if (!sheet_packAndWrite(maps, ctx.outDir, "map", ctx.written, error) || !sheet_packAndWrite(rest, ctx.outDir, "menus", ctx.written, error))
         return false;
     const std::vector<SheetPicture> bar = artPanels_pictures();
     return mainMenuComposite(all, composites, error) && mapComposites(all, bar, composites, error) &&

@@ -52,12 +52,7 @@ void lockIcon(cairo_t* cr, double cx, double cy, double s) {
     cairo_line_to(cr, cx + 0.5 * s, cy + 0.1 * s);
     cairo_move_to(cr, cx - 0.5 * s, cy + 0.1 * s);
     cairo_line_to(cr, cx - 0.5 * s, cy - 0.2 * s);
-    paintWith(cr, kInk);
-    cairo_set_line_width(cr, 0.34 * s);
-    cairo_stroke_preserve(cr);
-    paintWith(cr, {200, 200, 215});
-    cairo_set_line_width(cr, 0.18 * s);
-    cairo_stroke(cr);
+    inkedStroke(cr, {200, 200, 215}, 0.34 * s, 0.18 * s);
     roundRect(cr, cx, cy + 0.45 * s, 1.4 * s, 1.0 * s, 0.15 * s);
     outlined(cr, kGold, kInk, 3);
     circle(cr, cx, cy + 0.4 * s, 0.14 * s);
@@ -180,15 +175,7 @@ void addHeartBar(PictureList& b) {
         cairo_stroke(cr);
     });
     b.layout("p2-21.png", [](cairo_t* cr) {  // sound off: a red slash, same centre as p2-20
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_move_to(cr, 1075 - 22, kBarY - 22);
-        cairo_line_to(cr, 1075 + 22, kBarY + 22);
-        paintWith(cr, kInk);
-        cairo_set_line_width(cr, 13);
-        cairo_stroke_preserve(cr);
-        paintWith(cr, kRed);
-        cairo_set_line_width(cr, 7);
-        cairo_stroke(cr);
+        soundOffSlash(cr, 1075, kBarY, 22, 13, 7);
     });
 }
 
@@ -272,12 +259,7 @@ void boosterIcon(cairo_t* cr, int kind, double cx, double cy) {
         cairo_move_to(cr, cx - 22, cy + 20);
         cairo_line_to(cr, cx + 8, cy - 2);
         cairo_line_to(cr, cx - 10, cy - 18);
-        paintWith(cr, kInk);
-        cairo_set_line_width(cr, 9);
-        cairo_stroke_preserve(cr);
-        paintWith(cr, kWhite);
-        cairo_set_line_width(cr, 4);
-        cairo_stroke(cr);
+        inkedStroke(cr, kWhite, 9, 4);
         cairo_move_to(cr, cx - 18, cy - 26);
         cairo_line_to(cr, cx - 2, cy - 24);
         cairo_line_to(cr, cx - 10, cy - 10);
@@ -498,19 +480,15 @@ bool writeBanners(const std::vector<SheetPicture>& pics, const std::string& path
 
 bool writeComposites(const std::vector<SheetPicture>& pics, const std::string& dir, std::string& error) {
     const std::vector<std::string> bar = {"p2-16.png", "p2-17.png", "p2-18.png"};
-    auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
-    };
     const std::vector<std::string> life = {"p11-01.png", "p11-02.png", "p11-03-02.png", "p11-03-03.png", "p11-03-04.png", "p11-03-05.png", "p11-04.png"};
     const std::vector<std::string> result = {"p9-01.png", "p9-05.png", "p9-09.png"};
-    std::vector<std::string> lv3 = with(bar, {"p4-01.png", "p4-01-03.png", "p4-02.png", "p4-03.png", "p4-04.png", "p4-08.png", "p4-12.png", "p4-14.png"});
-    return writeComposite(pics, with(bar, {"p2-19.png", "p2-20.png", "p2-21.png"}), false, dir + "heartbar.png", error) &&
-           writeComposite(pics, with(life, {"p11-03.png", "p11-03-01.png"}), true, dir + "hearts.png", error) &&
-           writeComposite(pics, with(life, {"p11-05.png", "p11-05-01.png"}), true, dir + "hearts_lack.png", error) &&
+    std::vector<std::string> lv3 = joined(bar, {"p4-01.png", "p4-01-03.png", "p4-02.png", "p4-03.png", "p4-04.png", "p4-08.png", "p4-12.png", "p4-14.png"});
+    return writeComposite(pics, joined(bar, {"p2-19.png", "p2-20.png", "p2-21.png"}), false, dir + "heartbar.png", error) &&
+           writeComposite(pics, joined(life, {"p11-03.png", "p11-03-01.png"}), true, dir + "hearts.png", error) &&
+           writeComposite(pics, joined(life, {"p11-05.png", "p11-05-01.png"}), true, dir + "hearts_lack.png", error) &&
            writeComposite(pics, lv3, false, dir + "levelstart.png", error) && writeBanners(pics, dir + "unlock.png", error) &&
-           writeComposite(pics, with(result, {"p9-02.png", "p9-02-01.png", "p9-06.png", "p9-07.png", "p9-03.png", "p9-04.png"}), true, dir + "result_win.png", error) &&
-           writeComposite(pics, with(result, {"p9-10.png", "p9-10-01.png", "p9-11.png"}), true, dir + "result_fail.png", error);
+           writeComposite(pics, joined(result, {"p9-02.png", "p9-02-01.png", "p9-06.png", "p9-07.png", "p9-03.png", "p9-04.png"}), true, dir + "result_win.png", error) &&
+           writeComposite(pics, joined(result, {"p9-10.png", "p9-10-01.png", "p9-11.png"}), true, dir + "result_fail.png", error);
 }
 
 }  // namespace
@@ -526,12 +504,8 @@ std::vector<SheetPicture> artPanels_pictures() {
 
 bool art_buildPanels(const AssetsContext& ctx, std::string& error) {
     const std::vector<SheetPicture> pictures = artPanels_pictures();
-    std::vector<SheetPage> pages;
-    if (!sheet_pack(pictures, pages, error)) {
-        error = "panels sheet: " + error;
-        return false;
-    }
-    if (!assets_makeDir(ctx.outDir, error) || !assets_makeDir(ctx.outDir + "../composites/", error)) return false;
-    if (!sheet_write(pages, ctx.outDir, "panels", ctx.written, error)) return false;
-    return writeComposites(pictures, ctx.outDir + "../composites/", error);
+    std::string composites;
+    if (!assets_makeDir(ctx.outDir, error) || !assets_compositesDir(ctx, composites, error)) return false;
+    if (!sheet_packAndWrite(pictures, ctx.outDir, "panels", ctx.written, error)) return false;
+    return writeComposites(pictures, composites, error);
 }

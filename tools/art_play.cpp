@@ -361,12 +361,7 @@ SheetImage drawSwapButton() {
         const double a0 = side > 0 ? 1.1 * kPi : 0.1 * kPi;
         cairo_new_sub_path(cr);
         cairo_arc(cr, kSwapX, down(kSwapY), 15, a0, a0 + 0.75 * kPi);
-        paintWith(cr, kInk);
-        cairo_set_line_width(cr, 9);
-        cairo_stroke_preserve(cr);
-        paintWith(cr, kWhite);
-        cairo_set_line_width(cr, 5);
-        cairo_stroke(cr);
+        inkedStroke(cr, kWhite, 9, 5);
         const double a1 = a0 + 0.75 * kPi, tx = kSwapX + 15 * std::cos(a1), ty = down(kSwapY) + 15 * std::sin(a1);
         const double nx = -std::sin(a1), ny = std::cos(a1);  // direction of travel
         cairo_move_to(cr, tx + nx * 9, ty + ny * 9);
@@ -394,14 +389,10 @@ SheetImage drawShareButton() {
     cairo_t* cr = d.cr();
     roundButton(cr, kShareX, kShareY, {70, 180, 230});
     const double pts[3][2] = {{kShareX + 11, kShareY + 12}, {kShareX - 12, kShareY}, {kShareX + 11, kShareY - 12}};
-    for (double width : {9.0, 4.0}) {
-        cairo_move_to(cr, pts[0][0], down(pts[0][1]));
-        cairo_line_to(cr, pts[1][0], down(pts[1][1]));
-        cairo_line_to(cr, pts[2][0], down(pts[2][1]));
-        paintWith(cr, width > 5 ? kInk : kWhite);
-        cairo_set_line_width(cr, width);
-        cairo_stroke(cr);
-    }
+    cairo_move_to(cr, pts[0][0], down(pts[0][1]));
+    cairo_line_to(cr, pts[1][0], down(pts[1][1]));
+    cairo_line_to(cr, pts[2][0], down(pts[2][1]));
+    inkedStroke(cr, kWhite, 9, 4);
     for (const auto& p : pts) {
         disc(cr, p[0], p[1], 6.5);
         outlined(cr, kWhite, kInk, 2.5);
@@ -864,22 +855,13 @@ SheetImage dialogScreen(const Library& lib, std::initializer_list<const char*> n
 }
 
 bool writeComposites(const AssetsContext& ctx, const Library& lib, std::string& error) {
-    const std::string dir = ctx.outDir + "../composites/";
-    if (!assets_makeDir(dir, error)) return false;
+    std::string dir;
+    if (!assets_compositesDir(ctx, dir, error)) return false;
     return sheet_savePng(playScreen(lib, false), dir + "play.png", error) && sheet_savePng(playScreen(lib, true), dir + "play_time.png", error) &&
            sheet_savePng(tutorialScreen(lib), dir + "play_tutorial.png", error) &&
            sheet_savePng(dialogScreen(lib, {"p8-01.png", "p8-02.png", "p8-04.png", "p8-03.png"}), dir + "continue.png", error) &&
            sheet_savePng(dialogScreen(lib, {"p8-05.png", "p8-02.png", "p8-04.png", "p8-06.png"}), dir + "continue_time.png", error) &&
            sheet_savePng(dialogScreen(lib, {"p7-11.png", "p7-08.png", "p7-09.png", "p7-10.png"}), dir + "prop.png", error);
-}
-
-bool packSheet(const AssetsContext& ctx, const std::vector<SheetPicture>& pics, const std::string& base, std::string& error) {
-    std::vector<SheetPage> pages;
-    if (!sheet_pack(pics, pages, error)) {
-        error = base + " sheet: " + error;
-        return false;
-    }
-    return sheet_write(pages, ctx.outDir, base, ctx.written, error);
 }
 
 void append(std::vector<SheetPicture>& to, const std::vector<SheetPicture>& from) { to.insert(to.end(), from.begin(), from.end()); }
@@ -902,7 +884,8 @@ bool art_buildPlay(const AssetsContext& ctx, std::string& error) {
         if (ctx.written) ctx.written->push_back(p.name);
     }
     const std::vector<SheetPicture> play = playSheetPictures(), dialogs = dialogSheetPictures();
-    if (!packSheet(ctx, play, "play", error) || !packSheet(ctx, dialogs, "play_dialogs", error)) return false;
+    if (!sheet_packAndWrite(play, ctx.outDir, "play", ctx.written, error) || !sheet_packAndWrite(dialogs, ctx.outDir, "play_dialogs", ctx.written, error))
+        return false;
     append(lib.all, play);
     append(lib.all, dialogs);
     append(lib.all, artBoard_pictures());

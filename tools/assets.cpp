@@ -203,6 +203,11 @@ bool assets_makeDir(const std::string& dir, std::string& error) {
   return false;
 }
 
+bool assets_compositesDir(const AssetsContext& ctx, std::string& dir, std::string& error) {
+  dir = ctx.outDir + "../composites/";
+  return assets_makeDir(dir, error);
+}
+
 int assets_runCli(const std::vector<std::string>& args) {
   if (args.empty()) return usage();
   if (args[0] == "tuning") return runTuning(args);

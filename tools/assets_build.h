@@ -28,6 +28,7 @@ struct AssetsContext {
 // character that the framework's GBK paths cannot hold).
 bool assets_writeFile(const std::string& path, const std::string& bytes, std::string& error);
 bool assets_makeDir(const std::string& dir, std::string& error);  // the folder and its parents; false with "cannot create DIR: why" in error
+bool assets_compositesDir(const AssetsContext& ctx, std::string& dir, std::string& error);  // dir = the review composites' folder beside the resource directory (ctx.outDir + "../composites/"), made; false as assets_makeDir
 
 bool assets_buildFonts(const AssetsContext& ctx, std::string& error);      // fonts/e-32.fnt, e-64.fnt, e-128.fnt and their pages
 bool assets_buildSounds(const AssetsContext& ctx, std::string& error);     // music/*.wav, nothing2play.wav, music/main.mp3, music/run.mp3

@@ -277,3 +277,12 @@ bool sheet_write(const std::vector<SheetPage>& pages, const std::string& outDir,
     }
     return true;
 }
+
+bool sheet_packAndWrite(const std::vector<SheetPicture>& pictures, const std::string& outDir, const std::string& baseName, std::vector<std::string>* written, std::string& error) {
+    std::vector<SheetPage> pages;
+    if (!sheet_pack(pictures, pages, error)) {
+        error = baseName + " sheet: " + error;
+        return false;
+    }
+    return sheet_write(pages, outDir, baseName, written, error);
+}

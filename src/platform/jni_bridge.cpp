@@ -156,6 +156,21 @@ std::vector<jvalue> readArgs(const std::vector<JAVA_SIG>& signature, va_list arg
     return values;
 }
 
+// A helper method called with variable arguments: found by its signature
+// (id null when it is missing) and its arguments read from the list.
+struct ListCall {
+    JNIEnv* env = nullptr;
+    jmethodID id = nullptr;
+    std::vector<jvalue> values;
+};
+
+ListCall prepareListCall(const char* name, const std::vector<JAVA_SIG>& signature, va_list args) {
+    ListCall call;
+    call.values = readArgs(signature, args);
+    call.id = findMethod(call.env, name, qv_jniGetSig(signature));
+    return call;
+}
+
 }  // namespace
 
 //------------------------------------------------------------------------------
@@ -239,24 +254,20 @@ jstring qv_jniGetString(const std::wstring& wide) { return qv_jniGetStringUTF8(q
 void qv_jniCallQVUtilVoidMethod(const char* name, const std::vector<JAVA_SIG>& signature, ...) {
     va_list args;
     va_start(args, signature);
-    std::vector<jvalue> values = readArgs(signature, args);
+    const ListCall call = prepareListCall(name, signature, args);
     va_end(args);
-    JNIEnv* env = nullptr;
-    jmethodID id = findMethod(env, name, qv_jniGetSig(signature));
-    if (!id) return;
-    env->CallVoidMethodA(qv_jniHelper(), id, values.data());
-    clearException(env, name);
+    if (!call.id) return;
+    call.env->CallVoidMethodA(qv_jniHelper(), call.id, call.values.data());
+    clearException(call.env, name);
 }
 
 std::string qv_jniCallQVUtilStringMethod(const char* name, const std::vector<JAVA_SIG>& signature, ...) {
     va_list args;
     va_start(args, signature);
-    std::vector<jvalue> values = readArgs(signature, args);
+    const ListCall call = prepareListCall(name, signature, args);
     va_end(args);
-    JNIEnv* env = nullptr;
-    jmethodID id = findMethod(env, name, qv_jniGetSig(signature));
-    if (!id) return "";
-    return takeString(env, env->CallObjectMethodA(qv_jniHelper(), id, values.data()), name);
+    if (!call.id) return "";
+    return takeString(call.env, call.env->CallObjectMethodA(qv_jniHelper(), call.id, call.values.data()), name);
 }
 
 //------------------------------------------------------------------------------

@@ -170,4 +170,24 @@ TEST(SheetPacker, SpillsToMorePagesAndRejectsAnEmptyLayoutPicture) {
     EXPECT_FALSE(sheet_pack({{"a", square(8, 255), false}, {"a", square(8, 255), false}}, pages, why));
 }
 
+// Every group's sheet goes through one pack-and-write: a picture that cannot be
+// packed names the sheet and writes nothing; a good list writes plist and page.
+TEST(SheetPacker, PackAndWriteNamesTheSheetThatFailsAndListsWhatItWrote) {
+    enginetest::TempDir dir;
+    SheetImage blank;
+    blank.width = blank.height = 8;
+    blank.rgba.assign(8 * 8 * 4, 0);
+    std::vector<std::string> written;
+    std::string why;
+    EXPECT_FALSE(sheet_packAndWrite({{"blank", blank, true}}, dir.path(), "help", &written, why));
+    EXPECT_EQ(why.rfind("help sheet: ", 0), 0u) << why;
+    EXPECT_TRUE(written.empty());
+
+    SheetImage solid = blank;
+    solid.rgba.assign(solid.rgba.size(), 255);
+    ASSERT_TRUE(sheet_packAndWrite({{"solid", solid, false}}, dir.path(), "help", &written, why)) << why;
+    EXPECT_EQ(written, (std::vector<std::string>{"help.plist", "help.png"}));
+    EXPECT_TRUE(hx::Plist::readFile(dir.path() + "help.plist").count("frames"));
+}
+
 }  // namespace
