@@ -18,7 +18,7 @@
 #include "play/bub_run.h"          // Required for: BubRun (the controller)
 #include "qvcore/ini.h"            // Required for: qv_iniFloat
 #include "qvcore/log.h"            // Required for: __QVLOG
-#include "qvframework/geometry.h"  // Required for: qv_gatePositionRelateTo (the undo hint above its button)
+#include "qvframework/geometry.h"  // Required for: qv_gatePositionRelateTo (the undo hint above its button), qv_vsX (the caption's room)
 #include "qvwidgets/qv_menu.h"     // Required for: QVMenu (blocker, target, button copies)
 #include "qvwidgets/qv_sprite.h"   // Required for: QVSprite (hand, dots, undo hint)
 #include "state/my.h"              // Required for: My::istr, My::mp3
@@ -183,9 +183,16 @@ bool BubTutorial::init(BubRun* run, bool low) {
     target->setPosition(boardX(run, 0.5f), y);
     addChild(target, 2);
     if (!low) {
-        // On the left wall, its tip at the board's edge, at the height of the target's row.
+        // On the left wall, its tip at the board's edge, at the height of the
+        // target's row; on a narrow screen (4:3) the wall is narrower than the
+        // caption, which then shrinks to the room between the screen's edge
+        // and the board.
         caption = QVSprite::create("p7-02-03.png1");
-        caption->setPosition(boardX(run, 0) - caption->getContentSize().width / 2 - kCaptionGap, y);
+        const float edge = boardX(run, 0) - kCaptionGap;
+        const float room = edge - (qv_vsX() + kCaptionGap);
+        const float width = caption->getContentSize().width;
+        if (width > room && room > 0) caption->setScale(room / width);
+        caption->setPosition(edge - width * caption->getScaleX() / 2, y);
         addChild(caption, 3);
     }
     targetButton_ = tutorial::target(target);

@@ -13,6 +13,7 @@
 #include "play/game_run.h"
 #include "play/play_routes.h"
 #include "play_fixture.h"
+#include "qvframework/geometry.h"
 #include "qvframework/scene_stack.h"
 #include "qvwidgets/qv_menu.h"
 
@@ -131,6 +132,27 @@ TEST_F(TutorialTest, TheMovingTargetsSweepOverTheBoardAndOnlyTheFirstHasACaption
             EXPECT_GE(box.minX(), 0);
         }
         EXPECT_EQ(messageBoxes(), 0);
+    }
+}
+
+TEST_F(TutorialTest, TheFirstCaptionStaysWholeOnScreenOnEveryWidth) {
+    const struct {
+        int w, h;
+    } shapes[] = {{1280, 720}, {960, 720}, {1024, 768}, {1680, 720}};
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(testing::Message() << shape.w << "x" << shape.h);
+        qv_scenePopToRoot();
+        frames(1);
+        harness().resize(shape.w, shape.h);
+        frames(1);
+        start(0);
+        BubTutorial* t = lesson<BubTutorial>();
+        ASSERT_NE(t, nullptr);
+        ASSERT_NE(t->caption, nullptr);
+        const hx::Rect box = t->caption->getBoundingBox();
+        const float left = 640 - 5.75f * run->cellW;  // the board's left wall line
+        EXPECT_GE(box.minX(), qv_vsX()) << "cut by the screen's left edge";
+        EXPECT_LE(box.maxX(), left);
     }
 }
 
