@@ -7,9 +7,7 @@
 
 namespace artdraw {
 
-//------------------------------------------------------------------------------
-// [SECTION] Shapes
-//------------------------------------------------------------------------------
+// [SECTION] [SECTION] Shapes
 void roundRect(cairo_t* cr, double cx, double cy, double w, double h, double r) {
     const double x = cx - w / 2, y = cy - h / 2;
     r = std::min(r, std::min(w, h) / 2);
@@ -62,9 +60,7 @@ void inkedStroke(cairo_t* cr, Rgb colour, double outer, double inner, Rgb edge) 
     cairo_stroke(cr);
 }
 
-//------------------------------------------------------------------------------
-// [SECTION] Pieces of the panels and dialogs
-//------------------------------------------------------------------------------
+// [SECTION] [SECTION] Pieces of the panels and dialogs
 void panel(cairo_t* cr, double cx, double cy, double w, double h) {
     roundRect(cr, cx, cy, w, h, 34);
     outlined(cr, kPanel, kInk, 6);
@@ -108,9 +104,7 @@ void button(cairo_t* cr, double cx, double cy, double w, double h, Rgb body, con
     if (text) caption(cr, text, cx, cy - 4, h * look.sizePerHeight, kWhite, w - look.sideRoom);
 }
 
-//------------------------------------------------------------------------------
-// [SECTION] Icons
-//------------------------------------------------------------------------------
+// [SECTION] [SECTION] Icons
 void shine(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
@@ -165,9 +159,7 @@ void soundOffSlash(cairo_t* cr, double cx, double cy, double half, double outer,
     inkedStroke(cr, kRed, outer, inner);
 }
 
-//------------------------------------------------------------------------------
-// [SECTION] Captions
-//------------------------------------------------------------------------------
+// [SECTION] [SECTION] Captions
 void caption(cairo_t* cr, const char* text, double x, double y, double size, Rgb fill, const TextLook& look) {
     cairo_text_extents_t e;
     cairo_set_font_size(cr, size);
@@ -191,9 +183,7 @@ void caption(cairo_t* cr, const char* text, double x, double y, double size, Rgb
     cairo_fill(cr);
 }
 
-//------------------------------------------------------------------------------
-// [SECTION] Picture lists
-//------------------------------------------------------------------------------
+// [SECTION] [SECTION] Picture lists
 void PictureList::layout(const std::string& frame, const std::function<void(cairo_t*)>& body, int w, int h) {
     Drawing d(w, h);
     body(d.cr());
@@ -220,9 +210,7 @@ const SheetImage* findPicture(const std::vector<SheetPicture>& pics, const std::
     return nullptr;
 }
 
-//------------------------------------------------------------------------------
-// [SECTION] Composites
-//------------------------------------------------------------------------------
+// [SECTION] [SECTION] Composites
 void blitOver(SheetImage& dst, const SheetImage& src, int x, int y, int w, int h, bool mirror, double fade) {
     if (w < 0) w = src.width;
     if (h < 0) h = src.height;

@@ -34,9 +34,7 @@ namespace artdraw {
 
 inline constexpr double kPi = 3.14159265358979323846;
 
-//------------------------------------------------------------------------------
-// [SECTION] Surface and coordinates
-//------------------------------------------------------------------------------
+// [SECTION] [SECTION] Surface and coordinates
 inline constexpr int kCanvasW = 1280, kCanvasH = 720;  // the design canvas of a screen's layout pictures
 
 inline double down(double yUp, double canvasH = kCanvasH) { return canvasH - yUp; }  // a layout y (up from the bottom) as a cairo row
@@ -67,9 +65,7 @@ private:
     cairo_t* cr_;
 };
 
-//------------------------------------------------------------------------------
-// [SECTION] Shapes (paths; outlined() and the pieces paint)
-//------------------------------------------------------------------------------
+// [SECTION] [SECTION] Shapes (paths; outlined() and the pieces paint)
 void roundRect(cairo_t* cr, double cx, double cy, double w, double h, double r);  // a rounded rectangle centred on (cx, cy); r is cut to half the shorter side
 void circle(cairo_t* cr, double cx, double cy, double r);                          // a new sub-path: the circle
 void starPath(cairo_t* cr, double cx, double cy, double outer, double inner);      // a five-pointed star, one point straight up
@@ -77,9 +73,7 @@ void heartPath(cairo_t* cr, double cx, double cy, double s);                    
 void outlined(cairo_t* cr, Rgb fill, Rgb line = kInk, double width = 4);          // fills the current path, then strokes it (the path is used up)
 void inkedStroke(cairo_t* cr, Rgb colour, double outer, double inner, Rgb edge = kInk);  // strokes the current path in the edge colour `outer` wide, then in colour `inner` wide: a line with a dark edge (the path is used up)
 
-//------------------------------------------------------------------------------
-// [SECTION] Pieces of the panels and dialogs, centred on (cx, cy)
-//------------------------------------------------------------------------------
+// [SECTION] [SECTION] Pieces of the panels and dialogs, centred on (cx, cy)
 // How a piece sets its caption: the font size per pixel of the piece's
 // height, and the width kept free of text at the sides together.
 struct PieceText {
@@ -92,18 +86,14 @@ void slot(cairo_t* cr, double cx, double cy, double w, double h);   // a dark ho
 void ribbon(cairo_t* cr, double cx, double cy, double w, double h, Rgb body, const char* text, PieceText look);  // a banner with folded ends; text (unless null) in its middle
 void button(cairo_t* cr, double cx, double cy, double w, double h, Rgb body, const char* text, PieceText look);  // a rounded button with a darker bottom lip; text (unless null) on it
 
-//------------------------------------------------------------------------------
-// [SECTION] Icons, centred on (cx, cy)
-//------------------------------------------------------------------------------
+// [SECTION] [SECTION] Icons, centred on (cx, cy)
 void shine(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha);  // a white oval tilted up-left (radii rx, ry): the highlight of a round thing
 void heartIcon(cairo_t* cr, double cx, double cy, double s);  // the red heart with a shine, about 2s wide
 void coinIcon(cairo_t* cr, double cx, double cy, double r);   // a gold coin with a star, radius r
 void gemIcon(cairo_t* cr, double cx, double cy, double r);    // a cut cyan gem about 2r wide
 void soundOffSlash(cairo_t* cr, double cx, double cy, double half, double outer, double inner);  // the red ink-edged slash over a sound button, top left to bottom right, `half` each way; widths as inkedStroke
 
-//------------------------------------------------------------------------------
-// [SECTION] Captions
-//------------------------------------------------------------------------------
+// [SECTION] [SECTION] Captions
 enum class Align { Centre, Left };
 
 // How a caption is set; the defaults are the screens' captions.
@@ -120,9 +110,7 @@ inline void caption(cairo_t* cr, const char* text, double x, double y, double si
     caption(cr, text, x, y, size, fill, TextLook{.maxW = maxW, .align = align});
 }
 
-//------------------------------------------------------------------------------
-// [SECTION] Picture lists
-//------------------------------------------------------------------------------
+// [SECTION] [SECTION] Picture lists
 // A group's pictures in the order they are packed.
 struct PictureList {
     std::vector<SheetPicture> pics;
@@ -134,9 +122,7 @@ struct PictureList {
 
 const SheetImage* findPicture(const std::vector<SheetPicture>& pics, const std::string& name);  // nullptr when no picture has the name
 
-//------------------------------------------------------------------------------
-// [SECTION] Composites
-//------------------------------------------------------------------------------
+// [SECTION] [SECTION] Composites
 // Straight-alpha "over" of src onto dst with its top-left at (x, y), stretched
 // to w x h (nearest sample; -1: the source's size), optionally mirrored left
 // to right and faded; what falls outside dst is cut. dst's alpha becomes the

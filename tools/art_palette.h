@@ -14,7 +14,7 @@ struct Rgb {
     double r, g, b;  // 0..255
 };
 
-// --- The screens
+// [SECTION] The screens
 inline constexpr Rgb kWhite{255, 255, 255};
 inline constexpr Rgb kInk{34, 30, 52};            // outlines and dark symbols
 inline constexpr Rgb kPanel{78, 64, 150};         // panel body
@@ -32,7 +32,7 @@ inline constexpr Rgb kCyan{80, 220, 255};  // gems
 inline constexpr Rgb kGrey{130, 128, 150};
 inline constexpr Rgb kCream{255, 246, 224};  // the help pages' cards
 
-// --- The play screen's own shades
+// [SECTION] The play screen's own shades
 inline constexpr Rgb kPlayPanel{70, 92, 160};
 inline constexpr Rgb kPlayGreen{96, 204, 72};
 inline constexpr Rgb kPlayRed{228, 60, 60};
@@ -40,7 +40,7 @@ inline constexpr Rgb kPlayCyan{90, 210, 245};
 inline constexpr Rgb kNavy{40, 52, 100};
 inline constexpr Rgb kWell{22, 28, 58};  // the dark holders of the header and bar
 
-// --- The board's colours 0..6
+// [SECTION] The board's colours 0..6
 inline constexpr Rgb kBubbleColours[7] = {{204, 111, 33}, {164, 3, 201}, {255, 0, 0}, {255, 255, 0}, {0, 255, 255}, {203, 15, 131}, {0, 255, 0}};
 
 }  // namespace artdraw

@@ -23,6 +23,13 @@
 //
 // Dependencies: cairo (with its FreeType backend, to check which face
 // fontconfig picked), zlib (PNG), C++ standard library.
+//
+// Index of this file:
+//   [SECTION] The face
+//   [SECTION] Measuring
+//   [SECTION] Packing
+//   [SECTION] Drawing and encoding
+//   [SECTION] The .fnt text
 #include "assets_build.h"  // Required for: AssetsContext, assets_writeFile, assets_makeDir
 #include "sheet_packer.h"  // Required for: sheet_encodePng (the page PNGs)
 
@@ -86,7 +93,7 @@ std::string utf8Of(uint32_t cp) {
     return s;
 }
 
-// --- The face ----------------------------------------------------------------
+// [SECTION] The face
 
 // A scaled DejaVu Sans Bold with fixed options, or null (and why) when
 // fontconfig hands back another face.
@@ -133,7 +140,7 @@ bool emSizeFor(int height, double& emSize, double& ascent, std::string& error) {
     return true;
 }
 
-// --- Measuring ---------------------------------------------------------------
+// [SECTION] Measuring
 
 // The glyphs of the set that the font has, with their boxes and advances.
 std::vector<Glyph> measureGlyphs(cairo_scaled_font_t* font, int fontHeight) {
@@ -169,7 +176,7 @@ std::vector<Glyph> measureGlyphs(cairo_scaled_font_t* font, int fontHeight) {
     return out;
 }
 
-// --- Packing -----------------------------------------------------------------
+// [SECTION] Packing
 
 // Shelf packing into rows `width` wide; returns the height used (padding included).
 int packShelves(std::vector<Glyph>& glyphs, int width) {
@@ -211,7 +218,7 @@ bool choosePage(std::vector<Glyph>& glyphs, int maxSide, Page& page) {
     return false;
 }
 
-// --- Drawing and encoding ----------------------------------------------------
+// [SECTION] Drawing and encoding
 
 // The page's alpha, one byte per pixel, rows from the top.
 std::vector<uint8_t> renderPage(cairo_scaled_font_t* font, const std::vector<Glyph>& glyphs, const Page& page) {
@@ -253,7 +260,7 @@ std::string encodeWhitePng(const std::vector<uint8_t>& alpha, const Page& page) 
     return std::string(png.begin(), png.end());
 }
 
-// --- The .fnt text -----------------------------------------------------------
+// [SECTION] The .fnt text
 
 std::string fntText(const std::vector<Glyph>& glyphs, const Page& page, int height, int base, const std::string& pageName) {
     std::string t;

@@ -102,7 +102,7 @@ void drums(Mixer& m, int bar) {
   for (int i = 0; i < 8; ++i) m.place(hat, m.at(bar, 0.5 * i), i % 2 ? 0.22 : 0.12, 0.3);
 }
 
-// --- The LAME/Info tag ------------------------------------------------------
+// [SECTION] The LAME/Info tag
 
 uint16_t crc16(const uint8_t* data, size_t size) {  // CRC-16/ARC, as the tag's own check
   uint16_t crc = 0;

@@ -22,6 +22,11 @@
 // enough count. The source position is left at 0: the game places each copy.
 //
 // Dependencies: cairo (drawing, PNG), zlib (gzip), qvcore (Base64, the file write), C++ standard library.
+//
+// Index of this file:
+//   [SECTION] Pictures
+//   [SECTION] Designs
+//   [SECTION] Writing
 #include <cairo.h>  // Required for: the textures' drawing and PNG encoding
 #include <zlib.h>   // Required for: deflate (gzip stream of the PNG)
 
@@ -38,7 +43,7 @@ namespace {
 
 using artdraw::kPi;
 
-// --- Pictures -------------------------------------------------------------
+// [SECTION] Pictures
 
 enum class Shape { Dot, Star, Spark };
 
@@ -134,7 +139,7 @@ std::string gzipBytes(const std::string& in) {
     return rc == Z_STREAM_END ? out : std::string();
 }
 
-// --- Designs --------------------------------------------------------------
+// [SECTION] Designs
 
 struct Rgba {
     float r = 1, g = 1, b = 1, a = 1;
@@ -225,7 +230,7 @@ const Design kWall{
     .gravityY = -400, .speed = 160, .speedVariance = 50,
 };
 
-// --- Writing --------------------------------------------------------------
+// [SECTION] Writing
 
 std::string number(float v) {
     char buf[32];

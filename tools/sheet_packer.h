@@ -56,12 +56,12 @@ struct SheetPackOptions {
     int padding = 2;     // transparent pixels between neighbouring pictures
 };
 
-// --- Images
+// [SECTION] Images
 SheetImage sheet_imageFromCairo(cairo_surface_t* surface);  // copy of an ARGB32 surface, un-premultiplied (flushes it first); empty for another format
 bool sheet_trimBox(const SheetImage& image, int& x, int& y, int& w, int& h);  // box of pixels with alpha > 0, pixels; false when fully transparent
 SheetImage sheet_crop(const SheetImage& image, int x, int y, int w, int h);   // copy of a rectangle that lies inside the image
 
-// --- Packing and writing
+// [SECTION] Packing and writing
 bool sheet_pack(const std::vector<SheetPicture>& pictures, std::vector<SheetPage>& pages, std::string& error, const SheetPackOptions& options = {});  // replaces pages; false for an empty or duplicate name, an empty image, a fully transparent layout picture or a picture larger than a page
 std::string sheet_plistXml(const SheetPage& page, const std::string& textureFileName);  // the format-2 plist document of one page
 std::vector<uint8_t> sheet_encodePng(const SheetImage& image);                           // 8-bit RGBA PNG bytes, no ancillary chunks (same bytes every run)

@@ -10,7 +10,7 @@
 
 namespace hx {
 
-// --- curves -------------------------------------------------------------------------------------
+// [SECTION] Curves
 
 namespace {
 
@@ -118,7 +118,7 @@ float exponentialInOut(float t) {
 
 }  // namespace ease
 
-// --- base -----------------------------------------------------------------------------------------
+// [SECTION] Base
 
 ActionEase::ActionEase(ActionInterval* inner) : ActionInterval(0), inner_(inner) { duration_ = durationOf(inner); }
 
@@ -151,7 +151,7 @@ bool easeArgsOk(const char* who, const ActionInterval* inner, float param) {
 
 }  // namespace
 
-// --- the eases ---------------------------------------------------------------------------------------
+// [SECTION] The eases
 
 namespace {
 

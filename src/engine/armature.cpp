@@ -16,7 +16,7 @@ const std::string kNoMovement;
 
 }  // namespace
 
-// [SECTION] Armature ----------------------------------------------------------------------
+// [SECTION] Armature
 
 Armature* Armature::create(const std::string& name) {
     auto* a = new Armature();
@@ -108,7 +108,7 @@ Rect Armature::getBoundingBox() const {
 
 void Armature::update(float dt) { animation_->update(dt); }
 
-// [SECTION] ArmatureAnimation ---------------------------------------------------------------
+// [SECTION] ArmatureAnimation
 
 bool ArmatureAnimation::play(const std::string& movementName, MovementLoop loop) {
     const MovementData* m = owner_ ? owner_->animationData_.findMovement(movementName) : nullptr;

@@ -30,7 +30,7 @@ int AnimationData::indexOf(const std::string& movement) const {
     return -1;
 }
 
-// [SECTION] Reading -------------------------------------------------------------------------
+// [SECTION] Reading
 //
 // The reader walks the document with the path of where it is
 // ("animation_data[0].mov_data[1].dr") and stops at the first value that is
@@ -259,7 +259,7 @@ bool parseArmatureDocument(const std::string& jsonText, ArmatureDocument& out, s
     return true;
 }
 
-// [SECTION] The manager ---------------------------------------------------------------------
+// [SECTION] The manager
 
 ArmatureDataManager& ArmatureDataManager::instance() {
     static ArmatureDataManager m;

@@ -31,7 +31,7 @@ Vec2 toDesign(Vec2 pixel) { return Director::instance().getView().pixelToDesign(
 
 }  // namespace
 
-// --- listeners ------------------------------------------------------------------------------
+// [SECTION] Listeners
 
 bool EventListenerTouchOneByOne::hasClaimed(const Touch* t) const {
     return std::find(claimed_.begin(), claimed_.end(), t) != claimed_.end();
@@ -53,7 +53,7 @@ EventListenerCustom* EventListenerCustom::create(const std::string& name, std::f
     return autoreleased(l, true);
 }
 
-// --- registration ---------------------------------------------------------------------------
+// [SECTION] Registration
 
 EventDispatcher& EventDispatcher::instance() {
     static EventDispatcher* d = new EventDispatcher();  // outlives every node destroyed at exit
@@ -186,7 +186,7 @@ std::vector<EventListener*> EventDispatcher::getEventListenersForTarget(Node* no
     return entry == byNode_.end() ? std::vector<EventListener*>{} : entry->second;
 }
 
-// --- order ----------------------------------------------------------------------------------
+// [SECTION] Order
 
 std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(EventListener::Type type) {
     std::vector<EventListener*> before, after;
@@ -228,7 +228,7 @@ void EventDispatcher::collectInDrawOrder(Node* n, std::vector<Node*>& out) const
     for (; i < kids.size(); ++i) collectInDrawOrder(kids[i], out);
 }
 
-// --- custom events and keys ------------------------------------------------------------------
+// [SECTION] Custom events and keys
 
 void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userData) {
     EventCustom ev(name, userData);
@@ -257,7 +257,7 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
 void EventDispatcher::keyPressed(KeyCode key) { dispatchKey(key, true); }
 void EventDispatcher::keyReleased(KeyCode key) { dispatchKey(key, false); }
 
-// --- touches ----------------------------------------------------------------------------------
+// [SECTION] Touches
 
 void EventDispatcher::touchBegan(int id, Vec2 pixel) {
     if (touches_.count(id)) touchCancelled(id, pixel);  // the host lost the end of that finger

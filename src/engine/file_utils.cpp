@@ -104,9 +104,7 @@ FileUtils& FileUtils::instance() {
     return fu;
 }
 
-//------------------------------------------------------------------------------
-// Search paths
-//------------------------------------------------------------------------------
+// [SECTION] Search paths
 void FileUtils::setSearchPaths(const std::vector<std::string>& dirs) {
     searchPaths_.clear();
     for (const auto& d : dirs) addSearchPath(d);
@@ -140,9 +138,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 
 bool FileUtils::isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
-//------------------------------------------------------------------------------
-// Queries and reading
-//------------------------------------------------------------------------------
+// [SECTION] Queries and reading
 bool FileUtils::isFileExist(const std::string& name) const {
     if (isAbsolutePath(name)) return isRegularFile(name);
     std::string normal;
@@ -176,9 +172,7 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
     return {bytes.begin(), bytes.end()};
 }
 
-//------------------------------------------------------------------------------
-// Writing
-//------------------------------------------------------------------------------
+// [SECTION] Writing
 bool FileUtils::writeDataToFile(const std::vector<uint8_t>& bytes, const std::string& path) {
     if (path.empty() || path.back() == '/') return false;
     int error = 0;
@@ -199,9 +193,7 @@ bool FileUtils::removeFile(const std::string& path) {
     return ::unlink(path.c_str()) == 0;
 }
 
-//------------------------------------------------------------------------------
-// Save directory
-//------------------------------------------------------------------------------
+// [SECTION] Save directory
 const std::string& FileUtils::writablePath() {
     if (writablePath_.empty()) writablePath_ = defaultSaveDir();
     if (writablePath_.empty()) {
@@ -226,9 +218,7 @@ bool FileUtils::setWritablePath(const std::string& dir) {
     return true;
 }
 
-//------------------------------------------------------------------------------
-// Start-up helpers
-//------------------------------------------------------------------------------
+// [SECTION] Start-up helpers
 std::string FileUtils::resolveResourceDir(const std::string& cliValue, const std::string& exeDir) {
     const char* env = std::getenv("HEXPOP_RES");
     const struct {

@@ -116,9 +116,7 @@ Image* Image::create() {
     return autoreleased(new Image(), true);
 }
 
-//------------------------------------------------------------------------------
-// Loading
-//------------------------------------------------------------------------------
+// [SECTION] Loading
 bool Image::loadFromFile(const std::string& name) {
     const std::vector<uint8_t> bytes = FileUtils::instance().getDataFromFile(name);
     if (bytes.empty()) {
@@ -182,9 +180,7 @@ bool Image::decode(const uint8_t* bytes, size_t size, const std::string& what) {
     return true;
 }
 
-//------------------------------------------------------------------------------
-// Saving
-//------------------------------------------------------------------------------
+// [SECTION] Saving
 ImageFormat Image::detectFormat(const uint8_t* bytes, size_t size) {
     if (!bytes) return ImageFormat::Unknown;
     if (size >= sizeof kPngSignature && std::memcmp(bytes, kPngSignature, sizeof kPngSignature) == 0)
@@ -243,9 +239,7 @@ bool Image::saveToFile(const std::string& path, const ImageSaveOptions& options)
     return !bytes.empty() && FileUtils::writeDataToFile(bytes, path);
 }
 
-//------------------------------------------------------------------------------
-// Pixels
-//------------------------------------------------------------------------------
+// [SECTION] Pixels
 void Image::flipVertical() {
     const size_t row = static_cast<size_t>(width_) * 4;
     for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {

@@ -4,7 +4,7 @@
 
 namespace hx {
 
-// --- MenuItem ---------------------------------------------------------------------------------
+// [SECTION] MenuItem
 
 MenuItem::MenuItem() { anchor_ = {0.5f, 0.5f}; }
 
@@ -32,7 +32,7 @@ bool MenuItem::containsWorldPoint(Vec2 world) const {
     return Rect{0, 0, contentSize_.width, contentSize_.height}.contains(p);
 }
 
-// --- MenuItemSprite -----------------------------------------------------------------------------
+// [SECTION] MenuItemSprite
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selectedImage, Node* disabled, Callback cb) {
     auto* m = new MenuItemSprite();
@@ -104,7 +104,7 @@ void MenuItemSprite::setEnabled(bool on) {
     updateImagesVisibility();
 }
 
-// --- Menu -----------------------------------------------------------------------------------------
+// [SECTION] Menu
 
 Menu* Menu::create() { return createWithArray({}); }
 

@@ -38,7 +38,7 @@ Node* Node::create() {
     return autoreleased(n, n->init());
 }
 
-// --- transform ---------------------------------------------------------------------
+// [SECTION] Transform
 
 void Node::setPosition(Vec2 p) { position_ = p; }
 void Node::setAnchorPoint(Vec2 a) { anchor_ = a; }
@@ -91,7 +91,7 @@ Rect Node::getBoundingBox() const {
     return nodeToParentTransform().applyRect({0, 0, contentSize_.width, contentSize_.height});
 }
 
-// --- hierarchy ------------------------------------------------------------------------
+// [SECTION] Hierarchy
 
 void Node::addChild(Node* child) { addChild(child, child ? child->localZ_ : 0); }
 
@@ -198,7 +198,7 @@ Scene* Node::getScene() const {
     return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
-// --- look --------------------------------------------------------------------------------
+// [SECTION] Look
 
 void Node::setOpacity(uint8_t o) {
     opacity_ = o;
@@ -237,7 +237,7 @@ void Node::setCascadeColorEnabled(bool on) {
     for (Node* c : children_) c->updateDisplayedColor(on ? displayedColor_ : Color3B::white());
 }
 
-// --- life cycle ----------------------------------------------------------------------------
+// [SECTION] Life cycle
 
 void Node::onEnter() {
     running_ = true;
@@ -268,7 +268,7 @@ void Node::cleanup() {
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->cleanup();
 }
 
-// --- actions and callbacks --------------------------------------------------------------
+// [SECTION] Actions and callbacks
 
 Action* Node::runAction(Action* action) {
     Director::instance().getActionManager()->addAction(action, this, !running_);
@@ -313,7 +313,7 @@ void Node::resume() {
     Director::instance().getActionManager()->resumeTarget(this);
 }
 
-// --- drawing ---------------------------------------------------------------------------------
+// [SECTION] Drawing
 
 void Node::visit(Renderer& r, const AffineTransform& parentWorld, bool parentDirty) {
     if (!visible_) return;

@@ -19,7 +19,7 @@ constexpr size_t kMaxImageBytes = 32u << 20;  // an embedded picture bigger than
 constexpr float kPi = 3.14159265358979f;
 constexpr float kDegToRad = kPi / 180.0f;
 
-// --- Reading a definition ----------------------------------------------------
+// [SECTION] Reading a definition
 
 // A number of the definition; absent, NaN or infinite reads as the fallback.
 float num(const ValueMap& d, const char* key, float fallback = 0) {
@@ -108,7 +108,7 @@ void readLooks(ParticleConfig& c, const ValueMap& d) {
     c.blendDestination = valueAt(d, "blendFuncDestination").isNull() ? 771 : valueAt(d, "blendFuncDestination").asInt();
 }
 
-// --- Simulation helpers ----------------------------------------------------------
+// [SECTION] Simulation helpers
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
@@ -123,9 +123,7 @@ Vec2 normalized(Vec2 v) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// ParticleConfig
-// ---------------------------------------------------------------------------
+// [SECTION] ParticleConfig
 
 ParticleConfig ParticleConfig::fromValueMap(const ValueMap& d, const std::string& definitionPath) {
     const std::string where = definitionPath.empty() ? std::string("(in memory)") : definitionPath;

@@ -46,7 +46,7 @@ Color4B tint(const Color4F& particle, Color3B node, uint8_t opacity) {
 
 }  // namespace
 
-// --- creating ---------------------------------------------------------------------------
+// [SECTION] Creating
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
     auto* p = new ParticleSystemQuad();
@@ -85,7 +85,7 @@ bool ParticleSystemQuad::initWithConfig(const ParticleConfig& config, Texture2D*
     return true;
 }
 
-// --- running ----------------------------------------------------------------------------
+// [SECTION] Running
 
 void ParticleSystemQuad::resetSystem() {
     if (model_) model_->resetSystem();
@@ -132,7 +132,7 @@ void ParticleSystemQuad::update(float dt) {
     }
 }
 
-// --- settings ---------------------------------------------------------------------------
+// [SECTION] Settings
 
 const ParticleConfig& ParticleSystemQuad::getConfig() const { return model_ ? model_->config() : emptyConfig(); }
 
@@ -155,7 +155,7 @@ void ParticleSystemQuad::setStartColorVar(Color4F v) { editConfig([v](ParticleCo
 void ParticleSystemQuad::setEndColor(Color4F v) { editConfig([v](ParticleConfig& c) { c.finishColor = v; }); }
 void ParticleSystemQuad::setEndColorVar(Color4F v) { editConfig([v](ParticleConfig& c) { c.finishColorVariance = v; }); }
 
-// --- drawing ----------------------------------------------------------------------------
+// [SECTION] Drawing
 
 void ParticleSystemQuad::draw(Renderer& r, const AffineTransform& world) {
     if (!model_ || !texture_ || displayedOpacity_ == 0 || model_->particles().empty()) return;

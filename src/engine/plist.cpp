@@ -20,9 +20,7 @@ namespace {
 
 constexpr int kMaxDepth = 256;
 
-// ---------------------------------------------------------------------------
-// Reading
-// ---------------------------------------------------------------------------
+// [SECTION] Reading
 
 // One document being read: its name for messages and whether it went wrong.
 // Recoverable oddities (a key without a value, an unknown element) are
@@ -196,9 +194,7 @@ Value topOfKind(const std::string& xml, const std::string& name) {
     return v;
 }
 
-// ---------------------------------------------------------------------------
-// Writing
-// ---------------------------------------------------------------------------
+// [SECTION] Writing
 
 // True when the bytes are UTF-8 that XML 1.0 can carry as text.
 bool isXmlText(std::string_view s) {
@@ -289,9 +285,7 @@ std::string document(const Value& top) {
     return out;
 }
 
-// ---------------------------------------------------------------------------
-// Geometry strings
-// ---------------------------------------------------------------------------
+// [SECTION] Geometry strings
 
 struct Cursor {
     std::string_view s;

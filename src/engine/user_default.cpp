@@ -112,9 +112,7 @@ UserDefault& UserDefault::instance() {
 
 UserDefault::~UserDefault() { closeDb(); }
 
-//------------------------------------------------------------------------------
-// Opening
-//------------------------------------------------------------------------------
+// [SECTION] Opening
 bool UserDefault::open(const std::string& path) {
     closeDb();
     path_ = path.empty() ? FileUtils::instance().writablePath() + kFileName : path;
@@ -288,9 +286,7 @@ bool UserDefault::keepInMemory(int rc) {
     return true;
 }
 
-//------------------------------------------------------------------------------
-// Values
-//------------------------------------------------------------------------------
+// [SECTION] Values
 std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) {
     ensureOpen();
     for (int attempt = 0; attempt < 2 && select_; ++attempt) {

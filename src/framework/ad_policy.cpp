@@ -83,9 +83,7 @@ bool adDue(double now) {
 
 }  // namespace
 
-//------------------------------------------------------------------------------
-// QV_AD_INFO
-//------------------------------------------------------------------------------
+// [SECTION] QV_AD_INFO
 
 QV_AD_INFO* QV_AD_INFO::getInstance() {
   static QV_AD_INFO* instance = [] {
@@ -165,9 +163,7 @@ void QV_AD_INFO::keepSaneValues() {
   }
 }
 
-//------------------------------------------------------------------------------
-// Promotions
-//------------------------------------------------------------------------------
+// [SECTION] Promotions
 
 std::vector<QVManagerInfo>& qv_adPromotions() { return g_promotions; }
 
@@ -206,9 +202,7 @@ void qv_osShowPromote() {
   }
 }
 
-//------------------------------------------------------------------------------
-// Ad requests
-//------------------------------------------------------------------------------
+// [SECTION] Ad requests
 
 void qv_adShowAdEx(bool offerRating, bool secondService, bool firstService, bool promotion) {
   const double now = qv_adNow();
@@ -251,9 +245,7 @@ void qv_adReleaseRating(bool showWaiting) {
   if (qv_isNeedRate()) qv_osShowRate();
 }
 
-//------------------------------------------------------------------------------
-// Clocks
-//------------------------------------------------------------------------------
+// [SECTION] Clocks
 
 const QVAdClocks& qv_adClocks() { return g_clocks; }
 

@@ -104,9 +104,7 @@ void forgetMoreAppsUrl() {
 
 }  // namespace
 
-//------------------------------------------------------------------------------
-// The backend
-//------------------------------------------------------------------------------
+// [SECTION] The backend
 void qv_bridgeInstall(std::unique_ptr<PlatformBridge> backend) {
     routeMessageBoxes(false);
     state().backend = std::move(backend);
@@ -128,9 +126,7 @@ void qv_bridgeUninstall() {
     platform_bridgeNatives() = PlatformBridgeNatives{};
 }
 
-//------------------------------------------------------------------------------
-// Dialogs and pages
-//------------------------------------------------------------------------------
+// [SECTION] Dialogs and pages
 void qv_osRate(const char* appName, const char* appUrl) { qv_bridgeBackend().rate(fromGbk(appName), fromGbk(appUrl)); }
 
 void qv_osShowRate() { qv_osRate(qv_get_app_name(), qv_get_app_url()); }
@@ -181,9 +177,7 @@ void qv_show_privacypolicy() {
     qv_bridgeBackend().openUrl(p->privacy);
 }
 
-//------------------------------------------------------------------------------
-// Sharing and the SD card
-//------------------------------------------------------------------------------
+// [SECTION] Sharing and the SD card
 std::string qv_shareText(const std::string& appName, const std::string& appUrl) {
     return "Check out " + appName + " on Google Play! " + appUrl;
 }
@@ -214,9 +208,7 @@ bool qv_androidHasSDCard() { return qv_bridgeBackend().hasSDCard(); }
 
 std::string qv_androidGetSDCard() { return qv_utf8ToGbk(qv_bridgeBackend().sdCardPath()); }
 
-//------------------------------------------------------------------------------
-// Interstitials
-//------------------------------------------------------------------------------
+// [SECTION] Interstitials
 void qv_osShowCB() { qv_bridgeBackend().showAd(0); }
 void qv_osShowAdmob() { qv_bridgeBackend().showAd(1); }
 bool qv_osCanShowCB() { return qv_bridgeBackend().canShowAd(0); }
@@ -224,9 +216,7 @@ bool qv_osCanShowAdmob() { return qv_bridgeBackend().canShowAd(1); }
 bool qv_osIsShowingChartboost() { return qv_bridgeBackend().isShowingAd(0); }
 bool qv_osIsShowingAdmob() { return qv_bridgeBackend().isShowingAd(1); }
 
-//------------------------------------------------------------------------------
-// Facts
-//------------------------------------------------------------------------------
+// [SECTION] Facts
 std::wstring qv_platform_get_app_id() { return factOf(PlatformFact::AppId); }
 std::wstring qv_platform_get_device_id() { return factOf(PlatformFact::DeviceId); }
 std::wstring qv_platform_get_app_version() { return factOf(PlatformFact::AppVersionName); }
@@ -243,9 +233,7 @@ std::wstring qv_platform_get_localedate() { return factOf(PlatformFact::LocaleDa
 std::wstring qv_platform_get_localetime() { return factOf(PlatformFact::LocaleTime); }
 std::wstring qv_platform_get_device_manufacturer() { return factOf(PlatformFact::Manufacturer); }
 
-//------------------------------------------------------------------------------
-// Generic calls
-//------------------------------------------------------------------------------
+// [SECTION] Generic calls
 bool qv_callJavaBool(const char* name, const std::vector<std::wstring>& args) {
     return qv_bridgeBackend().callBool(name ? name : "", toUtf8(args));
 }

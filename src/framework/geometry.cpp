@@ -49,9 +49,7 @@ void setMode(int mode) {
 
 }  // namespace
 
-//------------------------------------------------------------------------------
-// Design size and the gate
-//------------------------------------------------------------------------------
+// [SECTION] Design size and the gate
 void qv_gateSetDesignSize1280x720_960() { setMode(0); }
 void qv_gateSetDesignSize1280x720_1080() { setMode(1); }
 void qv_gateSetDesignSize1280x768() { setMode(2); }
@@ -98,18 +96,14 @@ void qv_gateForget() {
   g_gateOrigin = {};
 }
 
-//------------------------------------------------------------------------------
-// Design canvas
-//------------------------------------------------------------------------------
+// [SECTION] Design canvas
 hx::Size qv_dsSize() { return view().designResolution(); }
 hx::Vec2 qv_dsOrigin() { return {0, 0}; }
 hx::Vec2 qv_dsCenter() { return {qv_dsWidth() * 0.5f, qv_dsHeight() * 0.5f}; }
 float qv_dsWidth() { return qv_dsSize().width; }
 float qv_dsHeight() { return qv_dsSize().height; }
 
-//------------------------------------------------------------------------------
-// Visible screen
-//------------------------------------------------------------------------------
+// [SECTION] Visible screen
 hx::Size qv_vsSize() { return view().visibleSize(); }
 hx::Size qv_vsSize(float a, float b) { return {a * qv_vsWidth(), b * qv_vsHeight()}; }
 hx::Vec2 qv_vsOrigin() { return view().visibleOrigin(); }
@@ -126,9 +120,7 @@ float qv_vsX(float a) { return qv_vsX() + a * qv_vsWidth(); }
 float qv_vsY(float a) { return qv_vsY() + a * qv_vsHeight(); }
 unsigned qv_vsGeneration() { return view().generation(); }
 
-//------------------------------------------------------------------------------
-// Layout positions
-//------------------------------------------------------------------------------
+// [SECTION] Layout positions
 namespace {
 
 // The part of the visible screen over the canvas: all of it from 4:3 to 16:9.
@@ -162,9 +154,7 @@ hx::Vec2 qv_gatePositionRelateTo(const std::string& nameA, hx::Node* nodeA, cons
   return at;
 }
 
-//------------------------------------------------------------------------------
-// Pieces that follow the visible screen
-//------------------------------------------------------------------------------
+// [SECTION] Pieces that follow the visible screen
 namespace {
 
 // A pin lives with its piece (the piece's user object). It remembers the

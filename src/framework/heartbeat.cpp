@@ -84,9 +84,7 @@ void readPromotions(const QVHttpFields& answer, int count) {
 
 }  // namespace
 
-//------------------------------------------------------------------------------
-// QVHttpClient
-//------------------------------------------------------------------------------
+// [SECTION] QVHttpClient
 
 QVHttpClient* QVHttpClient::getInstance() {
   static QVHttpClient* instance = new QVHttpClient();  // lives for the whole process
@@ -126,9 +124,7 @@ void QVHttpClient::doPost(const std::string& tag, const std::string& scrambledAd
   });
 }
 
-//------------------------------------------------------------------------------
-// Wire forms
-//------------------------------------------------------------------------------
+// [SECTION] Wire forms
 
 std::string qv_httpBuildBody(const QVHttpFields& fields) {
   std::string body;
@@ -156,9 +152,7 @@ QVHttpFields qv_httpParseAnswer(const std::string& body) {
   return fields;
 }
 
-//------------------------------------------------------------------------------
-// The heartbeat
-//------------------------------------------------------------------------------
+// [SECTION] The heartbeat
 
 QVHttpFields qv_httpHeartBeatFields() {
   return {
@@ -238,9 +232,7 @@ void qv_httpHeartBeatAnswer(bool succeeded, const QVHttpFields& answer) {
   info->store();
 }
 
-//------------------------------------------------------------------------------
-// The stop key
-//------------------------------------------------------------------------------
+// [SECTION] The stop key
 
 namespace {
 std::string encodeThreeTimes(const std::string& text) {

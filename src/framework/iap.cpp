@@ -84,9 +84,7 @@ int startRequest(QVIAPDelegate* delegate, Kind kind) {
 
 }  // namespace
 
-//------------------------------------------------------------------------------
-// Requests
-//------------------------------------------------------------------------------
+// [SECTION] Requests
 void qv_iapGetInfo(const std::set<std::string>& products, QVIAPDelegate* delegate) {
     if (!delegate) {
         __QVLOG(__FILE__, __LINE__)("store: a price query without a delegate is ignored");
@@ -127,9 +125,7 @@ int qv_iapPendingCount(const QVIAPDelegate* delegate) {
     return n;
 }
 
-//------------------------------------------------------------------------------
-// Answers
-//------------------------------------------------------------------------------
+// [SECTION] Answers
 void qv_iapAnswerProductInfo(int request, const std::vector<QVIAPProductInfo>& products) {
     const Open* open = openRequest(request, Kind::Info);
     if (!open) return;
@@ -163,9 +159,7 @@ void qv_iapAnswerPurchase(int request, const std::string& product, bool complete
     else delegate->iapOnPurchaseFailed();
 }
 
-//------------------------------------------------------------------------------
-// The backend
-//------------------------------------------------------------------------------
+// [SECTION] The backend
 void qv_iapSetStore(std::unique_ptr<QVIAPStore> store) {
     if (!g_open.empty())
         __QVLOG(__FILE__, __LINE__)("store: %s; %d open requests are dropped", store ? "a new backend" : "the backend is removed",

@@ -148,9 +148,7 @@ std::string qv_netDecode(const char* text, int length) {
   return data;
 }
 
-//------------------------------------------------------------------------------
-// INI escaping
-//------------------------------------------------------------------------------
+// [SECTION] INI escaping
 
 std::string qv_netIniEncode(const std::string& text) {
   std::string out;

@@ -85,9 +85,7 @@ void replaceWith(hx::Scene* s, bool inheritTransition, QVScene::TRANSITION t, fl
 
 }  // namespace
 
-//------------------------------------------------------------------------------
-// QVScene
-//------------------------------------------------------------------------------
+// [SECTION] QVScene
 QVScene* QVScene::create() {
   auto* s = new QVScene();
   return hx::autoreleased(s, s->init());
@@ -138,9 +136,7 @@ QVScene* qv_sceneCreateForLayer(const char* name, QVScene::CloneCallback cloneWi
   return scene;
 }
 
-//------------------------------------------------------------------------------
-// Push and replace
-//------------------------------------------------------------------------------
+// [SECTION] Push and replace
 void qv_scenePush(hx::Scene* s) {
   if (!s) return;
   director().pushScene(s);
@@ -168,9 +164,7 @@ void qv_sceneReplaceSlideInBottom(hx::Scene* s, bool inherit, float t) { replace
 void qv_sceneReplacePageForward(hx::Scene* s, bool inherit, float t) { replaceWith(s, inherit, QVScene::PAGE_FORWARD, t); }
 void qv_sceneReplacePageBackward(hx::Scene* s, bool inherit, float t) { replaceWith(s, inherit, QVScene::PAGE_BACKWARD, t); }
 
-//------------------------------------------------------------------------------
-// Pops
-//------------------------------------------------------------------------------
+// [SECTION] Pops
 void qv_scenePopToLevel(int level) {
   const std::vector<hx::Scene*>& stack = director().getSceneStack();
   const int size = static_cast<int>(stack.size());
@@ -226,9 +220,7 @@ bool qv_sceneCanPop(const std::string& name) {
   return false;
 }
 
-//------------------------------------------------------------------------------
-// The engine's stack, read through
-//------------------------------------------------------------------------------
+// [SECTION] The engine's stack, read through
 hx::Scene* qv_sceneGetRunning() { return director().getRunningScene(); }
 hx::Scene* qv_sceneGetNext() { return director().getNextScene(); }
 const std::vector<hx::Scene*>& qv_sceneGetSceneStack() { return director().getSceneStack(); }
@@ -246,8 +238,6 @@ std::string qv_sceneGetSceneStackString() {
   return out;
 }
 
-//------------------------------------------------------------------------------
-// The newest scene
-//------------------------------------------------------------------------------
+// [SECTION] The newest scene
 void qv_setNewestSceneForMenu(hx::Scene* s) { g_newest = s; }
 hx::Scene* qv_sceneGetNewest() { return g_newest; }

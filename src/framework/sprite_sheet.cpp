@@ -140,9 +140,7 @@ float memoryUsageOf([[maybe_unused]] const Cache& cache) {
 
 }  // namespace
 
-//------------------------------------------------------------------------------
-// Start-up
-//------------------------------------------------------------------------------
+// [SECTION] Start-up
 void qv_gateInstallSheetLoader() {
   hx::SpriteFrameCache::instance().setSheetLoader([](const std::string& plist) { return qv_gateCompilePlist(qv_utf8ToGbk(plist)); });
 }
@@ -157,9 +155,7 @@ void qv_gateRegisterResourceSheets() {
   });
 }
 
-//------------------------------------------------------------------------------
-// Reading sheets
-//------------------------------------------------------------------------------
+// [SECTION] Reading sheets
 void qv_gateParsePlist(const std::string& plist) {
   if (gate().parsed.count(plist)) return;
   if (readFrames(plist, readSheet(plist), nullptr)) gate().parsed.insert(plist);
@@ -192,9 +188,7 @@ void qv_gatePurgeCachedData() {
 
 float qv_gateGetMemoryUsage() { return memoryUsageOf(hx::TextureCache::instance()); }
 
-//------------------------------------------------------------------------------
-// Picture records
-//------------------------------------------------------------------------------
+// [SECTION] Picture records
 const std::string& qv_gateGetPlistForPng1(const std::string& picture) {
   static const std::string none;
   const auto it = gate().plists.find(picture);

@@ -96,9 +96,7 @@ void installLifecycleHooks() {
 
 }  // namespace
 
-//------------------------------------------------------------------------------
-// Start-up
-//------------------------------------------------------------------------------
+// [SECTION] Start-up
 void qv_init() {
   if (g_initialised) return;
   qv_textSelfTest();
@@ -142,9 +140,7 @@ bool qv_engineBuildCheck() {
 
 void qv_multiTouchSetEnabled(bool on) { hx::EventDispatcher::instance().setMultipleTouchEnabled(on); }
 
-//------------------------------------------------------------------------------
-// Seams
-//------------------------------------------------------------------------------
+// [SECTION] Seams
 void qv_startupSetHeartbeat(std::function<void()> fn) { seams().heartbeat = std::move(fn); }
 void qv_startupSetForegroundAd(std::function<void()> fn) { seams().foregroundAd = std::move(fn); }
 void qv_startupSetEngineVersion(std::function<std::string()> fn) { seams().engineVersion = std::move(fn); }
@@ -176,9 +172,7 @@ void qv_startupShutdown() {
   qv_startupConfigReset();
 }
 
-//------------------------------------------------------------------------------
-// MyScheduler
-//------------------------------------------------------------------------------
+// [SECTION] MyScheduler
 MyScheduler* MyScheduler::create() {
   return hx::autoreleased(new MyScheduler(), true);
 }

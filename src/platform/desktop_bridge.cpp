@@ -1,5 +1,12 @@
 // The desktop backend of the Java bridge: in-game dialogs, the browser
 // through xdg-open, a shareable pictures folder, facts from the host.
+//
+// Index of this file:
+//   [SECTION] Dialogs
+//   [SECTION] Addresses and sharing
+//   [SECTION] Interstitials
+//   [SECTION] Facts
+//   [SECTION] Generic calls: the QVUtil methods this backend knows, by name
 
 #include "platform/desktop_bridge.h"
 
@@ -127,9 +134,7 @@ void DesktopBridge::record(const std::string& kind, std::vector<std::string> arg
     events_.push_back({kind, std::move(args)});
 }
 
-//------------------------------------------------------------------------------
-// Dialogs
-//------------------------------------------------------------------------------
+// [SECTION] Dialogs
 bool DesktopBridge::dialogShowing() const { return dialog_ && dialog_->layer->getParent(); }
 
 std::vector<std::string> DesktopBridge::dialogButtons() const {
@@ -272,9 +277,7 @@ void DesktopBridge::confirmUrl(const std::string& title, const std::string& text
     });
 }
 
-//------------------------------------------------------------------------------
-// Addresses and sharing
-//------------------------------------------------------------------------------
+// [SECTION] Addresses and sharing
 void DesktopBridge::openUrl(const std::string& url) {
     if (!platform_settingsIsHttpUrl(url)) {
         record("refusedUrl", {url});
@@ -333,9 +336,7 @@ bool DesktopBridge::hasSDCard() {
     return !dir.empty() && hx::FileUtils::createDirectory(dir);
 }
 
-//------------------------------------------------------------------------------
-// Interstitials
-//------------------------------------------------------------------------------
+// [SECTION] Interstitials
 bool DesktopBridge::isShowingAd(int service) { return dialogShowing() && dialog_->adService == service; }
 
 bool DesktopBridge::canShowAd(int service) {
@@ -353,9 +354,7 @@ void DesktopBridge::showAd(int service) {
                {"Close"}, service, [this, service](int) { record("adClosed", {std::to_string(service)}); });
 }
 
-//------------------------------------------------------------------------------
-// Facts
-//------------------------------------------------------------------------------
+// [SECTION] Facts
 std::string DesktopBridge::newDeviceId() {
     unsigned char bytes[16] = {};
     std::ifstream urandom("/dev/urandom", std::ios::binary);
@@ -419,9 +418,7 @@ std::string DesktopBridge::fact(PlatformFact which) {
     return "";
 }
 
-//------------------------------------------------------------------------------
-// Generic calls: the QVUtil methods this backend knows, by name
-//------------------------------------------------------------------------------
+// [SECTION] Generic calls: the QVUtil methods this backend knows, by name
 bool DesktopBridge::callBool(const std::string& method, const std::vector<std::string>& args) {
     if (method == "hasSDCard" && args.empty()) return hasSDCard();
     if (method == "isShowingCBGL" || method == "isShowingAdmobGL") return isShowingAd(method == "isShowingCBGL" ? 0 : 1);

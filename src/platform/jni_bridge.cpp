@@ -1,5 +1,12 @@
 // The JNI backend: the stored VM and helper object, UTF-8 <-> Java strings,
 // method calls by name and signature, and the native methods of QVUtil.
+//
+// Index of this file:
+//   [SECTION] The VM and the helper
+//   [SECTION] Texts
+//   [SECTION] Calls with variable arguments
+//   [SECTION] The backend
+//   [SECTION] The native methods of QVUtil
 
 #include "platform/jni_bridge.h"
 
@@ -173,9 +180,7 @@ ListCall prepareListCall(const char* name, const std::vector<JAVA_SIG>& signatur
 
 }  // namespace
 
-//------------------------------------------------------------------------------
-// The VM and the helper
-//------------------------------------------------------------------------------
+// [SECTION] The VM and the helper
 void qv_jniAttach(JavaVM* vm, jobject helper) {
     qv_jniDetach();
     state().vm = vm;
@@ -223,9 +228,7 @@ int qv_jniRegisterNatives(JNIEnv* env, jclass helperClass) {
     return rc;
 }
 
-//------------------------------------------------------------------------------
-// Texts
-//------------------------------------------------------------------------------
+// [SECTION] Texts
 std::string qv_jniGetString(jstring text) {
     JNIEnv* env = qv_jniEnv();
     if (!env || !text) return "";
@@ -248,9 +251,7 @@ jstring qv_jniGetStringGBK(const std::string& gbk) { return qv_jniGetStringUTF8(
 
 jstring qv_jniGetString(const std::wstring& wide) { return qv_jniGetStringUTF8(qv_wcharToUtf8(wide)); }
 
-//------------------------------------------------------------------------------
-// Calls with variable arguments
-//------------------------------------------------------------------------------
+// [SECTION] Calls with variable arguments
 void qv_jniCallQVUtilVoidMethod(const char* name, const std::vector<JAVA_SIG>& signature, ...) {
     va_list args;
     va_start(args, signature);
@@ -270,9 +271,7 @@ std::string qv_jniCallQVUtilStringMethod(const char* name, const std::vector<JAV
     return takeString(call.env, call.env->CallObjectMethodA(qv_jniHelper(), call.id, call.values.data()), name);
 }
 
-//------------------------------------------------------------------------------
-// The backend
-//------------------------------------------------------------------------------
+// [SECTION] The backend
 void JniBridge::msgBox(const std::string& title, const std::string& text) { callVoidStrings("doMsgBoxOnGL", {title, text}); }
 
 void JniBridge::rate(const std::string& appName, const std::string& appUrl) { callVoidStrings("doRateOnGL", {appName, appUrl}); }
@@ -315,9 +314,7 @@ std::string JniBridge::callString(const std::string& method, const std::vector<s
     return callStringStrings(method.c_str(), args);
 }
 
-//------------------------------------------------------------------------------
-// The native methods of QVUtil
-//------------------------------------------------------------------------------
+// [SECTION] The native methods of QVUtil
 namespace {
 
 jstring answer(const std::function<std::string()>& handler) {

@@ -2,6 +2,11 @@
 // confirmation dialog. Answers always travel through the queue, so a caller
 // never hears back inside its own request, and cancelRequest can take back
 // anything that has not been delivered yet.
+//
+// Index of this file:
+//   [SECTION] Config
+//   [SECTION] Requests and the answer queue
+//   [SECTION] The confirmation dialog
 #include "platform/sandbox_store.h"
 
 #include <algorithm>  // Required for: std::find_if, std::erase_if
@@ -79,9 +84,7 @@ hx::Node* button(const std::string& caption, hx::Color4B fill, hx::Vec2 centre, 
 
 }  // namespace
 
-//------------------------------------------------------------------------------
-// Config
-//------------------------------------------------------------------------------
+// [SECTION] Config
 SandboxStore::Settings SandboxStore::defaults(const std::vector<std::string>& products) {
     Settings s;
     for (size_t i = 0; i < products.size(); ++i) s.products.push_back({products[i], kDefaultPrices[i % 4]});
@@ -164,9 +167,7 @@ const SandboxProduct* SandboxStore::find(const std::string& id) const {
     return it == settings_.products.end() ? nullptr : &*it;
 }
 
-//------------------------------------------------------------------------------
-// Requests and the answer queue
-//------------------------------------------------------------------------------
+// [SECTION] Requests and the answer queue
 void SandboxStore::enqueue(int request, std::function<void()> answer) {
     queue_.push_back({request, std::move(answer)});
     // A timer added now first fires at the next scheduler update, never in
@@ -226,9 +227,7 @@ void SandboxStore::cancelRequest(int request) {
     if (dialogRequest_ == request) closeDialog();
 }
 
-//------------------------------------------------------------------------------
-// The confirmation dialog
-//------------------------------------------------------------------------------
+// [SECTION] The confirmation dialog
 void SandboxStore::openDialog(int request, const SandboxProduct& product, const std::string& title) {
     hx::Director& d = hx::Director::instance();
     hx::Scene* scene = d.getRunningScene();

@@ -71,7 +71,7 @@ Bub2d::~Bub2d() {
     }
 }
 
-// [SECTION] Tuning -----------------------------------------------------------------------
+// [SECTION] Tuning
 
 // Full-width GBK characters (first byte 0xA3) become their ASCII byte, the
 // ideographic space becomes a space; other two-byte characters stay.
@@ -123,7 +123,7 @@ void Bub2d::bub2dINI() {
     popFont = My::IFnt(kPopFontKey);
 }
 
-// [SECTION] Sprites ----------------------------------------------------------------------
+// [SECTION] Sprites
 
 QVSprite* Bub2d::ball(int v) { return QVSprite::create(bubblePicture(v, ".png")); }
 
@@ -176,7 +176,7 @@ void Bub2d::bodySwitch(int cell, bool remove) {
     cellSprite[cell] = nullptr;
 }
 
-// [SECTION] Geometry ---------------------------------------------------------------------
+// [SECTION] Geometry
 
 hx::Vec2 Bub2d::position(int cell) const {
     const int row = cell / kCols, col = cell % kCols;

@@ -32,7 +32,7 @@ int nextUndoSound() {
 
 }  // namespace
 
-// [SECTION] Falls --------------------------------------------------------------------------
+// [SECTION] Falls
 
 // Draws, in this order: extra drop rows, x offset, extra delay.
 float Bub2d::jumpAct(int cell, int rows, float delay) {
@@ -55,7 +55,7 @@ float Bub2d::jumpAct(int cell, int rows, float delay) {
     return wait + t + fallParticleDur;
 }
 
-// [SECTION] Undo ---------------------------------------------------------------------------
+// [SECTION] Undo
 
 // The model restores the removed bubbles; they are the cells that were empty
 // before undo() and hold a bubble after it, in cell order - the record's
@@ -104,7 +104,7 @@ void Bub2d::cancelUnknow() {
     }
 }
 
-// [SECTION] Launcher queue ---------------------------------------------------------------------
+// [SECTION] Launcher queue
 
 void Bub2d::picLineAct() {
     if (!launcherLayer) return;
@@ -159,7 +159,7 @@ float Bub2d::picLineUndoAct() {
     return 0.2f;
 }
 
-// [SECTION] Flight and landing ------------------------------------------------------------------
+// [SECTION] Flight and landing
 
 // An invisible marker at the bounce, pushed half a cell into the wall it
 // belongs to, bursts "wall.plist" when the ball gets there.
@@ -230,7 +230,7 @@ float Bub2d::sendCollisionBegin(int cell) {
     return 0.15f;
 }
 
-// [SECTION] Sound and score ----------------------------------------------------------------------
+// [SECTION] Sound and score
 
 void Bub2d::removeSound() { My::mp3("remove" + std::to_string(qv_randInt(1, 5)) + ".wav", false); }
 

@@ -13,6 +13,11 @@
 // Spaces: the world, the dots and the touch are in screen points; the path
 // and everything handed to the board view are in bubble-layer space (screen
 // y minus the scroll yRow0 - yTop).
+//
+// Index of this file:
+//   [SECTION] The world
+//   [SECTION] Aiming
+//   [SECTION] Dots
 #include "play/bub_ray.h"
 
 #include <box2d/box2d.h>  // Required for: b2World, b2Body, b2EdgeShape, b2CircleShape
@@ -98,7 +103,7 @@ bool BubRay::init(Bub2d* boardView, bool /*unused*/) {
     return true;
 }
 
-// [SECTION] The world ------------------------------------------------------------------
+// [SECTION] The world
 
 void BubRay::buildWorld() {
     const float k = kPointsPerMetre;
@@ -165,7 +170,7 @@ void BubRay::destroyWorld() {
     world_.reset();
 }
 
-// [SECTION] Aiming ----------------------------------------------------------------------
+// [SECTION] Aiming
 
 bool BubRay::touch(hx::Vec2 point) {
     if (!view || !world_) return false;
@@ -264,7 +269,7 @@ bool BubRay::aimAgain() {
     return aimed;
 }
 
-// [SECTION] Dots ------------------------------------------------------------------------
+// [SECTION] Dots
 
 void BubRay::touch() {
     const hx::Color3B c = view ? color(view->lines[0]) : hx::Color3B::white();

@@ -6,6 +6,11 @@
 // copies of its dots 1 .. dotNum stand in a layer of the lesson, above the
 // board, in the launcher ball's colour. The target is shown only while that
 // aim finds a landing cell, so a tap on it always fires along the line shown.
+//
+// Index of this file:
+//   [SECTION] Shared pieces
+//   [SECTION] BubTutorial: the moving target
+//   [SECTION] BubTutorial2: one bar button
 #include "play/bub_tutorial.h"
 
 #include <cmath>    // Required for: std::fabs (sweep durations)
@@ -52,7 +57,7 @@ hx::Vec2 buttonPlace(BubMenu* bar, int tag, hx::Node* lesson, hx::Vec2 layout) {
 
 }  // namespace
 
-// [SECTION] Shared pieces ------------------------------------------------------------------
+// [SECTION] Shared pieces
 
 namespace tutorial {
 
@@ -156,7 +161,7 @@ void repeatSweeps(hx::Node* owner, std::function<void()> sweep) {
 
 }  // namespace tutorial
 
-// [SECTION] BubTutorial: the moving target -------------------------------------------------
+// [SECTION] BubTutorial: the moving target
 
 BubTutorial* BubTutorial::create(BubRun* run, bool low) {
     auto* layer = new BubTutorial();
@@ -227,7 +232,7 @@ void BubTutorial::callFunc(QVMenu* tapped) {
     removeFromParent();
 }
 
-// [SECTION] BubTutorial2: one bar button ---------------------------------------------------
+// [SECTION] BubTutorial2: one bar button
 
 BubTutorial2* BubTutorial2::create(BubRun* run, BubMenu* bar) {
     auto* layer = new BubTutorial2();

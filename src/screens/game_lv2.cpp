@@ -3,6 +3,12 @@
 // before (a level's opening, the heart break, the automatic level entry) and
 // the buttons. Only the shown page holds units; they are rebuilt on every
 // arrival, so a page shows the stars as they are now.
+//
+// Index of this file:
+//   [SECTION] Shared rules
+//   [SECTION] Building
+//   [SECTION] Pages
+//   [SECTION] Buttons
 #include "screens/game_lv2.h"
 
 #include <algorithm>  // Required for: std::clamp

@@ -169,9 +169,7 @@ void GameShop::onExit() {
 void GameShop::didScrollToPage(QVPageView*, int) {}
 void GameShop::shouldScrollToPage(QVPageView*, int) {}
 
-//------------------------------------------------------------------------------
-// Buying and the store's answers
-//------------------------------------------------------------------------------
+// [SECTION] Buying and the store's answers
 void GameShop::callFunc(QVMenu* menu) {
     My::mp3("button.wav", false);
     packPick = std::clamp(menu ? menu->getTag() : 0, 0, kPacksPerPage - 1);
@@ -211,9 +209,7 @@ void GameShop::iapOnProductInfo(const std::string& product, const std::string& p
     GameData::save();
 }
 
-//------------------------------------------------------------------------------
-// Closing
-//------------------------------------------------------------------------------
+// [SECTION] Closing
 void GameShop::callCut(QVMenu*) {
     My::mp3("button.wav", false);
     qv_scenePop();

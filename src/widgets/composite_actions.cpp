@@ -44,7 +44,7 @@ T* foldList(const std::vector<hx::FiniteTimeAction*>& actions) {
 
 }  // namespace
 
-// --- QVExtraAction ---------------------------------------------------------------------------
+// [SECTION] QVExtraAction
 
 QVExtraAction* QVExtraAction::create() {
     auto* a = hx::autoreleased(new QVExtraAction(), true);
@@ -56,7 +56,7 @@ QVExtraAction* QVExtraAction::reverse() const { return create(); }
 void QVExtraAction::step(float dt) { (void)dt; }
 void QVExtraAction::update(float t) { (void)t; }
 
-// --- QVSequence ------------------------------------------------------------------------------
+// [SECTION] QVSequence
 
 QVSequence* QVSequence::create(hx::FiniteTimeAction* first, ...) {
     va_list args;
@@ -88,7 +88,7 @@ QVSequence* QVSequence::reverse() const {
     return createWithTwoActions(reverseOf(childOf(this, 1)), reverseOf(childOf(this, 0)));
 }
 
-// --- QVSpawn ---------------------------------------------------------------------------------
+// [SECTION] QVSpawn
 
 QVSpawn* QVSpawn::create(hx::FiniteTimeAction* first, ...) {
     va_list args;
@@ -120,7 +120,7 @@ QVSpawn* QVSpawn::reverse() const {
     return createWithTwoActions(reverseOf(childOf(this, 0)), reverseOf(childOf(this, 1)));
 }
 
-// --- qv_scheduleActionRepeat -----------------------------------------------------------------
+// [SECTION] Qv_scheduleActionRepeat
 
 hx::Action* qv_scheduleActionRepeat(hx::Node* node, float interval, std::function<void(float)> fn) {
     if (!node) return nullptr;

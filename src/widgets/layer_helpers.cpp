@@ -11,7 +11,7 @@
 #include "qvcore/log.h"            // Required for: __QVLOG (a maker that gives no scene)
 #include "qvframework/geometry.h"  // Required for: qv_vsAt, qv_vsSize, qv_vsWidth
 
-// [SECTION] Scissor stack ------------------------------------------------------------------
+// [SECTION] Scissor stack
 
 namespace {
 
@@ -86,7 +86,7 @@ bool QVScissorBox::leavesPixels() const {
     return !rects_.empty() && rects_.back().rect.size.width > 0 && rects_.back().rect.size.height > 0;
 }
 
-// [SECTION] Clipped layer ------------------------------------------------------------------
+// [SECTION] Clipped layer
 
 QVLayerRect* QVLayerRect::create() {
     auto* l = new QVLayerRect();
@@ -120,7 +120,7 @@ void QVLayerRect::visit(hx::Renderer& r, const hx::AffineTransform& parentWorld,
     box->popBox();
 }
 
-// [SECTION] Loading screen -----------------------------------------------------------------
+// [SECTION] Loading screen
 
 namespace {
 
@@ -211,7 +211,7 @@ void QVLoading::update(float dt) {
     qv_sceneReplace(nextScene, true);
 }
 
-// [SECTION] Debug hint -----------------------------------------------------------------------
+// [SECTION] Debug hint
 
 QVRectHint* QVRectHint::create(const char* className, hx::Node* node, const std::string& file, int line) {
     (void)className;

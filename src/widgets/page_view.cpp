@@ -10,7 +10,7 @@
 #include "qvframework/geometry.h"          // Required for: qv_vsAt, qv_dsWidth, qv_dsHeight
 #include "qvwidgets/composite_actions.h"   // Required for: QVSequence (slide, then callback)
 
-// [SECTION] Creating --------------------------------------------------------------------------
+// [SECTION] Creating
 
 QVPageView* QVPageView::create(hx::Size viewSize, float marginRatio) {
     auto* v = new QVPageView();
@@ -40,7 +40,7 @@ void QVPageView::setContentSize(hx::Size viewSize) {
     dotSize_ = 12;
 }
 
-// [SECTION] Geometry ------------------------------------------------------------------------
+// [SECTION] Geometry
 
 float QVPageView::getTotalPagesWidth() const {
     if (pageCount_ <= 0) return 0;
@@ -85,7 +85,7 @@ void QVPageView::updateLayout() {
     c->setPositionX(-getPageX(currentPage_));
 }
 
-// [SECTION] Pages ---------------------------------------------------------------------------
+// [SECTION] Pages
 
 void QVPageView::appendPage(int n) {
     hx::Node* c = getContainer();
@@ -124,7 +124,7 @@ void QVPageView::removePage(int index) {
     updateLayout();
 }
 
-// [SECTION] Moving between pages --------------------------------------------------------------
+// [SECTION] Moving between pages
 
 void QVPageView::slideTo(int index, hx::Vec2 target, bool announce) {
     hx::Node* c = getContainer();
@@ -166,7 +166,7 @@ void QVPageView::setPageViewDelegate(QVPageViewDelegate* d) {
     shouldScroll_ = [d](QVPageView* v, int page) { d->shouldScrollToPage(v, page); };
 }
 
-// [SECTION] Touch -----------------------------------------------------------------------------
+// [SECTION] Touch
 
 bool QVPageView::onTouchBegan(hx::Touch* touch, hx::Event* event) {
     if (pageCount_ <= 0 || tracked_ || !QVScrollView::onTouchBegan(touch, event)) return false;
@@ -195,7 +195,7 @@ void QVPageView::finishGesture(hx::Touch* touch, hx::Event* event, bool cancelle
 void QVPageView::onTouchEnded(hx::Touch* touch, hx::Event* event) { finishGesture(touch, event, false); }
 void QVPageView::onTouchCancelled(hx::Touch* touch, hx::Event* event) { finishGesture(touch, event, true); }
 
-// [SECTION] Indicator -------------------------------------------------------------------------
+// [SECTION] Indicator
 
 hx::Vec2 QVPageView::getIndicatorDotCentre(int page) const {
     const float fromMiddle = static_cast<float>(page) - static_cast<float>(pageCount_ - 1) / 2;

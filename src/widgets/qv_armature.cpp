@@ -36,7 +36,7 @@ std::vector<std::string> formatPictures(const char* format, int from, int to) {
 
 }  // namespace
 
-// [SECTION] Comparison ---------------------------------------------------------------------
+// [SECTION] Comparison
 
 int QVArmatureAnimationInfo::compare(const QVArmatureAnimationInfo& a, const QVArmatureAnimationInfo& b) {
     if (int c = cmp(a.frameCount, b.frameCount)) return c;
@@ -63,7 +63,7 @@ int QVArmatureInfo::compare(const QVArmatureInfo& a, const QVArmatureInfo& b) {
     return 0;
 }
 
-// [SECTION] Key frames ---------------------------------------------------------------------
+// [SECTION] Key frames
 //
 // One bone per animation shows the animation's pictures. Picture position p
 // of n starts at frame F * p / n; when two positions fall on the same frame
@@ -100,7 +100,7 @@ std::vector<QVArmatureKeyFrame> QVArmatureAnimationInfo::getKeyFrames() const {
     return out;
 }
 
-// [SECTION] Describing animations ----------------------------------------------------------
+// [SECTION] Describing animations
 
 QVArmatureInfo::QVArmatureInfo(const std::string& armatureName) : name(armatureName) {}
 
@@ -169,7 +169,7 @@ QVArmature* QVArmatureInfo::createArmuatue() {
     return a;
 }
 
-// [SECTION] Registries ---------------------------------------------------------------------
+// [SECTION] Registries
 
 namespace {
 
@@ -212,7 +212,7 @@ void QVArmature::addInfo(const QVArmatureInfo& info) {
     manager.addArmatureFileInfo(name, text, true);  // a document the engine refuses is reported by it
 }
 
-// [SECTION] The node -----------------------------------------------------------------------
+// [SECTION] The node
 
 QVArmature::QVArmature() : QVTouchable<QVArmature>(this) { setPosition(qv_vsAt(0.5f, 0.5f)); }
 
@@ -233,7 +233,7 @@ void QVArmature::visit(hx::Renderer& r, const hx::AffineTransform& parentWorld, 
                 [this](hx::Renderer& rr, const hx::AffineTransform& p, bool d) { hx::Armature::visit(rr, p, d); });
 }
 
-// [SECTION] The armature document ------------------------------------------------------------
+// [SECTION] The armature document
 //
 // One bone "Layer<k>" per animation k (name order), whose displays are the
 // animation's distinct pictures; one movement per animation that animates

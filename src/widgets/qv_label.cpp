@@ -55,7 +55,7 @@ void QVLabel::giveEngine(const std::string& utf8) {
 
 void QVLabel::syncSize() { setContentSize(text_ ? text_->getContentSize() : hx::Size{}); }
 
-// [SECTION] Text ---------------------------------------------------------------------------
+// [SECTION] Text
 
 void QVLabel::setString(const std::string& text) {
     gbk_ = text;
@@ -87,7 +87,7 @@ const std::wstring& QVLabel::getWString() const {
     return wide_;
 }
 
-// [SECTION] Position and scale ---------------------------------------------------------------
+// [SECTION] Position and scale
 
 void QVLabel::setPosition(float x, float y) { hx::Node::setPosition({x + positionOffset_.x, y + positionOffset_.y}); }
 hx::Vec2 QVLabel::getPosition() const { return hx::Node::getPosition() - positionOffset_; }
@@ -102,7 +102,7 @@ float QVLabel::getScaleX() const { return hx::Node::getScaleX() / scaleFactorX_;
 void QVLabel::setScaleY(float s) { hx::Node::setScaleY(s * scaleFactorY_); }
 float QVLabel::getScaleY() const { return hx::Node::getScaleY() / scaleFactorY_; }
 
-// [SECTION] Debug hint -----------------------------------------------------------------------
+// [SECTION] Debug hint
 
 void QVLabel::assignStackLevel(int level) { hint_.assignStackLevel("QVLabel", this, level); }
 

@@ -12,7 +12,7 @@
 #include "qvframework/sprite_sheet.h"  // Required for: qv_gateCompilePlistForPng1
 #include "qvwidgets/qv_sprite.h"       // Required for: the layout-picture rule
 
-// [SECTION] Item ---------------------------------------------------------------------------
+// [SECTION] Item
 
 QVMenuItem* QVMenuItem::create(hx::Node* normal, hx::Node* pressed, hx::Node* disabled) {
     auto* item = hx::autoreleased(new QVMenuItem(), true);
@@ -77,7 +77,7 @@ void QVMenuItem::activate() {
     hx::MenuItemSprite::activate();
 }
 
-// [SECTION] Creating ---------------------------------------------------------------------------
+// [SECTION] Creating
 
 QVMenu::QVMenu() { setPosition(qv_vsAt(0.5f, 0.5f)); }
 
@@ -151,7 +151,7 @@ bool QVMenu::initWithLabel(QVLabel* normal, QVLabel* selected, QVLabel* disabled
     return true;
 }
 
-// [SECTION] Callbacks and state ------------------------------------------------------------------
+// [SECTION] Callbacks and state
 
 void QVMenu::setMenuCallback(QVMenuCallback fn) {
     if (!item_) return;
@@ -177,7 +177,7 @@ hx::Node* QVMenu::getNormalNode() const { return item_ ? item_->getNormalImage()
 hx::Node* QVMenu::getSelectedNode() const { return item_ ? item_->getSelectedImage() : nullptr; }
 hx::Node* QVMenu::getDisabledNode() const { return item_ ? item_->getDisabledImage() : nullptr; }
 
-// [SECTION] Text buttons -------------------------------------------------------------------------
+// [SECTION] Text buttons
 
 QVLabel* QVMenu::labelAt(int index) const {
     if (!label_) return nullptr;
@@ -207,7 +207,7 @@ std::wstring QVMenu::getWString() const {
     return l ? l->getWString() : std::wstring();
 }
 
-// [SECTION] Layout and debugging -------------------------------------------------------------------
+// [SECTION] Layout and debugging
 
 void QVMenu::updateContentSize() {
     if (!item_) return;
@@ -225,7 +225,7 @@ void QVMenu::visit(hx::Renderer& r, const hx::AffineTransform& parentWorld, bool
                 [this](hx::Renderer& rr, const hx::AffineTransform& p, bool d) { hx::Menu::visit(rr, p, d); });
 }
 
-// [SECTION] Touches ---------------------------------------------------------------------------------
+// [SECTION] Touches
 //
 // A button's touch, with S the scroll parent (if any) and p the touch in S's
 // space, start the p of the accepted began:

@@ -93,9 +93,7 @@ std::vector<uint8_t> badgePixels(int n) {
 
 }  // namespace
 
-//------------------------------------------------------------------------------
-// Scan-line overlay
-//------------------------------------------------------------------------------
+// [SECTION] Scan-line overlay
 void qv_scanLineShow() {
   hx::Scene* scene = hx::Director::instance().getRunningScene();
   if (!scene) return;
@@ -126,9 +124,7 @@ void qv_scanLineSwitch() {
   else qv_scanLineShow();
 }
 
-//------------------------------------------------------------------------------
-// The privacy-policy button
-//------------------------------------------------------------------------------
+// [SECTION] The privacy-policy button
 QVMenuAndroidPrivacyPolicy* QVMenuAndroidPrivacyPolicy::Create(hx::Node* layer, float fx, float fy) {
   auto* menu = new QVMenuAndroidPrivacyPolicy();
   const std::vector<uint8_t> px = badgePixels(kPictureSize);

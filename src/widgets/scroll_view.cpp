@@ -1,5 +1,14 @@
 // QVScrollView: creation, sizes and offsets, the drag, the glide, zoom and
 // the clipped traversal. The frame-by-frame input table is in scroll_view.h.
+//
+// Index of this file:
+//   [SECTION] Creating
+//   [SECTION] Sizes and offsets
+//   [SECTION] Container and children
+//   [SECTION] Zoom
+//   [SECTION] Touch
+//   [SECTION] Glide
+//   [SECTION] Drawing
 #include "qvwidgets/scroll_view.h"
 
 #include <algorithm>  // Required for: std::min, std::max, std::find_if
@@ -10,7 +19,7 @@
 #include "qvwidgets/layer_helpers.h"  // Required for: QVScissorBox (the clip)
 #include "qvwidgets/qv_layer.h"    // Required for: the container
 
-// [SECTION] Creating --------------------------------------------------------------------------
+// [SECTION] Creating
 
 namespace {
 
@@ -62,7 +71,7 @@ void QVScrollView::assignFileLine(const std::string& file, int line) {
     hint_.assignFileLine("QVScrollView", this, file, line);
 }
 
-// [SECTION] Sizes and offsets -----------------------------------------------------------------
+// [SECTION] Sizes and offsets
 
 void QVScrollView::setContentSize(hx::Size viewSize) { hx::Layer::setContentSize(viewSize); }
 
@@ -155,7 +164,7 @@ bool QVScrollView::isNodeVisible(hx::Node* node) const {
     return shown.intersects(box);
 }
 
-// [SECTION] Container and children ----------------------------------------------------------
+// [SECTION] Container and children
 
 void QVScrollView::setContainer(hx::Node* node) {
     if (!node || node == container_) return;
@@ -199,7 +208,7 @@ void QVScrollView::resume(hx::Ref* sender) {
     container_->resume();
 }
 
-// [SECTION] Zoom --------------------------------------------------------------------------------
+// [SECTION] Zoom
 
 float QVScrollView::getZoomScale() const { return container_ ? container_->getScale() : 1; }
 
@@ -239,7 +248,7 @@ void QVScrollView::updateTweenAction(float value, const std::string& key) {
     if (key == "zoomScale") setZoomScale(value);
 }
 
-// [SECTION] Touch ---------------------------------------------------------------------------------
+// [SECTION] Touch
 
 void QVScrollView::setTouchEnabled(bool on) {
     if (listener_) hx::EventDispatcher::instance().removeEventListener(listener_.get());
@@ -353,7 +362,7 @@ void QVScrollView::onTouchEnded(hx::Touch* touch, hx::Event* event) {
 
 void QVScrollView::onTouchCancelled(hx::Touch* touch, hx::Event* event) { onTouchEnded(touch, event); }
 
-// [SECTION] Glide ---------------------------------------------------------------------------------
+// [SECTION] Glide
 // With bounce the glide may carry the content past an edge, up to the insets
 // (20 % of the view beyond it); the first frame that lands beyond an inset
 // ends the glide and springs back. Without bounce it is held at the edges and
@@ -383,7 +392,7 @@ void QVScrollView::deaccelerateScrolling(float dt) {
     }
 }
 
-// [SECTION] Drawing -------------------------------------------------------------------------------
+// [SECTION] Drawing
 
 void QVScrollView::plainVisit(hx::Renderer& r, const hx::AffineTransform& parentWorld, bool parentDirty) {
     if (!visible_) return;

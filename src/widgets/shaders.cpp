@@ -6,7 +6,7 @@
 #include "engine/renderer.h"  // Required for: Renderer::current (reading pictures back), BlendMode
 #include "engine/texture.h"   // Required for: Texture2D, SpriteFrame
 
-// [SECTION] Render texture -----------------------------------------------------------------
+// [SECTION] Render texture
 
 QVRenderTexture* QVRenderTexture::create(int width, int height) {
     auto* rt = new QVRenderTexture();
@@ -23,7 +23,7 @@ void QVRenderTexture::initBegin(float x, float y) {
     setCaptureOrigin({x, y});
 }
 
-// [SECTION] Hue programs -------------------------------------------------------------------
+// [SECTION] Hue programs
 
 QVShader* QVShader::getInstance() {
     static QVShader* shader = [] {
@@ -59,7 +59,7 @@ const char* QVShader::getHueFragmentSource() {
            "}\n";
 }
 
-// [SECTION] Hue matrix ---------------------------------------------------------------------
+// [SECTION] Hue matrix
 //
 // The hue turns colours about the grey axis (1, 1, 1): two rotations bring
 // that axis onto z, the hue rotates about z, and the inverse rotations bring
@@ -101,7 +101,7 @@ void QVShaderHueState::applyMatrix(const std::array<float, 9>& m, uint8_t* rgba,
     }
 }
 
-// [SECTION] Hue state ----------------------------------------------------------------------
+// [SECTION] Hue state
 
 QVShaderHueState::QVShaderHueState(hx::Sprite* node, const QVShaderProgram& program)
     : node_(node), program_(program), source_(node->getSpriteFrame()) {}
@@ -180,7 +180,7 @@ hx::SpriteFrame* QVShaderHueState::frameForHue() {
     return frame;
 }
 
-// [SECTION] Grey look ----------------------------------------------------------------------
+// [SECTION] Grey look
 
 void qv_shaderGreyPixels(uint8_t* rgba, size_t pixelCount) {
     for (size_t i = 0; i < pixelCount; ++i, rgba += 4) {

@@ -1,4 +1,11 @@
 // The INI store: the parser, lookups, loading, the start-up check and the dump.
+//
+// Index of this file:
+//   [SECTION] Parser
+//   [SECTION] Lookups
+//   [SECTION] Loading
+//   [SECTION] Start-up check
+//   [SECTION] Dump
 
 #include <gtest/gtest.h>
 
@@ -26,9 +33,7 @@ class IniTest : public ::testing::Test {
   SinkCapture sinks;
 };
 
-//------------------------------------------------------------------------------
-// Parser
-//------------------------------------------------------------------------------
+// [SECTION] Parser
 struct ParseOk {
   const char* name;
   std::string text;
@@ -97,9 +102,7 @@ TEST_F(IniTest, ParseErrorNamesTheGbkFile) {
   EXPECT_EQ(onlyBox().text, u8s(u8"非法INI格式, 文件：测.ini, 行：1，内容：\"oops\""));
 }
 
-//------------------------------------------------------------------------------
-// Lookups
-//------------------------------------------------------------------------------
+// [SECTION] Lookups
 TEST_F(IniTest, LookupFindsValues) {
   files.resources["qv.ini"] = "key=v1\n[s]\nkey=v2\n";
   files.resources["other.ini"] = "key=v3";
@@ -207,9 +210,7 @@ TEST_F(IniTest, Utf8LookupsConvertOnlyTheKey) {
   EXPECT_EQ(sinks.boxes[1].title, u8s(u8"找不到节section"));
 }
 
-//------------------------------------------------------------------------------
-// Loading
-//------------------------------------------------------------------------------
+// [SECTION] Loading
 TEST_F(IniTest, EncodedAndPlainFilesGiveTheSameValues) {
   const std::string text = "\xEF\xBB\xBF; tuning\r\n" + gbk(u8"最小行n=7\r\n发射球半径e=0.85\r\n[s]\r\nk=v=w\r\n");
   files.resources["plain.ini"] = text;
@@ -250,9 +251,7 @@ TEST_F(IniTest, ReloadReplacesTheFile) {
   EXPECT_EQ(qv_iniChar("b"), "") << "the whole section map was replaced";
 }
 
-//------------------------------------------------------------------------------
-// Start-up check
-//------------------------------------------------------------------------------
+// [SECTION] Start-up check
 TEST_F(IniTest, InitWarnsOnceForTheFirstPlainIni) {
   files.resources["qvfiles.dat"] = qv_filePackResourceList("a.png\nqv.ini\nb.INI\nc.ini\n");
   files.resources["qv.ini"] = qv_cipherEncryptS("k=v");
@@ -280,9 +279,7 @@ TEST_F(IniTest, InitIsSilentWhenEveryIniIsEncoded) {
   EXPECT_EQ(files.readsOf("x.ini"), 1) << "the whole list is walked";
 }
 
-//------------------------------------------------------------------------------
-// Dump
-//------------------------------------------------------------------------------
+// [SECTION] Dump
 TEST_F(IniTest, DumpWritesTheCacheInByteOrder) {
   qv_fileSetSaveDir("/save");
   files.resources["b.ini"] = "[s]\nk=v\n";

@@ -1,6 +1,14 @@
 // Actions at fixed 1/60 s steps through the director's frame loop: the frame
 // each action ends on, exact end values, composites, eases, callbacks and
 // removal while the action manager steps.
+//
+// Index of this file:
+//   [SECTION] The timing rule
+//   [SECTION] Callbacks and removal
+//   [SECTION] Composites
+//   [SECTION] Property actions
+//   [SECTION] Eases
+//   [SECTION] Reuse and bad input
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,7 +121,7 @@ protected:
     }
 };
 
-// --- the timing rule ---------------------------------------------------------------------------
+// [SECTION] The timing rule
 
 TEST_F(ActionsTest, MoveToEndsExactlyOnFrame30AndIsRemovedThen) {
     node->setPosition({0.1f, 0.2f});
@@ -248,7 +256,7 @@ TEST_F(ActionsTest, SequenceHandsOverOnTheBoundaryFrameWithExactValues) {
     expectAt(node.get(), 10, 20);
 }
 
-// --- callbacks and removal -------------------------------------------------------------------------
+// [SECTION] Callbacks and removal
 
 TEST_F(ActionsTest, CallbacksRunInOrderOnTheirFrames) {
     std::vector<std::string> log;
@@ -329,7 +337,7 @@ TEST_F(ActionsTest, RemoveSelfWithoutCleanupKeepsTheOtherActionsForLater) {
     expectAt(node.get(), 30, 0);
 }
 
-// --- composites ----------------------------------------------------------------------------------------
+// [SECTION] Composites
 
 TEST_F(ActionsTest, RepeatAndRepeatForeverCarryTimeAcrossRuns) {
     std::vector<int> runs, ticks, late, instant;
@@ -379,7 +387,7 @@ TEST_F(ActionsTest, StoppingByTagLeavesTheNodeWhereItWas) {
     EXPECT_EQ(node->getPosition(), at);
 }
 
-// --- property actions --------------------------------------------------------------------------------------
+// [SECTION] Property actions
 
 TEST_F(ActionsTest, RotateToTakesTheShorterWayAndEndsOnTheAngleGiven) {
     struct Case {
@@ -534,7 +542,7 @@ TEST_F(ActionsTest, ByMovesStackWithOtherMoves) {
     EXPECT_NEAR(node->getPosition().y, 30, 1e-4);
 }
 
-// --- eases ---------------------------------------------------------------------------------------------------
+// [SECTION] Eases
 
 TEST(EaseCurves, KnownMidpoints) {
     struct Case {
@@ -626,7 +634,7 @@ TEST_F(ActionsTest, EasedSequenceRunsEachCallbackOnceEvenWhenTheEaseOvershoots) 
     }
 }
 
-// --- reuse and bad input ----------------------------------------------------------------------------------------
+// [SECTION] Reuse and bad input
 
 TEST_F(ActionsTest, FinishedActionsRunAgainAndClonesRunSideBySide) {
     hx::RefPtr<hx::Sequence> seq =

@@ -44,7 +44,7 @@ protected:
     }
 };
 
-// --- bitmap-font label ----------------------------------------------------------------
+// [SECTION] Bitmap-font label
 
 struct Probe {
     hx::Vec2 at;  // label space
@@ -154,7 +154,7 @@ TEST_F(LabelTest, BMFontWithAMissingPageLaysOutButDrawsNothing) {
     EXPECT_EQ(canvas().renderer().drawCalls(), 0);
 }
 
-// --- system-font label ------------------------------------------------------------------
+// [SECTION] System-font label
 
 class LabelTTFTest : public LabelTest {
 protected:

@@ -1,5 +1,12 @@
 // The particle simulation: emission, lifetimes, motion, interpolation, and
 // reading particle definitions (tests/fixtures/engine/burst.plist).
+//
+// Index of this file:
+//   [SECTION] Emission and lifetime
+//   [SECTION] Motion
+//   [SECTION] Looks over a lifetime
+//   [SECTION] Position types and determinism
+//   [SECTION] Reading definitions
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -33,7 +40,7 @@ void run(hx::ParticleModel& m, int steps, float dt = kStep) {
     for (int i = 0; i < steps; ++i) m.update(dt);
 }
 
-// --- Emission and lifetime -----------------------------------------------------
+// [SECTION] Emission and lifetime
 
 TEST(ParticleModel, EmitsAtItsRateUpToMaxParticles) {
     const struct {
@@ -133,7 +140,7 @@ TEST(ParticleModel, LoweringMaxParticlesDropsTheNewest) {
     EXPECT_EQ(m.particles()[0].size, oldest);
 }
 
-// --- Motion --------------------------------------------------------------------
+// [SECTION] Motion
 
 TEST(ParticleModel, GravityModeIntegratesVelocityThenPosition) {
     hx::ParticleConfig cfg = steady();
@@ -210,7 +217,7 @@ TEST(ParticleModel, RadiusModeCirclesWhileTheRadiusMovesToItsEnd) {
     }
 }
 
-// --- Looks over a lifetime -----------------------------------------------------------
+// [SECTION] Looks over a lifetime
 
 TEST(ParticleModel, InterpolatesColourSizeAndRotationFromStartToFinish) {
     hx::ParticleConfig cfg = steady();
@@ -267,7 +274,7 @@ TEST(ParticleModel, VariancesStayWithinTheirRangesAndColoursWithin0To1) {
     EXPECT_TRUE(sawClampHigh && sawClampLow);
 }
 
-// --- Position types and determinism -----------------------------------------------
+// [SECTION] Position types and determinism
 
 TEST(ParticleModel, PositionTypeDecidesWhetherParticlesFollowTheEmitter) {
     const struct {
@@ -320,7 +327,7 @@ TEST(ParticleModel, TheSameSeedReplaysARun) {
     EXPECT_EQ(a.particles().back().position, b.particles().back().position);
 }
 
-// --- Reading definitions -----------------------------------------------------------
+// [SECTION] Reading definitions
 
 TEST(ParticleConfig, ReadsTheCommonDefinitionKeys) {
     const std::optional<hx::ParticleConfig> c = hx::ParticleConfig::loadFile(kFixtures + "burst.plist");

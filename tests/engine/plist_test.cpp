@@ -25,7 +25,7 @@ std::string nestedArrays(int depth) {
     return s;
 }
 
-// --- Value ------------------------------------------------------------------
+// [SECTION] Value
 
 struct ConversionCase {
     const char* name;
@@ -118,7 +118,7 @@ TEST(Value, EqualityComparesKindAndContents) {
     EXPECT_NE(hx::Value(hx::ValueVector{1, "x"}), hx::Value(hx::ValueVector{1, "y"}));
 }
 
-// --- Reading ----------------------------------------------------------------
+// [SECTION] Reading
 
 TEST(Plist, ReadsEveryElementKindOfASpriteSheet) {
     const hx::ValueMap dict = hx::Plist::readFile(kFixtures + "sheet.plist");
@@ -243,7 +243,7 @@ TEST(Plist, ParsesGeometryStringsAndGivesZerosWhenMalformed) {
     EXPECT_EQ(hx::Plist::sizeFromString("1280,720"), hx::Size());
 }
 
-// --- Writing and Base64 -----------------------------------------------------
+// [SECTION] Writing and Base64
 
 TEST(Plist, WritesDocumentsThatReadBackEqual) {
     const std::string binary("\x00\x01\xff\x89PNG", 7);

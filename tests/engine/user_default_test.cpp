@@ -1,5 +1,10 @@
 // UserDefault: values kept exactly, booleans, persistence, a process killed
 // mid-write, and damaged or unusable database files.
+//
+// Index of this file:
+//   [SECTION] A process killed while writing
+//   [SECTION] Damaged and unusable files
+//   [SECTION] Files that can be read but not written
 
 #include <gtest/gtest.h>
 
@@ -113,7 +118,7 @@ TEST_F(UserDefaultTest, OpensLazilyInTheWritablePath) {
     hx::FileUtils::instance().setWritablePath("");
 }
 
-// ---- A process killed while writing -----------------------------------------
+// [SECTION] A process killed while writing
 // The child rewrites kKeys keys with large values, generation after
 // generation; every value says which generation and key it is and the rest of
 // it follows from those two, so a torn value cannot pass for a whole one.
@@ -202,7 +207,7 @@ TEST_F(UserDefaultTest, KilledWriterLeavesOldOrNewValuesNeverTornOnes) {
     EXPECT_GT(present, 0);
 }
 
-// ---- Damaged and unusable files ---------------------------------------------
+// [SECTION] Damaged and unusable files
 std::string makeGoodStoreThenDamagePage(const std::string& file) {
     {
         hx::UserDefault ud;
@@ -274,7 +279,7 @@ TEST_F(UserDefaultTest, UnusableLocationFallsBackToMemory) {
     EXPECT_EQ(readAll(dir.path() + "blocker"), "a file where a folder should be");
 }
 
-// ---- Files that can be read but not written ---------------------------------
+// [SECTION] Files that can be read but not written
 // The faults come from a VFS shim in front of SQLite's own (faulty_vfs.h).
 using enginetest::Fault;
 using enginetest::FaultyVfs;

@@ -4,6 +4,13 @@
 // callback with its refusal and fallbacks, and the Back key's question to the
 // running screen's layers. Runs on the headless harness with the built
 // resources; every test puts the process-wide state it changes back.
+//
+// Index of this file:
+//   [SECTION] Checks
+//   [SECTION] MyScheduler
+//   [SECTION] qv_init
+//   [SECTION] Configuration
+//   [SECTION] The Back key
 
 #include <gtest/gtest.h>
 
@@ -93,9 +100,7 @@ class Startup : public ::testing::Test {
   }
 };
 
-//------------------------------------------------------------------------------
-// Checks
-//------------------------------------------------------------------------------
+// [SECTION] Checks
 TEST_F(Startup, VersionCheckIsSilentForItsOwnVersionAndEndsTheApplicationOtherwise) {
   int ends = 0;
   qv_startupSetEndApplication([&] { ++ends; });
@@ -157,9 +162,7 @@ TEST_F(Startup, TextSelfTestKeepsGbkBytes) {
   EXPECT_TRUE(boxes.empty());
 }
 
-//------------------------------------------------------------------------------
-// MyScheduler
-//------------------------------------------------------------------------------
+// [SECTION] MyScheduler
 TEST_F(Startup, SchedulerCountsAStepAbovePointTwoSecondsAsOneFrame) {
   struct Case { float dt, seen; };
   const Case cases[] = {{0.5f, 1.0f / 60}, {0.2f, 0.2f}, {0.2001f, 1.0f / 60}, {0.1f, 0.1f}, {1.0f / 60, 1.0f / 60}, {30.0f, 1.0f / 60}};
@@ -188,9 +191,7 @@ TEST_F(Startup, ActionsOnTheInstalledSchedulerAdvanceByTheCappedStep) {
   EXPECT_NEAR(n->getPosition().x, 13.0f, 1e-3f);
 }
 
-//------------------------------------------------------------------------------
-// qv_init
-//------------------------------------------------------------------------------
+// [SECTION] qv_init
 // Resources that are not there or damaged: one message box names the file
 // and says how to mend it, and the tuning comes from the built-in copy.
 TEST_F(Startup, MissingOrDamagedResourcesAreNamedAndTheBuiltInTuningServes) {
@@ -298,9 +299,7 @@ TEST_F(Startup, ExitFunctionsRunOnceInCallOrderWhenTheEngineShutsDown) {
   EXPECT_EQ(calls, (std::vector<int>{1, 2, 3}));
 }
 
-//------------------------------------------------------------------------------
-// Configuration
-//------------------------------------------------------------------------------
+// [SECTION] Configuration
 TEST_F(Startup, AStorePageWithoutItsMarkIsRefusedAndTheFallbacksAreRead) {
   g_callback = [] {
     qv_set_share_url_android("Hexpop", "https://example.com/hexpop");
@@ -342,9 +341,7 @@ TEST_F(Startup, TheConfigurationRunsOnceAndEachMissingIdentifierHasItsBox) {
       << "the fixed unit is held encoded, as the bridge hands it on decoded";
 }
 
-//------------------------------------------------------------------------------
-// The Back key
-//------------------------------------------------------------------------------
+// [SECTION] The Back key
 struct BackLayer : hx::Layer, QVBackHandler {
   static BackLayer* make(std::vector<std::string>* log, const char* name, bool takes) {
     auto* l = new BackLayer();

@@ -2,6 +2,11 @@
 // signature texts, the settings file, never-rate marks per version, the
 // rating and confirmation dialogs, the house interstitial, addresses (only
 // http/https), the shared screenshot, the publisher pages and device facts.
+//
+// Index of this file:
+//   [SECTION] JNI signature texts
+//   [SECTION] Settings
+//   [SECTION] The desktop backend through the framework
 
 #include <gtest/gtest.h>
 
@@ -31,9 +36,7 @@ namespace {
 using platformtest::gbk;
 using platformtest::u8s;
 
-//------------------------------------------------------------------------------
-// JNI signature texts
-//------------------------------------------------------------------------------
+// [SECTION] JNI signature texts
 TEST(JniSignature, BuildsParametersThenTheReturnType) {
     const JAVA_SIG str = qv_jniString();
     const JAVA_SIG v = qv_jniType(JAVA_TYPE_VOID);
@@ -65,9 +68,7 @@ TEST(JniSignatureDeathTest, AnObjectWithoutAClassNameEndsTheProcessWithStatusZer
                 u8s(u8"需要类型名称"));
 }
 
-//------------------------------------------------------------------------------
-// Settings
-//------------------------------------------------------------------------------
+// [SECTION] Settings
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -142,9 +143,7 @@ TEST(SettingsUrl, OnlyHttpAndHttpsWithAHost) {
     for (const auto& [url, ok] : cases) EXPECT_EQ(platform_settingsIsHttpUrl(url), ok) << url;
 }
 
-//------------------------------------------------------------------------------
-// The desktop backend through the framework
-//------------------------------------------------------------------------------
+// [SECTION] The desktop backend through the framework
 class DesktopBridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {

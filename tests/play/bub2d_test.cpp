@@ -3,6 +3,13 @@
 // Small boards are written by hand; a shot is recorded into the model the way
 // the turn controller does it (freshMark set, record, recordUnknow, freshYX),
 // so that undo sees a real history.
+//
+// Index of this file:
+//   [SECTION] Layout and geometry
+//   [SECTION] Sprites
+//   [SECTION] Undo
+//   [SECTION] Falls, flight and landing
+//   [SECTION] Launcher, sound and score
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -92,7 +99,7 @@ protected:
     std::unique_ptr<Bub2d> view_;
 };
 
-// [SECTION] Layout and geometry -----------------------------------------------------------
+// [SECTION] Layout and geometry
 
 TEST_F(Bub2dTest, Init2dMakesOneSpritePerBubbleWithTheShippedResources) {
     harness().setDrawing(false);
@@ -270,7 +277,7 @@ TEST_F(Bub2dTest, ParseFullWidthXY) {
     for (const Case& c : cases) EXPECT_EQ(Bub2d::parseFullWidthXY(c.text), c.expected) << c.text;
 }
 
-// [SECTION] Sprites -------------------------------------------------------------------------
+// [SECTION] Sprites
 
 TEST_F(Bub2dTest, UnBallShowsTheBurstOfItsKind) {
     struct Case {
@@ -307,7 +314,7 @@ TEST_F(Bub2dTest, UnBallShowsTheBurstOfItsKind) {
     }
 }
 
-// [SECTION] Undo ------------------------------------------------------------------------------
+// [SECTION] Undo
 
 // Five bubbles in rows 3..5 come back from below the screen, the upper rows
 // first: g = (row - 3) * 0.12 + a draw of 0..0.2 s.
@@ -389,7 +396,7 @@ TEST_F(Bub2dTest, CancelUnknowTurnsRevealedCellsBack) {
         }
 }
 
-// [SECTION] Falls, flight and landing -------------------------------------------------------------
+// [SECTION] Falls, flight and landing
 
 // Three draws in this order: drop rows, x offset, extra delay.
 TEST_F(Bub2dTest, AFallDrawsThreeNumbersInOrder) {
@@ -468,7 +475,7 @@ TEST_F(Bub2dTest, LandingSettlesTheBallAndShakesTheNeighbours) {
     EXPECT_EQ(v.cellSprite[near]->getPosition(), v.position(near));
 }
 
-// [SECTION] Launcher, sound and score ----------------------------------------------------------------
+// [SECTION] Launcher, sound and score
 
 TEST_F(Bub2dTest, LauncherQueueShowsLinesAndSwaps) {
     Bub2d& v = buildEmpty();

@@ -50,7 +50,7 @@ protected:
     hx::Scene* scene_ = nullptr;
 };
 
-// --- BubScore --------------------------------------------------------------------
+// [SECTION] BubScore
 
 TEST_F(HudTest, HeaderStartsFromTheSavedLevel) {
     data().runLv = 3;
@@ -168,7 +168,7 @@ TEST_F(HudTest, ZeroGainTimeShowsTheScoreAtOnce) {
     EXPECT_EQ(s->scoreShown, 90);
 }
 
-// --- BubFnt ----------------------------------------------------------------------
+// [SECTION] BubFnt
 
 TEST_F(HudTest, ExtraBallsAreUsedAfterTheLevelsOwn) {
     const struct {

@@ -4,6 +4,14 @@
 // that no answer reaches a shop that has closed, and the application's
 // shut-down with the store's dialog open. Screens are pushed over
 // plain named scenes in the headless harness, on the built resources.
+//
+// Index of this file:
+//   [SECTION] The lack dialog
+//   [SECTION] The pages
+//   [SECTION] Purchases through the sandbox store
+//   [SECTION] Answers after the close
+//   [SECTION] The application's shut-down
+//   [SECTION] Pictures
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,9 +118,7 @@ private:
     QVLogSink previousLog_;
 };
 
-//------------------------------------------------------------------------------
-// The lack dialog
-//------------------------------------------------------------------------------
+// [SECTION] The lack dialog
 TEST_F(ShopTest, LackDialogLeadsToItsShopPageAndTheShopClosesPastIt) {
     const struct {
         uint8_t coinLack;
@@ -165,9 +171,7 @@ TEST_F(ShopTest, CloseButtonsAndBackPopBothScreens) {
     }
 }
 
-//------------------------------------------------------------------------------
-// The pages
-//------------------------------------------------------------------------------
+// [SECTION] The pages
 TEST_F(ShopTest, PagesShowThePricesAndAmountsInButtonOrder) {
     qv_iapSetStore(std::make_unique<HeldStore>());  // no answer: the default texts stay
     GameShop* shop = openShop(GameShop::kCoinPage);
@@ -188,9 +192,7 @@ TEST_F(ShopTest, PagesShowThePricesAndAmountsInButtonOrder) {
     EXPECT_EQ(messageBoxes(), 0) << "no picture or key is missing";
 }
 
-//------------------------------------------------------------------------------
-// Purchases through the sandbox store
-//------------------------------------------------------------------------------
+// [SECTION] Purchases through the sandbox store
 TEST_F(ShopTest, AConfirmedPurchaseCreditsThePackBoughtAndSaves) {
     const struct {
         int page, button;
@@ -280,9 +282,7 @@ TEST_F(ShopTest, PriceReportsMatchTheirPackOrNothing) {
     EXPECT_EQ(qv_iapPendingCount(nullptr), 0);
 }
 
-//------------------------------------------------------------------------------
-// Answers after the close
-//------------------------------------------------------------------------------
+// [SECTION] Answers after the close
 TEST_F(ShopTest, AnAnswerAfterTheShopClosedReachesNothing) {
     auto held = std::make_unique<HeldStore>();
     HeldStore* store = held.get();
@@ -327,9 +327,7 @@ TEST_F(ShopTest, ClosingTheShopUnderTheSandboxDialogClosesTheDialog) {
     EXPECT_EQ(data().coin, coin + 200);
 }
 
-//------------------------------------------------------------------------------
-// The application's shut-down
-//------------------------------------------------------------------------------
+// [SECTION] The application's shut-down
 // With the sandbox dialog open over the shop and a save still waiting for its
 // frame: the store goes first, while the scenes and the scheduler stand (the
 // scenes' end sees no store and an open key-value store), the pending save is
@@ -359,9 +357,7 @@ TEST_F(ShopTest, ShutDownClosesTheStoreBeforeTheScenesAndKeepsAPendingSave) {
     EXPECT_EQ(stored().coin, 4321) << "the pending save was written";
 }
 
-//------------------------------------------------------------------------------
-// Pictures
-//------------------------------------------------------------------------------
+// [SECTION] Pictures
 TEST_F(ShopTest, Pictures) {
     // The texture caches outlive a harness, and textures of an earlier
     // test's renderer draw nothing: start them afresh for the pictures.

@@ -2,6 +2,12 @@
 // fixed 1/60 s steps, the handler that tells buttons apart by tag, the
 // newest-scene gate through the scene stack, and the hand-over of a drag to
 // a scroll parent. Driven headless through hx::Harness with scripted touches.
+//
+// Index of this file:
+//   [SECTION] Building
+//   [SECTION] Press and release effects
+//   [SECTION] Handlers and the newest scene
+//   [SECTION] Scroll parents
 #include <gtest/gtest.h>
 
 #include <string>
@@ -108,7 +114,7 @@ void expectPose(const hx::Node* n, float scale, hx::Vec2 pos) {
 
 }  // namespace
 
-// [SECTION] Building -----------------------------------------------------------------------------
+// [SECTION] Building
 
 TEST_F(MenuTest, LayoutPictureGivesThreeSpritesAtItsPlace) {
     QVMenu* b = QVMenu::createWithImage("btn.png1", "", "");
@@ -154,7 +160,7 @@ TEST_F(MenuTest, TextButton) {
     EXPECT_EQ(static_cast<QVLabel*>(b->getSelectedNode())->getString(), "ABAB");
 }
 
-// [SECTION] Press and release effects ------------------------------------------------------------
+// [SECTION] Press and release effects
 
 TEST_F(MenuTest, PressEffectAtFixedSteps) {
     QVMenu* b = button(sceneA, "btn.png", {640, 360}, 1);
@@ -222,7 +228,7 @@ TEST_F(MenuTest, DisabledButtonTakesNoTouch) {
     EXPECT_EQ(b->getState(), hx::Menu::State::Waiting);
 }
 
-// [SECTION] Handlers and the newest scene ----------------------------------------------------------
+// [SECTION] Handlers and the newest scene
 
 TEST_F(MenuTest, OneHandlerTellsButtonsApartByTag) {
     std::vector<int> tags;
@@ -268,7 +274,7 @@ TEST_F(MenuTest, NewestSceneGateThroughAPushedScene) {
     EXPECT_EQ(log, (std::vector<std::string>{"press 1", "release 1", "tap 1"}));
 }
 
-// [SECTION] Scroll parents ---------------------------------------------------------------------------
+// [SECTION] Scroll parents
 // The fake scroll view sits at (100, 100): its view covers world x 100..500, y 100..400.
 
 TEST_F(MenuTest, ScrollViewRectangleLimitsTheButton) {

@@ -47,7 +47,7 @@ protected:
 
 }  // namespace
 
-// [SECTION] The input table of page_view.h -------------------------------------------------------
+// [SECTION] The input table of page_view.h
 
 TEST_F(PageViewTest, FrameTable) {
     QVPageView* v = make(3);
@@ -129,7 +129,7 @@ TEST_F(PageViewTest, RefusedTouches) {
     EXPECT_EQ(v->getTrackedTouchCount(), 0u);
 }
 
-// [SECTION] Geometry and pages ----------------------------------------------------------------------
+// [SECTION] Geometry and pages
 
 TEST_F(PageViewTest, Geometry) {
     QVPageView* v = make(3);
@@ -229,7 +229,7 @@ TEST_F(PageViewTest, SetCurrentAndMoveToPage) {
     EXPECT_EQ(rec_.log.size(), 2u) << "the cleared delegate hears nothing";
 }
 
-// [SECTION] Indicator -------------------------------------------------------------------------------
+// [SECTION] Indicator
 
 TEST_F(PageViewTest, IndicatorDots) {
     QVPageView* v = make(3);

@@ -2,6 +2,15 @@
 // 1280x720 frame (1 point = 1 pixel, 96 DPI: the start threshold is 4.2
 // points), the offset rules, the glide, the spring-back, clipping and the
 // hand-over from a button in the content.
+//
+// Index of this file:
+//   [SECTION] The input table of scroll_view.h
+//   [SECTION] Creation and offsets
+//   [SECTION] Dragging
+//   [SECTION] Glide
+//   [SECTION] Refused touches and the switch
+//   [SECTION] Geometry, zoom and drawing
+//   [SECTION] A button in the content
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,7 +60,7 @@ void expectAt(const QVScrollView* v, hx::Vec2 want, const char* what) {
 
 }  // namespace
 
-// [SECTION] The input table of scroll_view.h ---------------------------------------------------
+// [SECTION] The input table of scroll_view.h
 
 TEST_F(ScrollViewTest, FrameTable) {
     QVScrollView* v = make({400, 400}, {800, 800});  // offsets x in [-400, 0], y in [-400, 0]; starts at (0, -400)
@@ -94,7 +103,7 @@ TEST_F(ScrollViewTest, FrameTable) {
     expectAt(v, {0, -400}, "back at the edge after 9 frames");
 }
 
-// [SECTION] Creation and offsets -----------------------------------------------------------------
+// [SECTION] Creation and offsets
 
 TEST_F(ScrollViewTest, CreateDefaults) {
     QVScrollView* v = QVScrollView::create();
@@ -164,7 +173,7 @@ TEST_F(ScrollViewTest, AnimatedOffsetTakesPointFifteenSeconds) {
     expectAt(v, {-300, -400}, "arrived on frame 9");
 }
 
-// [SECTION] Dragging -------------------------------------------------------------------------------
+// [SECTION] Dragging
 
 TEST_F(ScrollViewTest, StartThresholdFollowsScaleAndDpi) {
     struct Case {
@@ -223,7 +232,7 @@ TEST_F(ScrollViewTest, ResistanceAndAxes) {
     }
 }
 
-// [SECTION] Glide -----------------------------------------------------------------------------------
+// [SECTION] Glide
 
 TEST_F(ScrollViewTest, GlideSlowsByFivePercentAndStopsAtOnePoint) {
     QVScrollView* v = make({400, 400}, {4000, 400}, QVScrollView::HORIZONTAL);
@@ -269,7 +278,7 @@ TEST_F(ScrollViewTest, NewTouchEndsTheGlide) {
     EXPECT_FALSE(v->isGliding()) << "a tap without a move does not glide";
 }
 
-// [SECTION] Refused touches and the switch ----------------------------------------------------------
+// [SECTION] Refused touches and the switch
 
 TEST_F(ScrollViewTest, RefusedTouches) {
     QVScrollView* v = make({400, 400}, {800, 800});
@@ -335,7 +344,7 @@ TEST_F(ScrollViewTest, ThirdFingerRefused) {
     EXPECT_FALSE(v->isDragging());
 }
 
-// [SECTION] Geometry, zoom and drawing --------------------------------------------------------------
+// [SECTION] Geometry, zoom and drawing
 
 TEST_F(ScrollViewTest, ViewRectAndNodeVisibility) {
     QVScrollView* v = make({400, 300}, {1000, 1000});
@@ -406,7 +415,7 @@ TEST_F(ScrollViewTest, ContentIsClippedToTheView) {
     EXPECT_EQ(pixel(150, 500).r, 0) << "hidden: nothing drawn";
 }
 
-// [SECTION] A button in the content ---------------------------------------------------------------
+// [SECTION] A button in the content
 
 TEST_F(ScrollViewTest, ButtonHandsItsTouchOverAfterSixtyPoints) {
     QVScrollView* v = QVScrollView::create({400, 400});

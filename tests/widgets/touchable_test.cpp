@@ -66,7 +66,7 @@ struct CountingHint : QVDebugHint {
 
 TEST(WidgetTexts, GbkLiteralsMatchTheirText) { EXPECT_EQ(kCeShi, qv_utf8ToGbk(u8s(u8"测试"))); }
 
-// [SECTION] QVSprite ------------------------------------------------------------------------
+// [SECTION] QVSprite
 
 TEST_F(WidgetTest, SpritePlacement) {
     addFrame("t-01.png1", 40, 30);
@@ -128,7 +128,7 @@ TEST_F(WidgetTest, OpacityChangeRefreshesTheHueState) {
     s->setHueState(nullptr);
 }
 
-// [SECTION] QVLabel -------------------------------------------------------------------------
+// [SECTION] QVLabel
 
 TEST_F(WidgetTest, LabelTextCopies) {
     QVLabel* ascii = QVLabel::createWithBMFont("fonts/grid.fnt", "AB");

@@ -105,9 +105,7 @@ std::string unscramble(const std::string& text, Scramble kind) {
 
 }  // namespace
 
-//------------------------------------------------------------------------------
-// URL forms
-//------------------------------------------------------------------------------
+// [SECTION] URL forms
 
 std::string qv_wcharToUrl(const std::wstring& wide) {
   static const std::string kKept = "$-._!'()*";
@@ -161,9 +159,7 @@ std::string qv_netUrlDecode(const char* data, int length) {
   return out;
 }
 
-//------------------------------------------------------------------------------
-// Standard Base64 into caller buffers
-//------------------------------------------------------------------------------
+// [SECTION] Standard Base64 into caller buffers
 
 int qv_base64_encode(char* out, const char* data, int length, bool lineBreaks) {
   const auto* in = reinterpret_cast<const unsigned char*>(data);
@@ -208,9 +204,7 @@ int qv_base64_decode_len(const char* text) {
   return static_cast<int>(n / 4 * 3 + 3);
 }
 
-//------------------------------------------------------------------------------
-// Scrambled Base64
-//------------------------------------------------------------------------------
+// [SECTION] Scrambled Base64
 
 std::string qv_base64Encode(const void* data, int length) { return scramble(data, length, Scramble::Add); }
 std::string qv_base64EncodeString(const std::string& text) { return qv_base64Encode(text.data(), static_cast<int>(text.size())); }
@@ -221,9 +215,7 @@ std::string qv_base64EncodeV2String(const std::string& text) { return qv_base64E
 std::string qv_base64DecodeV2(const std::string& text) { return unscramble(text, Scramble::Rotate); }
 std::string qv_base64DecodeV2String(const std::string& text) { return qv_base64DecodeV2(text); }
 
-//------------------------------------------------------------------------------
-// Network Base64 and checks
-//------------------------------------------------------------------------------
+// [SECTION] Network Base64 and checks
 
 std::string qv_netBase64Encode(const void* data, int length) {
   std::string out(static_cast<size_t>(qv_base64_encode_len(length)), '\0');
@@ -271,9 +263,7 @@ unsigned int qv_netHashString(const void* data, int length) {
   return crc << 1 | crc >> 31;
 }
 
-//------------------------------------------------------------------------------
-// zlib
-//------------------------------------------------------------------------------
+// [SECTION] zlib
 
 std::string qv_compress(const void* data, int length) {
   static const char kNothing = 0;

@@ -129,9 +129,7 @@ char lowerAscii(char c) { return isUpperAscii(c) ? static_cast<char>(c - 'A' + '
 
 }  // namespace
 
-//------------------------------------------------------------------------------
-// Setup
-//------------------------------------------------------------------------------
+// [SECTION] Setup
 void qv_fileSetBackend(QVFileBackend backend) { g_backend = std::move(backend); }
 
 void qv_fileSetResourceDir(const std::string& dir) { g_resourceDir = withSlash(dir); }
@@ -148,9 +146,7 @@ const std::string& qv_fileGetSaveDir() {
   return g_saveDir;
 }
 
-//------------------------------------------------------------------------------
-// Paths and names
-//------------------------------------------------------------------------------
+// [SECTION] Paths and names
 std::string qv_fileGetResourcePath(const std::string& name) { return qv_fileGetResourceDir() + name; }
 
 std::string qv_fileGetResourceFile(const std::string& name) { return qv_fileGetResourcePath(name); }
@@ -165,9 +161,7 @@ bool qv_fileIsSuffix(const std::string& name, const std::string& suffix) {
   return true;
 }
 
-//------------------------------------------------------------------------------
-// Reading and writing
-//------------------------------------------------------------------------------
+// [SECTION] Reading and writing
 std::string qv_fileGetResourceData(const std::string& name) {
   if (g_backend.readResource) return g_backend.readResource(name);
   return readDiskFile(qv_fileGetResourcePath(name));
@@ -238,9 +232,7 @@ const char* qv_fileReadText(QVFileRead result) {
   return "unreadable";
 }
 
-//------------------------------------------------------------------------------
-// Resource list
-//------------------------------------------------------------------------------
+// [SECTION] Resource list
 void qv_fileEnumResource(const std::function<bool(const std::string& name)>& callback) {
   if (!callback) return;
   const std::string list = readResourceList();

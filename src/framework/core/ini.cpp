@@ -87,9 +87,7 @@ float atofFloat(const std::string& text) { return static_cast<float>(std::strtod
 
 }  // namespace
 
-//------------------------------------------------------------------------------
-// Lookups
-//------------------------------------------------------------------------------
+// [SECTION] Lookups
 const std::string& qv_iniChar(const std::string& key, const std::string& section, const std::string& file) {
   if (key.empty()) {
     qv_msgBox("Error", "%s", QV_TXT_INI_EMPTY_KEY);
@@ -119,9 +117,7 @@ float qv_iniFloatU8(const std::string& key, const std::string& section, const st
   return atofFloat(qv_iniCharU8(key, section, file));
 }
 
-//------------------------------------------------------------------------------
-// Loading and maintenance
-//------------------------------------------------------------------------------
+// [SECTION] Loading and maintenance
 const std::string& qv_iniCacheLoad(const std::string& file, const std::string& section, const std::string& key) {
   auto fileIt = g_cache.find(file);
   if (fileIt == g_cache.end()) {

@@ -1,4 +1,13 @@
 // Logging, message boxes, formatting helpers, clocks and the debug aids.
+//
+// Index of this file:
+//   [SECTION] Log lines
+//   [SECTION] Message boxes
+//   [SECTION] Sinks
+//   [SECTION] Formatting
+//   [SECTION] Clock
+//   [SECTION] Assertion counters
+//   [SECTION] Caller positions
 
 #include "qvcore/log.h"
 
@@ -95,9 +104,7 @@ void remember(const char* file, int line) {
 
 }  // namespace
 
-//------------------------------------------------------------------------------
-// Log lines
-//------------------------------------------------------------------------------
+// [SECTION] Log lines
 void __QVLOG2(const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -143,9 +150,7 @@ void qv_logSetEnabled(bool enabled) { g_logEnabled = enabled; }
 
 bool qv_logIsEnabled() { return g_logEnabled; }
 
-//------------------------------------------------------------------------------
-// Message boxes
-//------------------------------------------------------------------------------
+// [SECTION] Message boxes
 void qv_msgBox(const char* title, const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -162,9 +167,7 @@ void qv_msgBoxUTF8(const char* title, const char* format, ...) {
   qv_osMsgBox(qv_utf8ToWchar(title ? title : ""), qv_utf8ToWchar(text));
 }
 
-//------------------------------------------------------------------------------
-// Sinks
-//------------------------------------------------------------------------------
+// [SECTION] Sinks
 void qv_osLog(const wchar_t* text) {
   const std::wstring wide = text ? text : L"";
   if (g_logSink) {
@@ -198,9 +201,7 @@ QVMsgBoxSink qv_osSetMsgBoxSink(QVMsgBoxSink sink) {
   return previous;
 }
 
-//------------------------------------------------------------------------------
-// Formatting
-//------------------------------------------------------------------------------
+// [SECTION] Formatting
 std::string qv_format(const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -236,9 +237,7 @@ std::string qv_toString(const std::vector<std::string>& items) {
   return out + "}";
 }
 
-//------------------------------------------------------------------------------
-// Clock
-//------------------------------------------------------------------------------
+// [SECTION] Clock
 double qv_timeNowSec() {
   using namespace std::chrono;
   const long long us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
@@ -267,9 +266,7 @@ QVDateTime qv_timeGetLocal(bool utc) {
   return out;
 }
 
-//------------------------------------------------------------------------------
-// Assertion counters
-//------------------------------------------------------------------------------
+// [SECTION] Assertion counters
 bool __QV_TEST_ASSERT(const char* file, int line, const char* function, bool ok) {
   ++g_testsRun;
   if (ok) {
@@ -300,10 +297,9 @@ void qv_testResetCounters() {
   g_testsPassed = 0;
 }
 
-//------------------------------------------------------------------------------
-// Step timers: active only while a debugger is attached, which this platform
-// never reports, so each call only takes its arguments.
-//------------------------------------------------------------------------------
+// [SECTION] Step timers
+// Active only while a debugger is attached, which this platform never reports,
+// so each call only takes its arguments.
 void __qv_timeDebugReset(const char*, int) {}
 
 void __qv_timeDebugBigStep(const char*, int) {}
@@ -312,9 +308,7 @@ void __qv_timeDebugSmallStep(const char*, int) {}
 
 void __qv_timeDebugClose(bool closed) { g_timeDebugClosed = closed; }
 
-//------------------------------------------------------------------------------
-// Caller positions
-//------------------------------------------------------------------------------
+// [SECTION] Caller positions
 QVStackInfo QVStackInfo::getInfoByStackLevel(int) { return {}; }
 
 QVStackInfo QVStackInfo::getInfoByAddr(unsigned long long) { return {}; }

@@ -48,11 +48,11 @@ public:
     static bool isEmpty(uint8_t b) { return (b & 0x80) != 0; }
     static int byteScore(uint8_t b);  // score of a bubble: 8 12 13 15 17 18 20 for colours, 10 rainbow, 9 bomb, 11 question mark; 0 empty
 
-    // --- inputs set by the caller before the level start ---------------------
+    // [SECTION] Inputs set by the caller before the level start
     int seedAdd = 0;     // the installation's seed offset
     int openLevels = 0;  // levels whose lvStar is 0 or more (the bomb draw depends on it)
 
-    // --- planes (indexed by cell) ---------------------------------------------
+    // [SECTION] Planes (indexed by cell)
     Plane board;        // cell bytes
     Plane unknowColor;  // colour the last shot gave each question mark it revealed; 255 elsewhere
     Plane freshMark;    // 1 = pops in the shot being resolved
@@ -61,7 +61,7 @@ public:
     Plane sendMark;     // 1 = bubble a shot can reach
     Plane seen;         // scratch plane of the walks
 
-    // --- level fields ----------------------------------------------------------
+    // [SECTION] Level fields
     BubTuning tune;      // read by baseINI(); boomMax may be switched off per level
     int level = 0;       // 0-based level number of the running level
     int rowNum = 0;      // rows in use
@@ -84,7 +84,7 @@ public:
 
     BubBase();
 
-    // --- level start (draws) ------------------------------------------------------
+    // [SECTION] Level start (draws)
     void initBase(int level);        // baseINI() + startLevel(level)
     void baseINI();                  // reads `tune` from the INI store; mends values that would crash, with a message box
     void startLevel(int level);      // levelParams() + generate() with the current `tune`
@@ -102,7 +102,7 @@ public:
     int calculateScore(int& bonus);                  // full score; writes the bonus factor
     bool calculateBoom();                            // whether bombs may come (may draw); switches boomMax off
 
-    // --- geometry and walks ---------------------------------------------------------
+    // [SECTION] Geometry and walks
     static float distance(int a, int b);             // index-space distance, ignores the odd-row offset
     float shortest(const int* cells, int count, int index) const; // distance to the nearest other entry
     static float variance(const int* values, int count, float& mean); // standard deviation; writes the mean
@@ -118,7 +118,7 @@ public:
     void linesCand(int row);         // rayMark and sendMark from the first cell of `row`
     void linesRand();                // draws lines[2] and lines[3] from the reachable bubbles (2 draws)
 
-    // --- shot rules -------------------------------------------------------------------
+    // [SECTION] Shot rules
     bool canLand(int cell) const;    // an empty cell of rows 0..63: the only cells runSend accepts
     int runSend(int cell);           // places lines[0] at the cell and resolves the shot; popped cells (-1: refused, see canLand)
     void lineOld();

@@ -23,7 +23,7 @@
 
 namespace hx {
 
-// [SECTION] Curves ----------------------------------------------------------------------------
+// [SECTION] Curves
 
 namespace ease {
 float in(float t, float rate);              // t^rate
@@ -43,7 +43,7 @@ float exponentialOut(float t);              // 1 - 2^(-10 t); exactly 1 at t = 1
 float exponentialInOut(float t);
 }  // namespace ease
 
-// [SECTION] Base --------------------------------------------------------------------------------
+// [SECTION] Base
 
 class ActionEase : public ActionInterval {
 public:
@@ -60,7 +60,7 @@ protected:
     RefPtr<ActionInterval> inner_;
 };
 
-// [SECTION] Eases ------------------------------------------------------------------------------
+// [SECTION] Eases
 // Every ease is an Ease<kind>; the usual names follow. Each create(action, ...)
 // returns null (with a message) for a null action or a rate or period that is
 // not > 0. reverse() gives the ease of the mirrored kind (In <-> Out, an InOut

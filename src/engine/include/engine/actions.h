@@ -38,6 +38,24 @@
 // [SECTION] Look: FadeTo, FadeIn, FadeOut, TintTo, TintBy
 // [SECTION] Time and values: DelayTime, ActionTween, ProgressTo, ProgressFromTo
 // [SECTION] Instants: CallFunc, CallFuncN, Show, Hide, ToggleVisibility, RemoveSelf, Place
+//
+// Index of this file:
+//   [SECTION] Bases: FiniteTimeAction, ActionInterval, ActionInstant
+//   [SECTION] Interfaces: ActionTweenDelegate, ProgressTarget
+//   [SECTION] Composites: Sequence, Spawn, Repeat, RepeatForever, Speed
+//   [SECTION] Position: MoveBy, MoveTo, JumpBy, JumpTo, BezierBy, BezierTo
+//   [SECTION] Scale and rotation: ScaleTo, ScaleBy, RotateTo, RotateBy
+//   [SECTION] Look: FadeTo, FadeIn, FadeOut, TintTo, TintBy
+//   [SECTION] Time and values: DelayTime, ActionTween, ProgressTo, ProgressFromTo
+//   [SECTION] Instants: CallFunc, CallFuncN, Show, Hide, ToggleVisibility, RemoveSelf, Place
+//   [SECTION] Bases
+//   [SECTION] Interfaces
+//   [SECTION] Composites
+//   [SECTION] Position
+//   [SECTION] Scale and rotation
+//   [SECTION] Look
+//   [SECTION] Time and values
+//   [SECTION] Instants
 #pragma once
 
 #include <cstdint>           // Required for: uint8_t, int16_t
@@ -52,7 +70,7 @@
 
 namespace hx {
 
-// [SECTION] Bases -------------------------------------------------------------------------
+// [SECTION] Bases
 
 // An action with a known duration (seconds; infinite for RepeatForever).
 class FiniteTimeAction : public Action {
@@ -109,7 +127,7 @@ protected:
     bool fired_ = false;
 };
 
-// [SECTION] Interfaces ----------------------------------------------------------------------
+// [SECTION] Interfaces
 
 // A node that ActionTween can drive: receives the tweened value of a named property.
 class ActionTweenDelegate {
@@ -126,7 +144,7 @@ public:
     virtual float getPercentage() const = 0;
 };
 
-// [SECTION] Composites ------------------------------------------------------------------------
+// [SECTION] Composites
 
 // Actions one after another. Each child starts when the one before it ends,
 // on the same step, and the time left over in that step carries on. The
@@ -253,7 +271,7 @@ private:
     float speed_ = 1;
 };
 
-// [SECTION] Position ------------------------------------------------------------------------
+// [SECTION] Position
 
 // Moves by delta. Relative: a By move adds to whatever else changes the
 // position meanwhile (another move, a setPosition), so moves stack.
@@ -351,7 +369,7 @@ protected:
     Vec2 start_;
 };
 
-// [SECTION] Scale and rotation -------------------------------------------------------------
+// [SECTION] Scale and rotation
 
 // Scales to (sx, sy); ends exactly on them.
 class ScaleTo : public ActionInterval {
@@ -410,7 +428,7 @@ protected:
     float angle_, start_ = 0;
 };
 
-// [SECTION] Look ------------------------------------------------------------------------------
+// [SECTION] Look
 
 // Fades the node's opacity to a value (rounded to whole steps, kept in 0..255).
 class FadeTo : public ActionInterval {
@@ -476,7 +494,7 @@ protected:
     Color3B from_;
 };
 
-// [SECTION] Time and values ----------------------------------------------------------------
+// [SECTION] Time and values
 
 // Waits. Used in sequences.
 class DelayTime : public ActionInterval {
@@ -537,7 +555,7 @@ protected:
     ProgressTarget* progress_ = nullptr;
 };
 
-// [SECTION] Instants --------------------------------------------------------------------------
+// [SECTION] Instants
 
 // Calls a function once. The function may stop actions, remove nodes and run
 // new actions (those start on the next frame).

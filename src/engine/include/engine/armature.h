@@ -71,7 +71,7 @@ public:
     using MovementCallback = std::function<void(const MovementEvent&)>;
     using FrameCallback = std::function<void(const FrameEvent&)>;
 
-    // [SECTION] Playing ------------------------------------------------------------------
+    // [SECTION] Playing
     bool play(const std::string& movementName, MovementLoop loop = MovementLoop::AsDocument);  // starts at frame 0; false (and a message) for an unknown name, nothing changes then
     bool playWithIndex(int index, MovementLoop loop = MovementLoop::AsDocument);               // the index-th movement in document order; false (and a message) out of range
     void stop();                               // stays on the frame shown; isPlaying() false; no event
@@ -81,7 +81,7 @@ public:
     float getSpeedScale() const { return speed_; }
     void gotoFrame(int frame);                 // shows that frame of the current movement (clamped) without events; keeps playing or not
 
-    // [SECTION] State --------------------------------------------------------------------
+    // [SECTION] State
     bool isPlaying() const { return playing_ && !paused_; }  // false before any play, when paused, stopped or complete
     bool isPaused() const { return paused_; }
     bool isComplete() const { return complete_; }            // a movement that does not loop reached its end
@@ -91,7 +91,7 @@ public:
     std::vector<std::string> getMovementNames() const;       // document order
     const MovementData* getCurrentMovement() const { return movement_; }  // null before any play
 
-    // [SECTION] Callbacks ----------------------------------------------------------------
+    // [SECTION] Callbacks
     void setMovementEventCallFunc(MovementCallback fn) { onMovement_ = std::move(fn); }
     void setFrameEventCallFunc(FrameCallback fn) { onFrame_ = std::move(fn); }
 

@@ -45,12 +45,12 @@ public:
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
 
-    // Lifetime ---------------------------------------------------------------
+    // [SECTION] Lifetime
     bool init(bool silent = false, const AudioEngineConfig& config = {});  // true when sound is heard; false: silent backend (asked for, or the device failed, with a message); ends a previous init first
     void end();                      // stops and frees everything, closes the device; the engine is silent again
     bool isSilent() const;           // true unless a device is open
 
-    // Effects ----------------------------------------------------------------
+    // [SECTION] Effects
     bool preloadEffect(const std::string& path);  // decodes and caches at pitch 1; false (and a message, once) when it cannot
     int playEffect(const std::string& path, bool loop = false, float pitch = 1, float pan = 0, float gain = 1);  // new id, or 0 when it cannot play (bad file, every channel busy)
     void stopEffect(int id);         // unknown or finished ids are ignored
@@ -67,7 +67,7 @@ public:
     int64_t effectFrames(const std::string& path, float pitch = 1);  // 44.1 kHz frames played at that pitch (decodes and caches); -1 when unknown or broken
     double effectDuration(const std::string& path, float pitch = 1); // seconds, effectFrames / 44100; -1 when unknown or broken
 
-    // Music ------------------------------------------------------------------
+    // [SECTION] Music
     bool playBackgroundMusic(const std::string& path, bool loop = false);  // replaces any music, starts from the top; false (and a message) when it cannot load, and the old track is stopped even then
     void stopBackgroundMusic();      // stops it and frees its data
     void pauseBackgroundMusic();     // nothing when no track plays
@@ -78,7 +78,7 @@ public:
     void setBackgroundMusicVolume(float volume);  // 0..1 (clamped)
     float getBackgroundMusicVolume() const;  // 0..1, default 1
 
-    // Helpers ----------------------------------------------------------------
+    // [SECTION] Helpers
     static size_t resampledFrames(size_t frames, float pitch);  // frames / pitch rounded (at least 1 when frames > 0); pitch taken in 0.01 steps, clamped to 0.5..2
     static std::vector<int16_t> resample(const int16_t* samples, size_t frames, int channels, float pitch);  // interleaved 16-bit samples, linear interpolation; resampledFrames() frames out
 

@@ -74,11 +74,11 @@ struct BMFontLayout {
 
 class BMFont {
 public:
-    // --- Loading
+    // [SECTION] Loading
     static std::shared_ptr<BMFont> parse(const std::string& text, const std::string& fntPath);  // null (and a message) when broken; fntPath only locates pages and names messages
     static std::shared_ptr<BMFont> loadFile(const std::string& fntPath);  // reads the file, then parse(); null (and a message) when unreadable
 
-    // --- Font data (pixels)
+    // [SECTION] Font data (pixels)
     const std::string& face() const { return face_; }
     float size() const { return size_; }              // the "size" of the info line (absolute value)
     float lineHeight() const { return lineHeight_; }  // always > 0 for a parsed font
@@ -89,7 +89,7 @@ public:
     float kerning(uint32_t first, uint32_t second) const;  // extra pen movement between the pair (0 when none)
     size_t glyphCount() const { return glyphs_.size(); }
 
-    // --- Layout
+    // [SECTION] Layout
     BMFontLayout layout(const std::string& utf8, const BMFontLayoutOptions& options = {}) const;  // see the overview; invalid UTF-8 bytes read as U+FFFD
 
 private:

@@ -42,7 +42,7 @@ inline constexpr const char* kEventComeToForeground = "event_come_to_foreground"
 // Keys the host maps; Escape and the Android back button both arrive as Back.
 enum class KeyCode { Unknown, Back, Menu, Enter, Space, Left, Right, Up, Down };
 
-// [SECTION] Events ------------------------------------------------------------------------
+// [SECTION] Events
 
 class Event {
 public:
@@ -97,7 +97,7 @@ private:
     void* data_;
 };
 
-// [SECTION] Listeners -----------------------------------------------------------------------
+// [SECTION] Listeners
 
 class EventListener : public Ref {
 public:
@@ -169,7 +169,7 @@ private:
     std::string name_;
 };
 
-// [SECTION] Dispatcher ----------------------------------------------------------------------
+// [SECTION] Dispatcher
 //
 // Listeners are asked in one order:
 //   1. fixed priority < 0, lower first (equal: order of adding)

@@ -34,18 +34,18 @@ public:
     static FileUtils& instance();  // the process-wide object the engine uses
     FileUtils() = default;         // a separate object (tests); starts with no search paths
 
-    // Search paths -----------------------------------------------------------
+    // [SECTION] Search paths
     void setSearchPaths(const std::vector<std::string>& dirs);  // replaces the list; empty entries are dropped, a '/' is appended where missing; the first is the resource directory
     void addSearchPath(const std::string& dir, bool front = false);  // appends (or puts first); ignored when empty or already listed
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }  // each ends in '/'
     std::string fullPathForFilename(const std::string& name) const;  // absolute name: as given; else the first search path + normalized name holding a regular file; "" when none or refused (".." escaping, see above)
     static bool isAbsolutePath(const std::string& path);            // true when it starts with '/'
 
-    // Queries ----------------------------------------------------------------
+    // [SECTION] Queries
     bool isFileExist(const std::string& name) const;        // a regular file, found as fullPathForFilename finds it; never logs a missing file
     static bool isDirectoryExist(const std::string& path);  // path (used as given) is a directory
 
-    // Reading ----------------------------------------------------------------
+    // [SECTION] Reading
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;  // whole file found by fullPathForFilename; empty (and a message) when missing or unreadable; an empty file is also empty
     std::string getStringFromFile(const std::string& name) const;         // the same bytes as a string
 
@@ -55,7 +55,7 @@ public:
     static bool createDirectory(const std::string& path);  // creates it and missing parents; true when it exists as a directory afterwards
     static bool removeFile(const std::string& path);       // true when a file was removed; false when missing, a directory, or not removable
 
-    // Save directory ---------------------------------------------------------
+    // [SECTION] Save directory
     const std::string& writablePath();             // ends in '/'; set on first use to defaultSaveDir() (a fresh temp dir, with a message, if that fails)
     bool setWritablePath(const std::string& dir);  // made absolute, '/' appended, created when missing; false (path unchanged) when it cannot be created; "" forgets the choice
 

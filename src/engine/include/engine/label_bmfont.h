@@ -36,19 +36,19 @@ namespace hx {
 
 class LabelBMFont : public Node, public TextNode {
 public:
-    // --- Creating
+    // [SECTION] Creating
     static LabelBMFont* create(const std::string& text, const std::string& fntFile, float maxLineWidth = 0,
                                TextAlignment alignment = TextAlignment::Left,
                                Vec2 imageOffset = {});  // autoreleased; never null (a missing font shows nothing, with a message)
     static LabelBMFont* create();  // autoreleased, no font and no text: shows nothing until setFntFile()
 
-    // --- Font
+    // [SECTION] Font
     bool setFntFile(const std::string& fntFile, Vec2 imageOffset = {});  // false (message) when it cannot load: the label then shows nothing, keeps its text
     const std::string& getFntFile() const { return fntFile_; }           // as passed, not resolved
     const BMFont* getFont() const { return font_.get(); }                // the shared parsed font, or null when none loaded
     static void purgeCachedFonts();                                      // forgets every parsed font; labels keep the ones they hold
 
-    // --- Text and layout
+    // [SECTION] Text and layout
     virtual void setString(const std::string& text);       // UTF-8; re-lays out only when it changed
     const std::string& getString() const override { return text_; }  // as set, even when no font is loaded
     void setAlignment(TextAlignment a);                     // of the lines within the widest line

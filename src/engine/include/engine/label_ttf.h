@@ -44,12 +44,12 @@ class LabelTTF : public Node, public TextNode {
 public:
     static constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-    // --- Creating
+    // [SECTION] Creating
     static LabelTTF* create(const std::string& text, const std::string& fontFile, float fontSize,
                             Size dimensions = {}, TextAlignment hAlign = TextAlignment::Left,
                             TextVAlignment vAlign = TextVAlignment::Top);  // autoreleased; never null (no font: draws nothing)
 
-    // --- Text and font (each re-renders only when the value changes)
+    // [SECTION] Text and font (each re-renders only when the value changes)
     virtual void setString(const std::string& text);                  // UTF-8
     const std::string& getString() const override { return text_; }  // as set
     void setFontFile(const std::string& fontFile);                    // "" or missing: the default font

@@ -42,7 +42,7 @@ public:
     static Node* create();  // autoreleased empty node
     virtual bool init() { return true; }
 
-    // [SECTION] Transform ---------------------------------------------------------------
+    // [SECTION] Transform
     void setPosition(Vec2 p);                 // in the parent's space, points
     void setPosition(float x, float y) { setPosition({x, y}); }
     Vec2 getPosition() const { return position_; }
@@ -78,7 +78,7 @@ public:
     Vec2 convertToWorldSpaceAR(Vec2 local) const;
     Rect getBoundingBox() const;                      // content rectangle in the parent's space
 
-    // [SECTION] Hierarchy ---------------------------------------------------------------
+    // [SECTION] Hierarchy
     virtual void addChild(Node* child);               // z 0, keeps the child's tag and name
     virtual void addChild(Node* child, int z);
     virtual void addChild(Node* child, int z, int tag);
@@ -101,7 +101,7 @@ public:
     void setLocalZOrder(int z);
     Scene* getScene() const;                          // the scene this node is in, or null
 
-    // [SECTION] Identity and look ---------------------------------------------------------
+    // [SECTION] Identity and look
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
     void setName(const std::string& n) { name_ = n; }
@@ -125,7 +125,7 @@ public:
     Ref* getUserObject() const { return userObject_.get(); }
     void setUserObject(Ref* o) { userObject_ = o; }  // retained while the node lives (or until replaced)
 
-    // [SECTION] Life cycle ------------------------------------------------------------------
+    // [SECTION] Life cycle
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();
     virtual void onExitTransitionDidStart();
@@ -133,7 +133,7 @@ public:
     virtual void cleanup();                           // stops actions and callbacks, also of the children
     bool isRunning() const { return running_; }
 
-    // [SECTION] Actions and callbacks ---------------------------------------------------------
+    // [SECTION] Actions and callbacks
     Action* runAction(Action* action);                // the action manager retains it; returns it
     void stopAllActions();
     void stopAction(Action* action);
@@ -154,7 +154,7 @@ public:
     void resume();
     static constexpr unsigned kRepeatForever = 0xFFFFFFFEu;
 
-    // [SECTION] Drawing ---------------------------------------------------------------------
+    // [SECTION] Drawing
     virtual void visit(Renderer& r, const AffineTransform& parentWorld, bool parentDirty);
     virtual void draw(Renderer& r, const AffineTransform& world) { (void)r; (void)world; }
 

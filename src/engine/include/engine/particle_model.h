@@ -116,14 +116,14 @@ public:
     explicit ParticleModel(const ParticleConfig& config, uint64_t seed = randomSeed());  // active, no particles yet
     static uint64_t randomSeed();          // a fresh seed from std::random_device
 
-    // --- Settings
+    // [SECTION] Settings
     const ParticleConfig& config() const { return config_; }
     void setConfig(const ParticleConfig& config);  // keeps the run; live particles beyond the new maxParticles are dropped (newest first)
     void setSeed(uint64_t seed);           // restarts the random sequence
     void setEmitterPosition(Vec2 p) { emitter_ = p; }  // the emitter's place for Free / Relative (see overview); ignored by Grouped
     Vec2 emitterPosition() const { return emitter_; }
 
-    // --- Running
+    // [SECTION] Running
     void update(float dt);                 // ages, moves and kills, then emits; dt <= 0 or NaN does nothing
     void resetSystem();                    // removes every particle and starts emitting again from time 0
     void stopSystem();                     // stops emitting; live particles run out their lives

@@ -40,13 +40,13 @@ namespace hx {
 
 class ParticleSystemQuad : public Node {
 public:
-    // --- Creating (autoreleased)
+    // [SECTION] Creating (autoreleased)
     static ParticleSystemQuad* create(const std::string& plistFile);  // null (and a message) when missing, broken or without particles
     static ParticleSystemQuad* createWithConfig(const ParticleConfig& config, Texture2D* texture);  // texture may be null (runs, draws nothing); null when maxParticles <= 0
     bool initWithFile(const std::string& plistFile);                    // for subclasses: what create() does
     bool initWithConfig(const ParticleConfig& config, Texture2D* texture);  // for subclasses; moves config.sourcePosition to the node's position
 
-    // --- Running
+    // [SECTION] Running
     void resetSystem();                          // drops every particle, emits again from time 0
     void stopSystem();                           // stops emitting; live particles run out their lives
     bool isActive() const;                       // still emitting
@@ -56,7 +56,7 @@ public:
     bool isAutoRemoveOnFinish() const { return autoRemove_; }
     void setSeed(uint64_t seed);                 // restarts the random sequence (repeatable runs)
 
-    // --- Settings (changes apply to particles emitted from then on)
+    // [SECTION] Settings (changes apply to particles emitted from then on)
     const ParticleConfig& getConfig() const;     // the settings in use (without the embedded picture's bytes)
     void setTotalParticles(int n);               // live particles at most; the newest beyond n are dropped
     int getTotalParticles() const { return getConfig().maxParticles; }
@@ -79,7 +79,7 @@ public:
     void setBlendMode(BlendMode m) { blend_ = m; }    // from the definition's GL factors by default
     BlendMode getBlendMode() const { return blend_; }
 
-    // --- Node
+    // [SECTION] Node
     void onEnter() override;                     // schedules update()
     void update(float dt) override;              // steps the model; auto-removal happens here
     void draw(Renderer& r, const AffineTransform& world) override;

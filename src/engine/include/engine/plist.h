@@ -32,18 +32,18 @@ namespace hx {
 
 class Plist {
 public:
-    // --- Reading (the path is only read, and named in messages)
+    // [SECTION] Reading (the path is only read, and named in messages)
     static ValueMap readFile(const std::string& path);        // the top-level dict; empty (and a message) when unreadable, broken or not a dict
     static ValueMap fromBytes(const std::string& xml);        // as readFile, from the document's bytes
     static ValueVector readArray(const std::string& path);    // the top-level array; empty (and a message) otherwise
     static ValueVector arrayFromBytes(const std::string& xml);  // as readArray, from the document's bytes
 
-    // --- Geometry strings of sprite sheets (all zeros when malformed or with trailing text)
+    // [SECTION] Geometry strings of sprite sheets (all zeros when malformed or with trailing text)
     static Rect rectFromString(std::string_view s);   // "{{x,y},{w,h}}" -> Rect(x, y, w, h)
     static Vec2 pointFromString(std::string_view s);  // "{x,y}" -> Vec2(x, y)
     static Size sizeFromString(std::string_view s);   // "{w,h}" -> Size(w, h)
 
-    // --- Writing
+    // [SECTION] Writing
     static std::string toXml(const ValueMap& dict);     // a complete plist document; keys sorted; null entries left out; a string XML cannot hold (binary bytes) goes as <data>
     static std::string toXml(const ValueVector& array); // the same with an array on top; a null element becomes <string/>
     static bool writeFile(const ValueMap& dict, const std::string& path);  // toXml to the file, replaced in one step (qv_fileWriteAtomic); false (and a message) on failure

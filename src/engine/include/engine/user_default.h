@@ -44,7 +44,7 @@ public:
     UserDefault(const UserDefault&) = delete;
     UserDefault& operator=(const UserDefault&) = delete;
 
-    // Opening ----------------------------------------------------------------
+    // [SECTION] Opening
     bool open(const std::string& path = "");  // closes any open file, opens path ("" = writablePath + "userdefault.sqlite"); false when it fell back to memory
     void close();                             // checkpoints and closes; the next call opens the default path again
     bool isOpen() const { return db_ != nullptr; }  // a database (file or memory) is in use
@@ -52,7 +52,7 @@ public:
     const std::string& path() const { return path_; }                      // the file in use ("" before opening)
     const std::string& saveProblem() const { return saveProblem_; }        // why values are not being saved to path() (SQLite's reason, e.g. "attempt to write a readonly database"); "" while they are
 
-    // Values -----------------------------------------------------------------
+    // [SECTION] Values
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");  // the stored value, or defaultValue when the key is absent (an empty stored value is returned as "")
     long long valueSize(const std::string& key);  // bytes of the stored value, without copying it out, so a caller with a cap refuses a huge one unread (SQLite still reads the key's entry once to find it); -1 when absent
     void setStringForKey(const std::string& key, const std::string& value);                     // stored and committed when it returns (a message on stderr if the disk refuses)

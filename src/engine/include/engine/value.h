@@ -35,7 +35,7 @@ class Value {
 public:
     enum class Type { Null, Bool, Int, Double, String, Vector, Map };
 
-    // --- Construction (implicit on purpose, so `map["k"] = 3;` reads well)
+    // [SECTION] Construction (implicit on purpose, so `map["k"] = 3;` reads well)
     Value() = default;                       // null
     Value(std::nullptr_t) {}                 // null
     Value(bool v) : v_(v) {}
@@ -52,11 +52,11 @@ public:
     Value& operator=(Value&& o) noexcept;   // leaves `o` null
     ~Value();
 
-    // --- Inspection
+    // [SECTION] Inspection
     Type type() const { return static_cast<Type>(v_.index()); }  // the stored kind
     bool isNull() const { return type() == Type::Null; }          // also true after being moved from
 
-    // --- Conversions (never throw; unconvertible reads as 0 / false / "")
+    // [SECTION] Conversions (never throw; unconvertible reads as 0 / false / "")
     bool asBool() const;          // number != 0; string "true"/"yes" (any case) or a non-zero number
     int asInt() const;            // doubles and numeric strings truncate toward 0 and clamp to int; "12.7" -> 12
     float asFloat() const;        // as asDouble(), narrowed
@@ -65,7 +65,7 @@ public:
     const ValueVector& asValueVector() const;  // the vector, or a shared empty one when this is no vector
     const ValueMap& asValueMap() const;        // the map, or a shared empty one when this is no map
 
-    // --- Lookup that never inserts
+    // [SECTION] Lookup that never inserts
     const Value& operator[](const std::string& key) const;  // a map's entry, or a shared null Value
     const Value& operator[](size_t index) const;            // a vector's element, or a shared null Value
 

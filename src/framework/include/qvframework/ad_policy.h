@@ -31,9 +31,7 @@
 
 #include "engine/ref.h"  // Required for: hx::Ref (QV_AD_INFO is reference-counted)
 
-//------------------------------------------------------------------------------
-// The ad settings (one per process, created on first use from the stored block)
-//------------------------------------------------------------------------------
+// [SECTION] The ad settings (one per process, created on first use from the stored block)
 class QV_AD_INFO : public hx::Ref {
  public:
   static constexpr int kBlockSize = 28;                  // bytes of the persisted block
@@ -59,9 +57,7 @@ class QV_AD_INFO : public hx::Ref {
   QV_AD_INFO() = default;
 };
 
-//------------------------------------------------------------------------------
-// Promotions (one process-wide list, empty at start)
-//------------------------------------------------------------------------------
+// [SECTION] Promotions (one process-wide list, empty at start)
 struct QVManagerInfo {
   std::string appid;   // the promoted application's identifier (GBK)
   std::string yesbtn;  // the accept button's text
@@ -74,9 +70,7 @@ struct QVManagerInfo {
 
 std::vector<QVManagerInfo>& qv_adPromotions();           // the list itself (the heartbeat fills it)
 
-//------------------------------------------------------------------------------
-// Ad requests
-//------------------------------------------------------------------------------
+// [SECTION] Ad requests
 void qv_adShowAdEx(bool offerRating, bool secondService, bool firstService, bool promotion);  // one request: at most one of rating prompt, interstitial, promotion
 void qv_adShowAd();                                      // qv_adShowAdEx(true, true, true, true)
 // The rating prompt waits while the screen is busy (a lesson or a countdown
@@ -89,9 +83,7 @@ void qv_adReleaseRating(bool showWaiting);
 bool qv_osCanShowPromote();                              // a promotion for another application is there (and renews the heartbeat now and then)
 void qv_osShowPromote();                                 // shows the next promotion not yet shown, in random order
 
-//------------------------------------------------------------------------------
-// The clocks (process-wide; -9999 at start)
-//------------------------------------------------------------------------------
+// [SECTION] The clocks (process-wide; -9999 at start)
 struct QVAdClocks {
   double heartBeatByAd = -9999;       // last heartbeat sent by the ad check, epoch seconds
   double heartBeatByPromote = -9999;  // last heartbeat sent by the promotion check

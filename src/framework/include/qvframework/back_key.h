@@ -22,18 +22,14 @@
 
 #include "engine/scene.h"  // Required for: hx::Scene (qv_backKeyDispatch)
 
-//------------------------------------------------------------------------------
-// The handler interface of a layer
-//------------------------------------------------------------------------------
+// [SECTION] The handler interface of a layer
 class QVBackHandler {
  public:
   virtual ~QVBackHandler() = default;
   virtual bool onBackQV() = 0;  // true: handled (no lower layer is asked); false: let the layer below answer
 };
 
-//------------------------------------------------------------------------------
-// The listener
-//------------------------------------------------------------------------------
+// [SECTION] The listener
 void qv_backKeyInstall();                    // adds the process-wide Back listener (fixed priority); a second call does nothing while it is registered
 void qv_backKeyUninstall();                  // removes it (the framework's shut-down, tests); nothing when not installed
 bool qv_backKeyIsInstalled();                // the listener is registered with the dispatcher

@@ -29,16 +29,12 @@
 
 class PlatformBridge;
 
-//------------------------------------------------------------------------------
-// The backend
-//------------------------------------------------------------------------------
+// [SECTION] The backend
 void qv_bridgeInstall(std::unique_ptr<PlatformBridge> backend);  // replaces the backend (the old one is destroyed); fills the native handlers; null: back to none
 PlatformBridge& qv_bridgeBackend();                               // the installed backend (a headless desktop one when none was installed)
 void qv_bridgeUninstall();                                        // drops the backend and the message-box route (tests)
 
-//------------------------------------------------------------------------------
-// Dialogs and pages (GBK texts)
-//------------------------------------------------------------------------------
+// [SECTION] Dialogs and pages (GBK texts)
 void qv_osRate(const char* appName, const char* appUrl);          // the rating prompt: rate (opens appUrl), later, never (qv_setNeverRate)
 void qv_osShowRate();                                             // qv_osRate with the configured app name and app url
 bool qv_isNeedRate();                                             // false once the running version's never-rate mark is set
@@ -51,9 +47,7 @@ void qv_osShowMoreApps();                                         // opens the m
 void qv_adShowMoreApps();                                         // the same
 void qv_show_privacypolicy();                                     // opens the publisher's privacy page ("Invalid App ID" box when none matches)
 
-//------------------------------------------------------------------------------
-// Sharing and the SD card
-//------------------------------------------------------------------------------
+// [SECTION] Sharing and the SD card
 std::string qv_shareText(const std::string& appName, const std::string& appUrl);  // "Check out " + name + " on Google Play! " + url
 void qv_shareScreen();                                            // qv_osShareScreen with the share text of the configured app
 void qv_shareScreenText(const char* text);                        // qv_osShareScreen(text)
@@ -61,9 +55,7 @@ void qv_osShareScreen(const char* text);                          // no SD card:
 bool qv_androidHasSDCard();                                       // the backend has a shareable folder
 std::string qv_androidGetSDCard();                                // that folder (GBK), without a trailing '/'
 
-//------------------------------------------------------------------------------
-// Interstitials (first service: Chartboost, second: AdMob)
-//------------------------------------------------------------------------------
+// [SECTION] Interstitials (first service: Chartboost, second: AdMob)
 void qv_osShowCB();                                               // shows a first-service interstitial
 void qv_osShowAdmob();                                            // shows a second-service interstitial
 bool qv_osCanShowCB();                                            // one of the first service is ready
@@ -71,9 +63,7 @@ bool qv_osCanShowAdmob();                                         // one of the 
 bool qv_osIsShowingChartboost();                                  // one of the first service is on screen
 bool qv_osIsShowingAdmob();                                       // one of the second service is on screen
 
-//------------------------------------------------------------------------------
-// Device and application facts (wide texts; "" when unknown)
-//------------------------------------------------------------------------------
+// [SECTION] Device and application facts (wide texts; "" when unknown)
 std::wstring qv_platform_get_app_id();                            // package identifier
 std::wstring qv_platform_get_device_id();                         // identifier of this installation
 std::wstring qv_platform_get_app_version();                       // version name
@@ -90,9 +80,7 @@ std::wstring qv_platform_get_localedate();                        // local date
 std::wstring qv_platform_get_localetime();                        // local time
 std::wstring qv_platform_get_device_manufacturer();               // device maker
 
-//------------------------------------------------------------------------------
-// Generic calls of a QVUtil method by name, each argument passed as a String
-//------------------------------------------------------------------------------
+// [SECTION] Generic calls of a QVUtil method by name, each argument passed as a String
 bool qv_callJavaBool(const char* name, const std::vector<std::wstring>& args);          // false when the method is missing
 void qv_callJavaVoid(const char* name, const std::vector<std::wstring>& args);          // nothing when missing
 std::wstring qv_callJavaString(const char* name, const std::vector<std::wstring>& args);  // "" when missing

@@ -40,9 +40,7 @@ using QVHttpCallback = std::function<void(const std::string& tag, const std::str
                                           int status, float seconds, const QVHttpFields& request,
                                           const QVHttpFields& answer)>;
 
-//------------------------------------------------------------------------------
-// The HTTP client (one per process, created on first use)
-//------------------------------------------------------------------------------
+// [SECTION] The HTTP client (one per process, created on first use)
 class QVHttpClient : public hx::Ref {
  public:
   static QVHttpClient* getInstance();               // the process-wide client; its creation sets 30 s connect, 60 s read
@@ -59,23 +57,17 @@ class QVHttpClient : public hx::Ref {
   int readSeconds_ = 0;
 };
 
-//------------------------------------------------------------------------------
-// Wire forms (also used by the tests and the test server)
-//------------------------------------------------------------------------------
+// [SECTION] Wire forms (also used by the tests and the test server)
 std::string qv_httpBuildBody(const QVHttpFields& fields);    // "name=value&..." ascending by name; GBK -> UTF-8, percent-encoded (qv_gbkToUrl)
 QVHttpFields qv_httpParseAnswer(const std::string& body);    // key=value lines as described above; UTF-8 -> GBK; empty lines give nothing
 
-//------------------------------------------------------------------------------
-// The heartbeat
-//------------------------------------------------------------------------------
+// [SECTION] The heartbeat
 QVHttpFields qv_httpHeartBeatFields();                       // the seventeen request fields, from the platform getters (GBK values)
 void qv_httpSendHeartBeat();                                 // builds and sends the heartbeat; does not wait; no address set -> nothing sent (logged once per process)
 void qv_httpHeartBeatAnswer(bool succeeded, const QVHttpFields& answer);  // the answer handler (what a completed heartbeat runs): stop key, ad settings, promotions, storing
 int qv_httpHeartBeatCount();                                 // how many times qv_httpSendHeartBeat was called since the start, sent or not (for checks)
 
-//------------------------------------------------------------------------------
-// The server address and the stop key
-//------------------------------------------------------------------------------
+// [SECTION] The server address and the stop key
 std::string qv_httpHeartBeatAddress();                       // the plain address in use: platform_settings().heartbeatUrl (tests set it with platform_settingsOverride); "" = none
 std::string qv_httpStopKey();                                // "halt" through qv_base64EncodeString three times
 std::string qv_httpStopFalseValue();                         // "false" through qv_base64EncodeString three times: the value that does not stop

@@ -35,10 +35,9 @@
 
 class SandboxStore;
 
-//------------------------------------------------------------------------------
-// The delegate (the store's callback interface; every operation does nothing
-// unless overridden). Not deleted through this type: no virtual destructor.
-//------------------------------------------------------------------------------
+// [SECTION] The delegate
+// The store's callback interface; every operation does nothing unless
+// overridden. Not deleted through this type: no virtual destructor.
 class QVIAPDelegate {
  public:
   virtual void iapOnPurchase(const std::string& product) { (void)product; }        // a purchase of `product` completed (then iapOnPurchaseOK)
@@ -53,11 +52,10 @@ class QVIAPDelegate {
   ~QVIAPDelegate() = default;
 };
 
-//------------------------------------------------------------------------------
-// Store backends: what the bridge calls. A backend answers each request
-// exactly once (or never, after cancelRequest) through the qv_iapAnswer*
-// functions, on the main thread, never from inside the request call itself.
-//------------------------------------------------------------------------------
+// [SECTION] Store backends
+// What the bridge calls. A backend answers each request exactly once (or never,
+// after cancelRequest) through the qv_iapAnswer* functions, on the main
+// thread, never from inside the request call itself.
 class QVIAPStore {
  public:
   virtual ~QVIAPStore() = default;
@@ -73,26 +71,21 @@ struct QVIAPProductInfo {
   std::string price;    // price text as the store shows it (GBK)
 };
 
-//------------------------------------------------------------------------------
-// Requests (screens)
-//------------------------------------------------------------------------------
+// [SECTION] Requests (screens)
 void qv_iapGetInfo(const std::set<std::string>& products, QVIAPDelegate* delegate);  // price query; a null delegate is logged and ignored
 void qv_iapPurchase(const std::string& product, QVIAPDelegate* delegate,
                     const std::string& title = "");                                 // purchase of one unit, `title` as the screen names it (GBK); a null delegate is logged and ignored
 void qv_iapForget(QVIAPDelegate* delegate);                                         // drops every open request of the delegate (before it goes away); safe inside its own callbacks
 int qv_iapPendingCount(const QVIAPDelegate* delegate);                              // open requests of the delegate (null: of all)
 
-//------------------------------------------------------------------------------
-// Answers (backends, main thread). An unknown or dropped request number is
+// [SECTION] Answers
+// For backends, on the main thread. An unknown or dropped request number is
 // logged and ignored, so an answer can never reach a delegate that left.
-//------------------------------------------------------------------------------
 void qv_iapAnswerProductInfo(int request, const std::vector<QVIAPProductInfo>& products);  // iapOnProductInfo for each, then iapOnProductInfoOK
 void qv_iapAnswerProductInfoFailed(int request);                                          // iapcbProductInfoFailed
 void qv_iapAnswerPurchase(int request, const std::string& product, bool completed);       // completed: iapOnPurchase + OK; else Cancel + Failed
 
-//------------------------------------------------------------------------------
-// The backend
-//------------------------------------------------------------------------------
+// [SECTION] The backend
 void qv_iapSetStore(std::unique_ptr<QVIAPStore> store);   // installs (and owns) the backend; open requests are dropped; null uninstalls (the application's shut-down, while scenes and scheduler exist)
 QVIAPStore* qv_iapGetStore();                             // the installed backend, or null
 void qv_iapUseSandboxStore(const std::vector<std::string>& products);  // installs the desktop sandbox store (config in the save directory) with these products as its defaults

@@ -26,9 +26,7 @@
 
 #include "qvcore/encoding.h"  // Required for: qv_netUrlEncode, qv_netUrlDecode (the network layer's form encoding)
 
-//------------------------------------------------------------------------------
-// Message codec
-//------------------------------------------------------------------------------
+// [SECTION] Message codec
 std::string qv_netEncode(const void* data, int length);  // the encoded text; "" for a null or negative input or when zlib fails
 std::string qv_netDecode(const char* text, int length);  // the data, or one of the error texts below
 std::string qv_netSealText(const std::string& text);     // the last step of qv_netEncode on any inner text (fields + zlib data): scramble, append the hash, Base64 (tests, tools)
@@ -44,9 +42,7 @@ inline constexpr const char* kQvNetDecode7 = "00qv_netDecode ERROR=DECODE 7";   
 inline constexpr const char* kQvNetDecode8 = "00qv_netDecode ERROR=DECODE 8";          // second CRC (of the data) wrong
 inline constexpr int kQvNetMaxData = 10485760;                                          // 10 MiB
 
-//------------------------------------------------------------------------------
-// INI value escaping
-//------------------------------------------------------------------------------
+// [SECTION] INI value escaping
 std::string qv_netIniEncode(const std::string& text);                 // CR -> "\r", LF -> "\n", "\" -> "\\", "=" -> "\#"
 std::string qv_netIniDecode(const std::string& text);                 // the inverse; "error: qv_netDecodeForIni() 1" for a "\" at the very end, "... 2" for "\" before any other character
 bool qv_netIniNeedEncode(const std::string& text, bool withEquals);   // true when text holds CR, LF or "\" (or "=" when withEquals)

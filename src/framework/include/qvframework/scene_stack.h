@@ -30,18 +30,14 @@
 #include "engine/scene.h"                 // Required for: hx::Scene (QVScene is one), hx::Node
 #include "qvframework/version_check.h"    // Required for: qv_checkVersion (QV_CREATE_SCENE)
 
-//------------------------------------------------------------------------------
-// The cloneable interface (an object that can build a copy of itself)
-//------------------------------------------------------------------------------
+// [SECTION] The cloneable interface (an object that can build a copy of itself)
 class QVCloneable {
  public:
   virtual ~QVCloneable() = default;
   virtual QVCloneable* clone() const = 0;  // a new object of the same kind (autoreleased for engine objects), or null
 };
 
-//------------------------------------------------------------------------------
-// QVScene
-//------------------------------------------------------------------------------
+// [SECTION] QVScene
 class QVScene : public hx::Scene, public QVCloneable {
  public:
   // How the scene was last brought on screen by a push or a replace.
@@ -81,9 +77,7 @@ class QVScene : public hx::Scene, public QVCloneable {
   TRANSITION transition_ = NONE;
 };
 
-//------------------------------------------------------------------------------
-// Scene creation of a screen class (the createScene() pattern)
-//------------------------------------------------------------------------------
+// [SECTION] Scene creation of a screen class (the createScene() pattern)
 // Builds a screen's scene: qv_checkVersion(3, 406), QVScene::create(), the
 // name, `cloneWith` as the clone callback, then the layer from `makeLayer`
 // (a new object with one reference) sized to the window, added to the scene,
@@ -102,9 +96,7 @@ QVScene* qv_sceneCreateForLayer(const char* name, QVScene::CloneCallback cloneWi
                                   []() -> hx::Node* { return new Class(); });       \
   }
 
-//------------------------------------------------------------------------------
-// Push and replace (each sets the newest scene to the scene coming forward)
-//------------------------------------------------------------------------------
+// [SECTION] Push and replace (each sets the newest scene to the scene coming forward)
 void qv_scenePush(hx::Scene* s);                                     // the engine's push; s runs from the next frame on; null: nothing
 void qv_sceneReplace(hx::Scene* s, bool inheritTransition);          // replaces the top; inherit: s (a QVScene) takes the running scene's transition (NONE when that is no QVScene)
 void qv_scenePushSlideInLeft(hx::Scene* s, float t);                 // s's transition := SLIDE_IN_LEFT, pushed sliding in from the left over t seconds
@@ -120,9 +112,7 @@ void qv_sceneReplaceSlideInBottom(hx::Scene* s, bool inheritTransition, float t)
 void qv_sceneReplacePageForward(hx::Scene* s, bool inheritTransition, float t);    // the same with a forward page turn
 void qv_sceneReplacePageBackward(hx::Scene* s, bool inheritTransition, float t);   // the same with a backward page turn
 
-//------------------------------------------------------------------------------
-// Pops (a popped QVScene that came with a transition leaves with its reverse, 0.5 s)
-//------------------------------------------------------------------------------
+// [SECTION] Pops (a popped QVScene that came with a transition leaves with its reverse, 0.5 s)
 void qv_scenePop();                                   // removes the top; with one scene (or none) the engine's pop, which ends the application
 void qv_scenePopBack(int n);                          // removes the top n scenes when 1 <= n < size; otherwise nothing
 void qv_scenePopToRoot();                             // keeps only the root
@@ -130,17 +120,13 @@ void qv_scenePopToLevel(int level);                   // keeps indices 0 .. leve
 void __qv_scenePopToClass(const std::string& name);   // pops to the QVScene named `name` nearest the top; the running one or no match: nothing
 bool qv_sceneCanPop(const std::string& name);         // some stacked scene is a QVScene named `name`
 
-//------------------------------------------------------------------------------
-// The engine's stack, read through
-//------------------------------------------------------------------------------
+// [SECTION] The engine's stack, read through
 hx::Scene* qv_sceneGetRunning();                             // the running scene (a transition while one plays), or null
 hx::Scene* qv_sceneGetNext();                                // the scene that runs from the next frame on, or null
 const std::vector<hx::Scene*>& qv_sceneGetSceneStack();      // bottom first; valid until the next stack change
 bool qv_sceneGetSendCleanupFlag();                           // the outgoing scene is cleaned up at the change
 std::string qv_sceneGetSceneStackString();                   // names bottom first joined by ","; "*null" for an entry that is no QVScene
 
-//------------------------------------------------------------------------------
-// The newest scene (for menus; not held)
-//------------------------------------------------------------------------------
+// [SECTION] The newest scene (for menus; not held)
 void qv_setNewestSceneForMenu(hx::Scene* s);          // newest scene := s (null: any menu may take the next tap)
 hx::Scene* qv_sceneGetNewest();                       // the newest scene, or null at start; only to compare: it may be gone

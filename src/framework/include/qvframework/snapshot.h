@@ -33,21 +33,15 @@ class Sprite;
 class Texture2D;
 }  // namespace hx
 
-//------------------------------------------------------------------------------
-// Snapshots (autoreleased; null without a renderer or when the read fails)
-//------------------------------------------------------------------------------
+// [SECTION] Snapshots (autoreleased; null without a renderer or when the read fails)
 hx::Image* qv_snapShootImage(bool half, bool unused = false);      // the current frame; half: half size, 2x2 rounded means
 hx::Texture2D* qv_snapShootTexture(bool half, bool unused = false);  // a texture made from qv_snapShootImage(half)
 hx::Sprite* qv_snapShootSprite(bool half);                           // a sprite of that texture scaled to the visible width, at the centre of the visible screen
 
-//------------------------------------------------------------------------------
-// Files in the save directory (return the full path written, "" on failure)
-//------------------------------------------------------------------------------
+// [SECTION] Files in the save directory (return the full path written, "" on failure)
 std::string qv_snapShootAndSaveJpg(bool half, bool unused = false);  // JPEG (no alpha), named after the local time and the size
 std::string qv_snapShootAndSavePng(bool half, bool unused = false);  // PNG with its alpha channel, named the same way
 
-//------------------------------------------------------------------------------
-// The pieces (pure; for tests and tools)
-//------------------------------------------------------------------------------
+// [SECTION] The pieces (pure; for tests and tools)
 std::vector<uint8_t> qv_snapHalve(const uint8_t* rgba, int width, int height);  // (width/2) x (height/2) RGBA of rounded 2x2 means; empty for a null buffer or a side below 2
 std::string qv_snapFileName(const QVDateTime& t, int width, int height, const char* extension);  // "YYYY-MM-DD_hh-mm-ss_mmm_WxH." + extension ("png" or "jpg")

@@ -33,9 +33,7 @@
 #include "engine/ref.h"        // Required for: hx::Ref (__QVHookClass)
 #include "engine/scheduler.h"  // Required for: hx::Scheduler (MyScheduler)
 
-//------------------------------------------------------------------------------
-// Start-up
-//------------------------------------------------------------------------------
+// [SECTION] Start-up
 inline constexpr const char* QV_ENGINE_BUILD_TEXT = "hxengine 1.0 / QV V3.406";  // the engine build that goes with this framework
 inline constexpr const char* QV_TEST_TEXT_FORMAT = "\xd6\xd0\xce\xc4%d%s";         // 中文%d%s: the self-test's GBK format
 inline constexpr const char* QV_TEST_TEXT_RESULT = "\xd6\xd0\xce\xc4" "100_OK";    // 中文100_OK: what it must give (10 bytes)
@@ -46,9 +44,7 @@ bool qv_textSelfTest();                              // step 2 alone: true when 
 bool qv_engineBuildCheck();                          // step 8 alone: true when the engine's text is QV_ENGINE_BUILD_TEXT; else the box "换库需要换全" and the exit (status 0)
 void qv_multiTouchSetEnabled(bool on);               // the engine's multi-touch switch (qv_init turns it off)
 
-//------------------------------------------------------------------------------
-// Seams (the network module, tests)
-//------------------------------------------------------------------------------
+// [SECTION] Seams (the network module, tests)
 void qv_startupSetHeartbeat(std::function<void()> fn);          // qv_init's last step; empty: nothing is sent
 void qv_startupSetForegroundAd(std::function<void()> fn);       // asked on every return to the foreground; empty: nothing
 void qv_startupSetEngineVersion(std::function<std::string()> fn);  // FOR TESTS: the engine's version text; empty: the engine's own
@@ -59,9 +55,7 @@ void qv_startupExit(int status);                                // ends the proc
 std::string qv_engineVersionText();                             // the engine build's version text (through the seam)
 void qv_startupShutdown();                                      // undoes qv_init at the application's shut-down: the Back listener goes; the flag, seams, exit-hook arming and configuration are forgotten, so a later qv_init starts afresh
 
-//------------------------------------------------------------------------------
-// The scheduler with the capped step
-//------------------------------------------------------------------------------
+// [SECTION] The scheduler with the capped step
 // A step above kMaxStep seconds (a stall, a pause, the return from the
 // background) runs as one nominal frame of kNominalStep instead, so timers
 // and actions never jump. While the loop is paused (background) a step runs
@@ -82,9 +76,7 @@ class MyScheduler : public hx::Scheduler {
 };
 MyScheduler* qv_myScheduler();                       // the engine's scheduler when it is a MyScheduler, else null
 
-//------------------------------------------------------------------------------
-// Lifecycle hooks
-//------------------------------------------------------------------------------
+// [SECTION] Lifecycle hooks
 void qv_hookAtEnterBackground(std::function<void()> fn);  // runs fn on every "event_come_to_background"; never removed; in order of registration
 void qv_hookAtEnterForeground(std::function<void()> fn);  // the same on "event_come_to_foreground"
 void qv_hookAtExit(std::function<void()> fn);             // runs fn once when the engine shuts down, in the order of the calls; after the shutdown: dropped
@@ -104,9 +96,7 @@ class __QVHookClass : public hx::Ref {
   std::vector<std::function<void()>> hooks_;
 };
 
-//------------------------------------------------------------------------------
-// The application's configuration
-//------------------------------------------------------------------------------
+// [SECTION] The application's configuration
 void qv_callback();                                  // supplied by the application: the qv_set_* calls below
 void qv_call_callback();                             // first call only: more-apps address, qv_callback(), the checks of the three identifiers
 void qv_set_share_url_android(const char* title, const char* url);  // url must contain "details?id=", else the box "ERROR" and the old values stay

@@ -26,9 +26,7 @@
 #include <string>      // Required for: std::string
 #include <vector>      // Required for: std::vector (generic calls, signatures)
 
-//------------------------------------------------------------------------------
-// Device and application facts, in the order of the Java getters
-//------------------------------------------------------------------------------
+// [SECTION] Device and application facts, in the order of the Java getters
 enum class PlatformFact {
     AppId,           // package identifier, e.g. "org.hexpop.game"
     DeviceId,        // identifier of this installation (never a hardware serial)
@@ -51,16 +49,14 @@ enum class PlatformFact {
 inline constexpr int PLATFORM_FACT_COUNT = static_cast<int>(PlatformFact::Count);
 const char* platform_factJavaName(PlatformFact fact);  // the QVUtil getter, e.g. "getAppID"; "" for Count
 
-//------------------------------------------------------------------------------
-// The backend interface (texts UTF-8)
-//------------------------------------------------------------------------------
+// [SECTION] The backend interface (texts UTF-8)
 class PlatformBridge {
 public:
     virtual ~PlatformBridge() = default;
     virtual const char* name() const = 0;                   // "desktop", "jni"
     virtual bool routesMessageBoxes() const = 0;            // true: the framework points the core's message-box sink at msgBox()
 
-    // Dialogs and pages ------------------------------------------------------
+    // [SECTION] Dialogs and pages
     virtual void msgBox(const std::string& title, const std::string& text) = 0;   // a modal box; returns at once
     virtual void rate(const std::string& appName, const std::string& appUrl) = 0;  // the rating prompt (rate / later / never)
     virtual void confirmUrl(const std::string& title, const std::string& text, const std::string& url,
@@ -68,7 +64,7 @@ public:
     virtual void openUrl(const std::string& url) = 0;       // more apps, privacy page, a promotion's page
     virtual void shareScreen(const std::string& text, const std::string& imagePath) = 0;  // the picture is already written
 
-    // Storage ----------------------------------------------------------------
+    // [SECTION] Storage
     virtual bool hasSDCard() = 0;                           // a shareable folder exists (or can be made)
     virtual std::string sdCardPath() = 0;                   // that folder, without a trailing '/'
 
@@ -77,16 +73,14 @@ public:
     virtual bool canShowAd(int service) = 0;                // one is ready
     virtual void showAd(int service) = 0;                   // shows one (nothing when none is ready)
 
-    // Facts and generic calls ------------------------------------------------
+    // [SECTION] Facts and generic calls
     virtual std::string fact(PlatformFact fact) = 0;        // "" when unknown
     virtual bool callBool(const std::string& method, const std::vector<std::string>& args) = 0;         // a () or (String...) boolean method by name; false when it does not exist
     virtual void callVoid(const std::string& method, const std::vector<std::string>& args) = 0;         // the same for void methods
     virtual std::string callString(const std::string& method, const std::vector<std::string>& args) = 0;  // the same for String methods; "" when missing
 };
 
-//------------------------------------------------------------------------------
-// Calls from the Java side into the library (filled by the framework)
-//------------------------------------------------------------------------------
+// [SECTION] Calls from the Java side into the library (filled by the framework)
 struct PlatformBridgeNatives {
     std::function<void()> pause;                    // nativePauseOnGL: pause the main loop
     std::function<void()> resume;                   // nativeResumeOnGL: resume it
@@ -98,9 +92,7 @@ struct PlatformBridgeNatives {
 
 PlatformBridgeNatives& platform_bridgeNatives();   // the process-wide handlers; empty ones do nothing (and return "")
 
-//------------------------------------------------------------------------------
-// JNI method signatures
-//------------------------------------------------------------------------------
+// [SECTION] JNI method signatures
 // Type codes: the letters "NZBCSIJFDLV" in order (0 is unused).
 inline constexpr int JAVA_TYPE_NONE = 0;
 inline constexpr int JAVA_TYPE_BOOLEAN = 1;

@@ -78,7 +78,7 @@ public:
     void callVoid(const std::string& method, const std::vector<std::string>& args) override;
     std::string callString(const std::string& method, const std::vector<std::string>& args) override;
 
-    // Inspection -------------------------------------------------------------
+    // [SECTION] Inspection
     const std::vector<DesktopBridgeEvent>& events() const { return events_; }  // oldest first
     void clearEvents() { events_.clear(); }
     bool dialogShowing() const;                             // a rating, confirmation or house-ad dialog is on screen
@@ -86,7 +86,7 @@ public:
     bool dialogButtonCenter(int index, float& x, float& y) const;  // that button's centre in design points; false without it
     const DesktopBridgeOptions& options() const { return options_; }
 
-    // Pieces (pure, for tests) -----------------------------------------------
+    // [SECTION] Pieces (pure, for tests)
     static std::string findPicturesDir(const char* xdgPictures, const char* home, const std::string& userDirsText);  // the shareable folder the overview names; "" when there is no home
     static std::string newDeviceId();                       // 32 lower-case hex digits from the system's random source
 

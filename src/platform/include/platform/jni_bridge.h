@@ -35,9 +35,7 @@
 
 inline constexpr char JNI_QVUTIL_CLASS[] = "org/hexpop/lib/QVUtil";  // the helper's class, JNI form
 
-//------------------------------------------------------------------------------
-// The VM and the helper
-//------------------------------------------------------------------------------
+// [SECTION] The VM and the helper
 void qv_jniAttach(JavaVM* vm, jobject helper);   // what nativeInitOnGL does: keeps vm and a new global reference to helper (the old one is released)
 void qv_jniDetach();                             // releases the helper (tests; the phone keeps it for the process)
 JavaVM* qv_jniVM();                              // null before nativeInitOnGL
@@ -45,25 +43,19 @@ jobject qv_jniHelper();                          // the global reference, or nul
 JNIEnv* qv_jniEnv();                             // the calling thread's environment (attaches it); null without a VM
 int qv_jniRegisterNatives(JNIEnv* env, jclass helperClass);  // registers the native methods on the class (for a VM that cannot find them by name); JNI_OK or the error
 
-//------------------------------------------------------------------------------
-// Texts
-//------------------------------------------------------------------------------
+// [SECTION] Texts
 std::string qv_jniGetString(jstring text);                 // the String's UTF-8 text ("" for null); the local reference is left to the caller
 jstring qv_jniGetStringUTF8(const std::string& utf8);      // a new local String from UTF-8
 jstring qv_jniGetStringGBK(const std::string& gbk);        // the same from GBK
 jstring qv_jniGetString(const std::wstring& wide);         // the same from a wide text
 
-//------------------------------------------------------------------------------
-// Calls with variable arguments: only int (pass int) and object (pass jobject)
-// elements are supported; any other parameter type shows "出错" / "jni出错" and
-// passes nothing for it.
-//------------------------------------------------------------------------------
+// [SECTION] Calls with variable arguments
+// Only int (pass int) and object (pass jobject) elements are supported; any
+// other parameter type shows "出错" / "jni出错" and passes nothing for it.
 void qv_jniCallQVUtilVoidMethod(const char* name, const std::vector<JAVA_SIG>& signature, ...);
 std::string qv_jniCallQVUtilStringMethod(const char* name, const std::vector<JAVA_SIG>& signature, ...);  // the returned text, UTF-8
 
-//------------------------------------------------------------------------------
-// The backend
-//------------------------------------------------------------------------------
+// [SECTION] The backend
 class JniBridge : public PlatformBridge {
 public:
     const char* name() const override { return "jni"; }
@@ -85,9 +77,7 @@ public:
     std::string callString(const std::string& method, const std::vector<std::string>& args) override;
 };
 
-//------------------------------------------------------------------------------
-// The native methods of QVUtil
-//------------------------------------------------------------------------------
+// [SECTION] The native methods of QVUtil
 extern "C" {
 JNIEXPORT void JNICALL Java_org_hexpop_lib_QVUtil_nativeInitOnGL(JNIEnv* env, jclass cls, jobject helper);
 JNIEXPORT void JNICALL Java_org_hexpop_lib_QVUtil_nativePauseOnGL(JNIEnv* env, jclass cls);

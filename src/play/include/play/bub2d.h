@@ -42,7 +42,7 @@ public:
     static constexpr float kFlightSpeed = 3200;  // points per second of a shot ball
     static constexpr const char* kBonusName = "bonus";  // node name of a win's bonus ball (its tag carries a colour, not a cell)
 
-    // --- geometry (screen points) ---------------------------------------------------
+    // [SECTION] Geometry (screen points)
     float cellW = 0;        // width of "p00-02.png1": distance between neighbouring columns
     float rowH = 0;         // cellW * 0.9
     float x0 = 0;           // x of column 0 in even rows
@@ -60,7 +60,7 @@ public:
 
     Plane boardCopy;        // the board as it was when the last shot was fired
 
-    // --- tuning of bub2dINI / init2d ----------------------------------------------------
+    // [SECTION] Tuning of bub2dINI / init2d
     int topLineOffY = 0;         // "上线offy"
     int firstRowOffY = 0;        // "上线1st排offy"
     hx::Vec2 tubeAnchor{0.5f, 0.5f};  // "发射筒ap" (full-width digits allowed)
@@ -76,7 +76,7 @@ public:
     float popInterval = 0;       // "消除动画i"
     My::IFnt popFont;            // "消除fnt"
 
-    // --- nodes (the layers are retained; the sprites belong to their parents) ---------------
+    // [SECTION] Nodes (the layers are retained; the sprites belong to their parents)
     hx::RefPtr<hx::Layer> viewLayer;      // root: moveLayer, wallLayer, timerLayer, launcherLayer in this order
     hx::Layer* moveLayer = nullptr;       // moving-mode pictures
     hx::Layer* wallLayer = nullptr;       // side walls
@@ -93,27 +93,27 @@ public:
     Bub2d();
     virtual ~Bub2d();
 
-    // --- building ---------------------------------------------------------------------
+    // [SECTION] Building
     hx::Layer* init2d();            // layout + one sprite per bubble of rows 0..rowNum-1; returns bubbleLayer
     void bub2dINI();                // reads the tuning above
     static hx::Vec2 parseFullWidthXY(const std::string& text);  // "x,y" with full-width digits/commas/spaces
     void setLR(bool theme);         // side walls: "p5-01-01.png" (true) or "p6-01-01.png"
     void setUnknow(bool enable, bool doubleScoreOn);  // BubBase::setUnknow, then unBall(cell, 9, 0) for each new question mark
 
-    // --- sprites ------------------------------------------------------------------------
+    // [SECTION] Sprites
     static QVSprite* ball(int v);       // bubble of byte v: "p00-%02d.png" with v + 2
     static QVSprite* ballColor(int v);  // glow of byte v, animated (fade to 128 and scale to 0.5 in 1 s; 180 deg/s forever)
     void unBall(int cell, int v, int kind);   // replaces the cell's sprite by ball(v); kind 1 question mark, 2 rainbow: burst overlay
     void bodySwitch(int cell, bool remove);   // remove: takes the cell's sprite off the screen, empties its slot
 
-    // --- geometry -----------------------------------------------------------------------
+    // [SECTION] Geometry
     hx::Vec2 position(int cell) const;        // centre of a cell in the bubble layer
     int position(hx::Vec2 point) const;       // nearest empty cell to a bubble-layer point (the snap rule), -1 none
     int sendRay(hx::Vec2 point) const;        // exposed bubble (rayMark, with a sprite) touched by a ball at a bubble-layer point, cells 703..0; -1 none
     float setSy(int rows) const;              // yRow0 that keeps `rows` rows in view
     float layerMove(bool slow);               // scrolls the bubble layer to yRow0; returns delay + duration
 
-    // --- animations (each returns its length in seconds where it has one) ---------------------
+    // [SECTION] Animations (each returns its length in seconds where it has one)
     float jumpAct(int cell, int rows, float delay);  // one falling bubble (3 draws: drop rows, x offset, extra delay)
     float cancel(int& score);                 // view side of undo(score); recreated bubbles fly back from below (one draw each); 0 without history
     void cancelUnknow();                      // cells revealed by the shot on top of the history become question marks again (call before undoPop; no draws)

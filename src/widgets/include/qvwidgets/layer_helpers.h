@@ -35,7 +35,7 @@
 #include "qvframework/scene_stack.h"      // Required for: QVScene
 #include "qvwidgets/touchable.h"          // Required for: QVDebugHint
 
-// [SECTION] Scissor stack ------------------------------------------------------------------
+// [SECTION] Scissor stack
 
 // Where the scissor state lives (rectangles in world points).
 class QVScissorOutput {
@@ -69,7 +69,7 @@ private:
     QVScissorOutput* custom_ = nullptr;
 };
 
-// [SECTION] Clipped layer ------------------------------------------------------------------
+// [SECTION] Clipped layer
 
 class QVLayerRect : public hx::Layer {
 public:
@@ -87,7 +87,7 @@ private:
     hx::Rect rect_;
 };
 
-// [SECTION] Loading screen -----------------------------------------------------------------
+// [SECTION] Loading screen
 
 class QVLoading : public hx::Layer {
 public:
@@ -116,7 +116,7 @@ private:
     hx::RefPtr<hx::ProgressTimer> bar_;
 };
 
-// [SECTION] Debug hint -----------------------------------------------------------------------
+// [SECTION] Debug hint
 
 // The outline with the creating code's position that a debug configuration
 // draws around a widget. This build has none: create always yields null.

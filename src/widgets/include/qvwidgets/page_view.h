@@ -22,7 +22,7 @@
 //
 // [SECTION] index: Input, Delegate, Page view
 //
-// [SECTION] Input ---------------------------------------------------------------------------
+// [SECTION] Input
 // Three pages of step 1360 (a 1280-point view, margin 80), on page 0; c = the
 // container's x; d = c + getPageX(current) at the release. While the finger
 // is down the scroll view's rules move the content (scroll_view.h): the first
@@ -55,7 +55,7 @@
 
 class QVPageView;
 
-// [SECTION] Delegate ------------------------------------------------------------------------
+// [SECTION] Delegate
 class QVPageViewDelegate {
 public:
     virtual ~QVPageViewDelegate() = default;
@@ -63,7 +63,7 @@ public:
     virtual void shouldScrollToPage(QVPageView* view, int page) = 0;  // a slide to another page starts
 };
 
-// [SECTION] Page view -----------------------------------------------------------------------
+// [SECTION] Page view
 class QVPageView : public QVScrollView {
 public:
     using PageCallback = std::function<void(QVPageView*, int)>;  // (the view, the page index)

@@ -37,7 +37,7 @@
 
 class QVArmature;
 
-// [SECTION] Animation description -------------------------------------------------------
+// [SECTION] Animation description
 
 // One key frame of an animation's single bone, as written into the document.
 struct QVArmatureKeyFrame {
@@ -58,7 +58,7 @@ struct QVArmatureAnimationInfo {
     std::vector<QVArmatureKeyFrame> getKeyFrames() const;    // increasing frame: one per picture position (first wins), plus events
 };
 
-// [SECTION] Armature description -------------------------------------------------------
+// [SECTION] Armature description
 
 struct QVArmatureInfo {
     std::map<std::string, QVArmatureAnimationInfo> animations;  // by name, byte-wise
@@ -82,7 +82,7 @@ struct QVArmatureInfo {
     QVArmature* createArmuatue();  // addInfo, then a new autoreleased QVArmature at qv_vsAt(0.5, 0.5) playing animation 0
 };
 
-// [SECTION] The armature node -----------------------------------------------------------
+// [SECTION] The armature node
 
 class QVArmature : public hx::Armature, public QVTouchable<QVArmature> {
 public:

@@ -40,7 +40,7 @@
 class QVMenu;
 using QVMenuCallback = std::function<void(QVMenu*)>;  // receives the menu, not the item
 
-// [SECTION] Scroll parent ------------------------------------------------------------------
+// [SECTION] Scroll parent
 // What a scrolling container (QVScrollView, QVPageView) offers the buttons in
 // it: inherit it next to the engine node class and register one one-by-one
 // touch listener with scene-graph priority on that node. The menu finds the
@@ -51,7 +51,7 @@ public:
     virtual hx::Size getScrollViewSizeQV() const = 0;  // the visible rectangle (0, 0)-(w, h) in the node's own space, points
 };
 
-// [SECTION] Item -----------------------------------------------------------------------------
+// [SECTION] Item
 class QVMenuItem : public hx::MenuItemSprite {
 public:
     static QVMenuItem* create(hx::Node* normal, hx::Node* pressed, hx::Node* disabled);  // autoreleased; sized by updateMenuItemContentSize
@@ -75,7 +75,7 @@ private:
     QVMenuCallback unselectedCb_;
 };
 
-// [SECTION] Menu -----------------------------------------------------------------------------
+// [SECTION] Menu
 class QVMenu : public hx::Menu {
 public:
     static constexpr int kEffectTag = -1061138430;   // 0xC0C05002: the running press or release effect

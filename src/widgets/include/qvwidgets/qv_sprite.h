@@ -54,6 +54,6 @@ private:
     uint8_t seenOpacity_ = 255;
 };
 
-// [SECTION] Layout pictures (shared with QVMenu) -----------------------------------------
+// [SECTION] Layout pictures (shared with QVMenu)
 bool qv_isLayoutPicture(const std::string& name);                     // not empty and its last byte is '1' (".png1")
 void qv_placeLayoutPicture(hx::Node* node, const std::string& name);  // moves node to qv_gateGetPositionOfPng1InScreen(name) when name is a layout picture, and pins it there (it follows a resized window)

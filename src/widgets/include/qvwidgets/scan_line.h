@@ -30,18 +30,14 @@ class Node;
 class Ref;
 }  // namespace hx
 
-//------------------------------------------------------------------------------
-// Scan-line overlay (acts on the running scene)
-//------------------------------------------------------------------------------
+// [SECTION] Scan-line overlay (acts on the running scene)
 inline constexpr int kScanLineTag = 187855235;       // the overlay layer's tag in the scene
 void qv_scanLineShow();                              // makes the scene's overlay visible, or builds it; no running scene: nothing
 void qv_scanLineHide();                              // hides the scene's overlay, if it has one
 bool qv_scanLineIsShowing();                         // the running scene has the overlay and it is visible
 void qv_scanLineSwitch();                            // hides when showing, else shows
 
-//------------------------------------------------------------------------------
-// The privacy-policy button
-//------------------------------------------------------------------------------
+// [SECTION] The privacy-policy button
 class QVMenuAndroidPrivacyPolicy : public hx::Menu {
  public:
   static constexpr int kZOrder = 999999999;          // above everything of its layer

@@ -24,7 +24,7 @@
 //
 // [SECTION] index: Input, Scroll view
 //
-// [SECTION] Input ---------------------------------------------------------------------------
+// [SECTION] Input
 // T = 7/160 inch turned into points through the view's scale and DPI (4.2
 // points at scale 1 and 96 DPI); q = the touch point, c = the container
 // position. The replay (ScrollViewTest.FrameTable): a 400x400 view at world
@@ -70,7 +70,7 @@
 #include "qvwidgets/qv_menu.h"        // Required for: QVScrollParent (buttons in the content)
 #include "qvwidgets/touchable.h"      // Required for: QVDebugHintSlot
 
-// [SECTION] Scroll view -----------------------------------------------------------------------
+// [SECTION] Scroll view
 class QVScrollView : public hx::Layer, public hx::ActionTweenDelegate, public QVScrollParent {
 public:
     enum Direction { HORIZONTAL = 0, VERTICAL = 1, BOTH = 2 };

@@ -36,7 +36,7 @@
 #include "engine/render_texture.h"  // Required for: hx::RenderTexture (the base)
 #include "engine/sprite.h"          // Required for: hx::Sprite (the coloured node)
 
-// [SECTION] Render texture -----------------------------------------------------------------
+// [SECTION] Render texture
 
 class QVRenderTexture : public hx::RenderTexture {
 public:
@@ -54,7 +54,7 @@ private:
     float beginX_ = -1, beginY_ = -1;
 };
 
-// [SECTION] Hue programs -------------------------------------------------------------------
+// [SECTION] Hue programs
 
 struct QVShaderProgram {
     std::string key;        // its name in the program registry
@@ -76,7 +76,7 @@ private:
     std::map<std::string, QVShaderProgram> programs_;
 };
 
-// [SECTION] Hue state ----------------------------------------------------------------------
+// [SECTION] Hue state
 
 class QVShaderHueState : public hx::Ref {
 public:
@@ -111,7 +111,7 @@ private:
     std::map<float, hx::RefPtr<hx::SpriteFrame>> recoloured_;  // by hue
 };
 
-// [SECTION] Grey look ----------------------------------------------------------------------
+// [SECTION] Grey look
 
 void qv_shaderGreyPixels(uint8_t* rgba, size_t pixelCount);  // R = G = B = (R + 6G + 3B) / 10 (truncated); alpha kept
 void qv_shaderGreyImage(hx::Image& image);                   // the same over a whole image

@@ -85,7 +85,7 @@ void QVTouchable<T>::onTouchEndedQV(hx::Touch* touch, hx::Event* event) {
     (void)event;
 }
 
-// [SECTION] Debug hint ----------------------------------------------------------------------
+// [SECTION] Debug hint
 
 // A debug outline drawn around a widget; world is the widget's own transform.
 class QVDebugHint : public hx::Ref {

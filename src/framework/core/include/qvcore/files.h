@@ -44,26 +44,20 @@ struct QVFileBackend {
   std::function<std::string()> saveDir{};
 };
 
-//------------------------------------------------------------------------------
-// Setup
-//------------------------------------------------------------------------------
+// [SECTION] Setup
 void qv_fileSetBackend(QVFileBackend backend);       // installs the backend; empty members (or {}) use the disk; the directories stay as stored
 void qv_fileSetResourceDir(const std::string& dir);  // GBK directory of the resources; a trailing '/' is added when missing ("" = ask the backend again)
 void qv_fileSetSaveDir(const std::string& dir);      // GBK directory for writing; made absolute, a trailing '/' is added ("" = ask the backend again)
 const std::string& qv_fileGetResourceDir();          // the resource directory (ends in '/' unless empty); worked out on first use, see above
 const std::string& qv_fileGetSaveDir();              // the save directory (ends in '/' unless empty); worked out on first use, see above
 
-//------------------------------------------------------------------------------
-// Paths and names
-//------------------------------------------------------------------------------
+// [SECTION] Paths and names
 std::string qv_fileGetResourcePath(const std::string& name);  // resource directory + name
 std::string qv_fileGetResourceFile(const std::string& name);  // the same as qv_fileGetResourcePath
 std::string qv_fileGetSavePath(const std::string& name);      // save directory + name
 bool qv_fileIsSuffix(const std::string& name, const std::string& suffix);  // suffix starts with '.', has >= 2 bytes, is not longer than name and ends it (A-Z without case)
 
-//------------------------------------------------------------------------------
-// Reading and writing
-//------------------------------------------------------------------------------
+// [SECTION] Reading and writing
 std::string qv_fileGetResourceData(const std::string& name);    // the resource's bytes through the backend; empty when missing or unreadable
 std::string qv_fileGetResourceString(const std::string& name);  // the same bytes (the framework's byte buffer is a string)
 bool qv_fileWrite(const std::string& path, const std::string& bytes);                 // writes a new file (replacing an old one); a path not starting with '/' is taken inside the save directory; true when all bytes were written
@@ -86,9 +80,7 @@ enum class QVFileRead { Ok, Missing, NotAFile, TooLarge, Unreadable };
 QVFileRead qv_fileReadCapped(const std::string& path, size_t maxBytes, std::string& bytes);  // bytes = the whole file when Ok, else empty; NotAFile: a directory, FIFO, device...; TooLarge: more than maxBytes
 const char* qv_fileReadText(QVFileRead result);  // "read", "missing", "not a regular file", "too large", "unreadable": for messages
 
-//------------------------------------------------------------------------------
-// Resource list
-//------------------------------------------------------------------------------
+// [SECTION] Resource list
 void qv_fileEnumResource(const std::function<bool(const std::string& name)>& callback);  // calls callback for each name of "qvfiles.dat" in order until it returns true; a missing or broken list gives no names
 bool qv_fileUnpackResourceList(const std::string& bytes, std::string& text);  // inflates a zlib or gzip stream into text; false (text empty) when it is not one complete stream
 std::string qv_filePackResourceList(const std::string& text);                 // the zlib stream of text, as "qvfiles.dat" is stored

@@ -39,9 +39,7 @@ typedef void (*QVLogFunc)(const char* format, ...) QV_PRINTF_FORMAT(1, 2);
 using QVLogSink = std::function<void(const std::wstring& text)>;
 using QVMsgBoxSink = std::function<void(const std::wstring& title, const std::wstring& text)>;
 
-//------------------------------------------------------------------------------
-// Log lines
-//------------------------------------------------------------------------------
+// [SECTION] Log lines
 void __QVLOG2(const char* format, ...) QV_PRINTF_FORMAT(1, 2);       // formats a GBK text and logs it as is (no prefix, no line end added)
 void __QVUTF8LOG2(const char* format, ...) QV_PRINTF_FORMAT(1, 2);   // the same for a UTF-8 format
 QVLogFunc __QVLOG(const char* file, int line);                       // remembers file and line; the returned writer logs "file(line):  ★★QVLOG输出：" + message + CR LF (GBK)
@@ -52,31 +50,23 @@ void __QVLOG_WIN32_ONLY(const char* format, ...) QV_PRINTF_FORMAT(1, 2);   // wr
 void qv_logSetEnabled(bool enabled);                                 // the log switch of the _IF_ENABLED forms; off at start
 bool qv_logIsEnabled();                                              // current state of the log switch
 
-//------------------------------------------------------------------------------
-// Message boxes
-//------------------------------------------------------------------------------
+// [SECTION] Message boxes
 void qv_msgBox(const char* title, const char* format, ...) QV_PRINTF_FORMAT(2, 3);      // GBK title and text (at most 4095 characters); returns at once
 void qv_msgBoxUTF8(const char* title, const char* format, ...) QV_PRINTF_FORMAT(2, 3);  // the same for UTF-8 texts
 
-//------------------------------------------------------------------------------
-// Sinks (the platform layer installs its own; tests capture through them)
-//------------------------------------------------------------------------------
+// [SECTION] Sinks (the platform layer installs its own; tests capture through them)
 void qv_osLog(const wchar_t* text);                                  // the log sink entry; a null text logs an empty line
 void qv_osMsgBox(const std::wstring& title, const std::wstring& text);  // the message-box sink entry
 QVLogSink qv_osSetLogSink(QVLogSink sink);                           // installs the log sink, returns the previous one; an empty function restores stderr
 QVMsgBoxSink qv_osSetMsgBoxSink(QVMsgBoxSink sink);                  // installs the message-box sink, returns the previous one; empty restores stderr
 
-//------------------------------------------------------------------------------
-// Formatting
-//------------------------------------------------------------------------------
+// [SECTION] Formatting
 std::string qv_format(const char* format, ...) QV_PRINTF_FORMAT(1, 2);              // printf into a string of at most 4095 characters; "" for a null format or a format error
 std::string qv_vformat(const char* format, va_list args) QV_PRINTF_FORMAT(1, 0);    // the va_list form of qv_format
 int qv_snprintf(char* buffer, int size, const char* format, ...) QV_PRINTF_FORMAT(3, 4);  // the C library's vsnprintf; a size <= 0 (or a null buffer) writes nothing
 std::string qv_toString(const std::vector<std::string>& items);      // "{" + items joined by "," + "}"; {} for none
 
-//------------------------------------------------------------------------------
-// Clock
-//------------------------------------------------------------------------------
+// [SECTION] Clock
 // The broken-down date and time of one wall-clock reading.
 struct QVDateTime {
   int year = 1970;          // full year, e.g. 2024
@@ -94,24 +84,18 @@ struct QVDateTime {
 double qv_timeNowSec();                                              // wall clock: seconds since the epoch, microsecond fraction
 QVDateTime qv_timeGetLocal(bool utc);                                // the current date and time, UTC (utc) or local; the fields all come from one reading
 
-//------------------------------------------------------------------------------
-// Assertion counters (process-wide, both 0 at start)
-//------------------------------------------------------------------------------
+// [SECTION] Assertion counters (process-wide, both 0 at start)
 bool __QV_TEST_ASSERT(const char* file, int line, const char* function, bool ok);  // counts one test (and a pass when ok); a failure logs "file(line): function() 测试出错 ■, ■test RUN, pass PASS■"; returns ok
 void __QV_TEST_RESULT();                                             // logs "断言结果★  RUN r, PASS p, ★★..."; on a failure also shows the box "测试没有通过" and logs the failure count
 void qv_testResetCounters();                                         // both counters back to 0 (for tests of the counters themselves)
 
-//------------------------------------------------------------------------------
-// Step timers (do nothing on this platform: no debugger is ever reported)
-//------------------------------------------------------------------------------
+// [SECTION] Step timers (do nothing on this platform: no debugger is ever reported)
 void __qv_timeDebugReset(const char* file, int line);                // would restart all three timers; does nothing here
 void __qv_timeDebugBigStep(const char* file, int line);              // would log and restart the big and small step; does nothing here
 void __qv_timeDebugSmallStep(const char* file, int line);            // would log and restart the small step; does nothing here
 void __qv_timeDebugClose(bool closed);                               // the switch that closes the timers (kept, has no effect here)
 
-//------------------------------------------------------------------------------
-// Caller positions (no symbol information on this platform)
-//------------------------------------------------------------------------------
+// [SECTION] Caller positions (no symbol information on this platform)
 struct QVStackInfo {
   std::string file;  // source file of the caller; always "" here
   int line = 0;      // source line of the caller; always 0 here
