@@ -30,12 +30,11 @@ namespace {
 class Setup {
 public:
     Setup() : dir_(hx::FileUtils::makeTempSaveDir()) {
-        const std::string ini = std::string(GameData::kIniCoin) + "=500\n" + GameData::kIniGem + "=30\n" +
-                                GameData::kIniHeart + "=5\n";
-        qv_fileSetBackend({.readResource = [ini](const std::string& name) {
-                               return name == QV_INI_DEFAULT_FILE ? ini : std::string();
-                           },
-                           .writeFile = {}});
+        const std::string ini =
+            std::string(GameData::kIniCoin) + "=500\n" + GameData::kIniGem + "=30\n" + GameData::kIniHeart + "=5\n";
+        qv_fileSetBackend(
+            {.readResource = [ini](const std::string& name) { return name == QV_INI_DEFAULT_FILE ? ini : std::string(); },
+             .writeFile = {}});
         hx::UserDefault::instance().open(dir_ + "store.sqlite");
         hx::Director::instance().reset();
         hx::Director::instance().runWithScene(hx::Scene::create());

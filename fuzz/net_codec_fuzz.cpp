@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::snprintf(crc, sizeof crc, "0x%08X", qv_crc32(input.data(), length));
     const std::string checked = qv_netSealText(crc + input);
     const std::string got = qv_netDecode(checked.data(), static_cast<int>(checked.size()));
-    if (size >= 20 && got == "00qv_netDecode ERROR=DECODE 5") std::abort();  // the fields are hex or not; the CRC is right
+    if (size >= 20 && got == "00qv_netDecode ERROR=DECODE 5")
+        std::abort();  // the fields are hex or not; the CRC is right
 
     const std::string wire = qv_netEncode(input.data(), length);
     if (qv_netDecode(wire.data(), static_cast<int>(wire.size())) != input) std::abort();

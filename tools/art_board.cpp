@@ -31,7 +31,8 @@ using artdraw::paintWith;
 using artdraw::Rgb;
 using artdraw::scaled;
 
-static_assert(ARTBOARD_CANVAS_W == artdraw::kCanvasW && ARTBOARD_CANVAS_H == artdraw::kCanvasH, "down() turns rows of the screens' canvas");
+static_assert(ARTBOARD_CANVAS_W == artdraw::kCanvasW && ARTBOARD_CANVAS_H == artdraw::kCanvasH,
+              "down() turns rows of the screens' canvas");
 
 Rgb mixed(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
@@ -67,41 +68,42 @@ void starPath(cairo_t* cr, double outer, double inner, int points, double turn) 
 // The symbol's outline as a path around (0, 0), about 13 px in radius.
 void symbolPath(cairo_t* cr, Symbol s) {
     switch (s) {
-    case Symbol::Triangle:
-        cairo_move_to(cr, 0, -13);
-        cairo_line_to(cr, 12.5, 9);
-        cairo_line_to(cr, -12.5, 9);
-        cairo_close_path(cr);
-        break;
-    case Symbol::Square: cairo_rectangle(cr, -9.5, -9.5, 19, 19); break;
-    case Symbol::Heart:
-        cairo_move_to(cr, 0, 12);
-        cairo_curve_to(cr, -6, 6, -13, 1, -13, -5);
-        cairo_curve_to(cr, -13, -13, -3, -13, 0, -6);
-        cairo_curve_to(cr, 3, -13, 13, -13, 13, -5);
-        cairo_curve_to(cr, 13, 1, 6, 6, 0, 12);
-        cairo_close_path(cr);
-        break;
-    case Symbol::Star: starPath(cr, 14, 6, 5, -kPi / 2); break;
-    case Symbol::Diamond:
-        cairo_move_to(cr, 0, -14);
-        cairo_line_to(cr, 10, 0);
-        cairo_line_to(cr, 0, 14);
-        cairo_line_to(cr, -10, 0);
-        cairo_close_path(cr);
-        break;
-    case Symbol::Plus:
-        cairo_move_to(cr, -4, -12);
-        for (auto [x, y] : {std::pair{4, -12}, {4, -4}, {12, -4}, {12, 4}, {4, 4}, {4, 12}, {-4, 12}, {-4, 4}, {-12, 4}, {-12, -4}, {-4, -4}})
-            cairo_line_to(cr, x, y);
-        cairo_close_path(cr);
-        break;
-    case Symbol::Ring:
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, 0, 0, 12, 0, 2 * kPi);
-        cairo_new_sub_path(cr);
-        cairo_arc_negative(cr, 0, 0, 6, 2 * kPi, 0);
-        break;
+        case Symbol::Triangle:
+            cairo_move_to(cr, 0, -13);
+            cairo_line_to(cr, 12.5, 9);
+            cairo_line_to(cr, -12.5, 9);
+            cairo_close_path(cr);
+            break;
+        case Symbol::Square: cairo_rectangle(cr, -9.5, -9.5, 19, 19); break;
+        case Symbol::Heart:
+            cairo_move_to(cr, 0, 12);
+            cairo_curve_to(cr, -6, 6, -13, 1, -13, -5);
+            cairo_curve_to(cr, -13, -13, -3, -13, 0, -6);
+            cairo_curve_to(cr, 3, -13, 13, -13, 13, -5);
+            cairo_curve_to(cr, 13, 1, 6, 6, 0, 12);
+            cairo_close_path(cr);
+            break;
+        case Symbol::Star: starPath(cr, 14, 6, 5, -kPi / 2); break;
+        case Symbol::Diamond:
+            cairo_move_to(cr, 0, -14);
+            cairo_line_to(cr, 10, 0);
+            cairo_line_to(cr, 0, 14);
+            cairo_line_to(cr, -10, 0);
+            cairo_close_path(cr);
+            break;
+        case Symbol::Plus:
+            cairo_move_to(cr, -4, -12);
+            for (auto [x, y] :
+                 {std::pair{4, -12}, {4, -4}, {12, -4}, {12, 4}, {4, 4}, {4, 12}, {-4, 12}, {-4, 4}, {-12, 4}, {-12, -4}, {-4, -4}})
+                cairo_line_to(cr, x, y);
+            cairo_close_path(cr);
+            break;
+        case Symbol::Ring:
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 0, 0, 12, 0, 2 * kPi);
+            cairo_new_sub_path(cr);
+            cairo_arc_negative(cr, 0, 0, 6, 2 * kPi, 0);
+            break;
     }
 }
 
@@ -367,7 +369,8 @@ SheetImage drawBottomLine(const LineLook& look) {
     cairo_rectangle(cr, x0, y0, ARTBOARD_LINE_W, ARTBOARD_BOTTOMLINE_H);
     paintWith(cr, look.body);
     cairo_fill(cr);
-    for (int x = x0 + 6; x < x0 + ARTBOARD_LINE_W - 6; x += 32) cairo_rectangle(cr, x, y0 + 2, std::min(20, x0 + ARTBOARD_LINE_W - 6 - x), ARTBOARD_BOTTOMLINE_H - 4);
+    for (int x = x0 + 6; x < x0 + ARTBOARD_LINE_W - 6; x += 32)
+        cairo_rectangle(cr, x, y0 + 2, std::min(20, x0 + ARTBOARD_LINE_W - 6 - x), ARTBOARD_BOTTOMLINE_H - 4);
     paintWith(cr, look.mark);
     cairo_fill(cr);
     return d.image();
@@ -431,7 +434,8 @@ std::vector<SheetPicture> artBoard_pictures() {
 
     std::vector<Rgb> rainbow;
     for (const BubbleLook& b : kBubbles) rainbow.push_back(b.base);
-    for (int v = 0; v < 7; ++v) pics.push_back({bubbleName(v, "-01.png"), drawGlow({kBubbles[v].base}, kBubbles[v].base), false});
+    for (int v = 0; v < 7; ++v)
+        pics.push_back({bubbleName(v, "-01.png"), drawGlow({kBubbles[v].base}, kBubbles[v].base), false});
     pics.push_back({bubbleName(7, "-01.png"), drawGlow(rainbow, kWhite), false});
     pics.push_back({bubbleName(8, "-01.png"), drawGlow({{255, 150, 20}, {255, 230, 60}}, {255, 200, 60}), false});
     pics.push_back({bubbleName(9, "-01.png"), *findPicture(pics, bubbleName(0, "-01.png")), false});  // never shown: a copy of the colour-0 glow
@@ -446,8 +450,10 @@ std::vector<SheetPicture> artBoard_pictures() {
     pics.push_back({"p5-14.png", drawBottomLine({{64, 44, 24}, {}, {}, {255, 214, 60}}), true});
     pics.push_back({"p5-14-01.png", drawBottomLine({{96, 10, 10}, {}, {}, {255, 90, 90}}), true});
 
-    pics.push_back({"p5-01-01.png", drawWall({{58, 110, 170}, {68, 124, 186}, {32, 66, 112}, {150, 210, 245}, {236, 248, 255}}), false});
-    pics.push_back({"p6-01-01.png", drawWall({{150, 80, 150}, {166, 94, 166}, {96, 44, 100}, {250, 190, 110}, {255, 242, 212}}), false});
+    pics.push_back({"p5-01-01.png",
+                    drawWall({{58, 110, 170}, {68, 124, 186}, {32, 66, 112}, {150, 210, 245}, {236, 248, 255}}), false});
+    pics.push_back({"p6-01-01.png",
+                    drawWall({{150, 80, 150}, {166, 94, 166}, {96, 44, 100}, {250, 190, 110}, {255, 242, 212}}), false});
     return pics;
 }
 

@@ -27,9 +27,9 @@
 
 #include <cairo.h>  // Required for: all drawing
 
-#include <algorithm>     // Required for: std::max, std::min
-#include <cmath>         // Required for: std::cos, std::sin, std::round
-#include <functional>    // Required for: std::function (picture bodies)
+#include <algorithm>   // Required for: std::max, std::min
+#include <cmath>       // Required for: std::cos, std::sin, std::round
+#include <functional>  // Required for: std::function (picture bodies)
 
 namespace {
 
@@ -185,7 +185,8 @@ void addShop(PictureList& b) {
     b.layout("p10-02.png", [](cairo_t* cr) { closeButton(cr, kShopCloseX, kShopTop); });
     b.layout("p10-03.png", [](cairo_t* cr) { shopTitle(cr, false); });
     b.layout("p10-08.png", [](cairo_t* cr) { shopTitle(cr, true); });
-    for (int i = 0; i < 4; ++i) b.layout("p10-0" + std::to_string(4 + i) + ".png", [i](cairo_t* cr) { packButton(cr, i); });
+    for (int i = 0; i < 4; ++i)
+        b.layout("p10-0" + std::to_string(4 + i) + ".png", [i](cairo_t* cr) { packButton(cr, i); });
     b.marker("p10-03-p.png", ARTDIALOGS_AMOUNT_X, rowY(0));
 }
 
@@ -256,7 +257,8 @@ void addPause(PictureList& b) {
     b.layout("p13-01.png", [](cairo_t* cr) { panel(cr, kPauseX, kPauseY, kPauseW, kPauseH); });
     b.layout("p13-02.png", [](cairo_t* cr) { ribbon(cr, kPauseX, kPauseTop, 400, 74, kPink, "Paused", kRibbonText); });
     b.layout("p13-03.png", [](cairo_t* cr) { button(cr, kPauseX - 120, down(350), 210, 80, kRed, "Quit", kButtonText); });
-    b.layout("p13-04.png", [](cairo_t* cr) { button(cr, kPauseX + 120, down(350), 210, 80, kOrange, "Restart", kButtonText); });
+    b.layout("p13-04.png",
+             [](cairo_t* cr) { button(cr, kPauseX + 120, down(350), 210, 80, kOrange, "Restart", kButtonText); });
     b.layout("p13-05.png", [](cairo_t* cr) {
         circle(cr, kPauseX, kSoundY, kSoundR);
         outlined(cr, kBlue, kInk, 5);
@@ -266,9 +268,7 @@ void addPause(PictureList& b) {
         speakerIcon(cr, kPauseX + 4, kSoundY, 26);
     });
     // The sound-off mark: a slash symmetric about the sound button's centre.
-    b.layout("p13-06.png", [](cairo_t* cr) {
-        soundOffSlash(cr, kPauseX, kSoundY, 30, 16, 9);
-    });
+    b.layout("p13-06.png", [](cairo_t* cr) { soundOffSlash(cr, kPauseX, kSoundY, 30, 16, 9); });
     b.layout("p13-07.png", [](cairo_t* cr) {
         button(cr, kPauseX, down(470), 340, 90, kGreen, nullptr, kButtonText);
         cairo_move_to(cr, kPauseX - 110, down(470) - 20);
@@ -312,7 +312,8 @@ void helpCard(cairo_t* cr, int h, const char* title) {
 }
 
 // One numbered hint: a picture box at the left, two lines of text.
-void helpHint(cairo_t* cr, double y, int number, const char* line1, const char* line2, const std::function<void(cairo_t*, double, double)>& art) {
+void helpHint(cairo_t* cr, double y, int number, const char* line1, const char* line2,
+              const std::function<void(cairo_t*, double, double)>& art) {
     roundRect(cr, 150, y, 190, 112, 20);
     outlined(cr, {214, 226, 255}, kInk, 4);
     art(cr, 150, y);
@@ -481,8 +482,8 @@ void shopLabels(SheetImage& out, bool gems) {
     blitOver(out, d.image(), 0, 0);
 }
 
-bool writeComposite(const std::vector<SheetPicture>& pics, const std::vector<std::string>& names, const std::string& path, std::string& error,
-                    int shopPage = -1) {
+bool writeComposite(const std::vector<SheetPicture>& pics, const std::vector<std::string>& names,
+                    const std::string& path, std::string& error, int shopPage = -1) {
     SheetImage out = backdrop(kH);
     for (const std::string& n : names) {
         const SheetImage* img = findPicture(pics, n);
@@ -500,7 +501,8 @@ bool writeComposite(const std::vector<SheetPicture>& pics, const std::vector<std
 // button, page B and page A from the bottom, 50 points apart, over the
 // background (repeated down the content).
 bool writeHelp(const std::vector<SheetPicture>& pics, const std::string& path, std::string& error) {
-    const SheetImage *bg = findPicture(pics, "p14-01.png"), *a = findPicture(pics, "p14-02.png"), *bp = findPicture(pics, "p14-03.png"), *m = findPicture(pics, "p14-05.png");
+    const SheetImage *bg = findPicture(pics, "p14-01.png"), *a = findPicture(pics, "p14-02.png"),
+                     *bp = findPicture(pics, "p14-03.png"), *m = findPicture(pics, "p14-05.png");
     int mx = 0, my = 0, mw = 0, mh = 0;
     if (!bg || !a || !bp || !m || !sheet_trimBox(*m, mx, my, mw, mh)) {
         error = "composite " + path + ": help pictures missing";
@@ -522,7 +524,8 @@ bool writeComposites(const std::vector<SheetPicture>& pics, const std::string& d
     const std::vector<std::string> packs = {"p10-04.png", "p10-05.png", "p10-06.png", "p10-07.png"};
     const std::vector<std::string> shop = joined({"p10-01.png", "p10-02.png"}, packs);
     const std::vector<std::string> lack = {"p12-01.png", "p12-02.png"};
-    const std::vector<std::string> pause = {"p13-01.png", "p13-02.png", "p13-03.png", "p13-04.png", "p13-05.png", "p13-07.png", "p13-08.png"};
+    const std::vector<std::string> pause = {"p13-01.png", "p13-02.png", "p13-03.png", "p13-04.png",
+                                            "p13-05.png", "p13-07.png", "p13-08.png"};
     return writeComposite(pics, joined(shop, {"p10-03.png"}), dir + "shop_coins.png", error, 0) &&
            writeComposite(pics, joined(shop, {"p10-08.png"}), dir + "shop_gems.png", error, 1) &&
            writeComposite(pics, joined(lack, {"p12-05.png", "p12-06.png"}), dir + "lack_coins.png", error) &&
@@ -555,7 +558,8 @@ bool art_buildDialogs(const AssetsContext& ctx, std::string& error) {
     for (const SheetPicture& p : pictures) (isHelp(p) ? help : dialogs).push_back(p);
     std::string composites;
     if (!assets_makeDir(ctx.outDir, error) || !assets_compositesDir(ctx, composites, error)) return false;
-    if (!sheet_packAndWrite(dialogs, ctx.outDir, "dialogs", ctx.written, error) || !sheet_packAndWrite(help, ctx.outDir, "help", ctx.written, error))
+    if (!sheet_packAndWrite(dialogs, ctx.outDir, "dialogs", ctx.written, error) ||
+        !sheet_packAndWrite(help, ctx.outDir, "help", ctx.written, error))
         return false;
     return writeComposites(pictures, composites, error);
 }

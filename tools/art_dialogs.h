@@ -31,17 +31,17 @@
 #include "assets_build.h"  // Required for: AssetsContext
 #include "sheet_packer.h"  // Required for: SheetPicture, SheetImage
 
-inline constexpr int ARTDIALOGS_HEART_COST = 1;       // hearts the confirmation titles name: must equal the tuning's skip cost
-inline constexpr int ARTDIALOGS_SHOP_X = 640;         // shop frame and both titles are centred at this x
-inline constexpr int ARTDIALOGS_SHOP_Y = 380;         // shop frame centre
-inline constexpr int ARTDIALOGS_SHOP_BODY_W = 672;    // frame body width; the picture adds a shadow band each side
-inline constexpr int ARTDIALOGS_SHOP_SHADOW = 20;     // that band: the swipe page is the picture minus 2 x this (the tuning's frame deviation)
-inline constexpr int ARTDIALOGS_ROW0_Y = 548;         // pack button 0's centre; button i at row0 - i * step
+inline constexpr int ARTDIALOGS_HEART_COST = 1;  // hearts the confirmation titles name: must equal the tuning's skip cost
+inline constexpr int ARTDIALOGS_SHOP_X = 640;    // shop frame and both titles are centred at this x
+inline constexpr int ARTDIALOGS_SHOP_Y = 380;    // shop frame centre
+inline constexpr int ARTDIALOGS_SHOP_BODY_W = 672;  // frame body width; the picture adds a shadow band each side
+inline constexpr int ARTDIALOGS_SHOP_SHADOW = 20;  // that band: the swipe page is the picture minus 2 x this (the tuning's frame deviation)
+inline constexpr int ARTDIALOGS_ROW0_Y = 548;  // pack button 0's centre; button i at row0 - i * step
 inline constexpr int ARTDIALOGS_ROW_STEP = 120;
-inline constexpr int ARTDIALOGS_PACK_X = 800;         // pack buttons' centre x
-inline constexpr int ARTDIALOGS_AMOUNT_X = 480;       // amount column (p10-03-p)
-inline constexpr int ARTDIALOGS_PRICE_DY = -40;       // price label below the pack button's centre (the price font's offset)
-inline constexpr int ARTDIALOGS_HELP_PAGE_W = 900;    // help pages A and B: width, points (fits the 960 gate)
+inline constexpr int ARTDIALOGS_PACK_X = 800;    // pack buttons' centre x
+inline constexpr int ARTDIALOGS_AMOUNT_X = 480;  // amount column (p10-03-p)
+inline constexpr int ARTDIALOGS_PRICE_DY = -40;  // price label below the pack button's centre (the price font's offset)
+inline constexpr int ARTDIALOGS_HELP_PAGE_W = 900;  // help pages A and B: width, points (fits the 960 gate)
 
 std::vector<SheetPicture> artDialogs_pictures();  // every picture of the five screens; frame names as packed ("p12-01.png" gives p12-01.png1)
 bool art_buildDialogs(const AssetsContext& ctx, std::string& error);  // packs into ctx.outDir "dialogs*.plist/png" and "help*.plist/png" (appended to *ctx.written); writes ../composites/{shop_coins,shop_gems,lack_coins,lack_gems,pause,pause_muted,confirm_skip,confirm_quit,confirm_restart,help}.png

@@ -37,15 +37,20 @@ inline constexpr double kPi = 3.14159265358979323846;
 // [SECTION] [SECTION] Surface and coordinates
 inline constexpr int kCanvasW = 1280, kCanvasH = 720;  // the design canvas of a screen's layout pictures
 
-inline double down(double yUp, double canvasH = kCanvasH) { return canvasH - yUp; }  // a layout y (up from the bottom) as a cairo row
-inline void paintWith(cairo_t* cr, Rgb c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r / 255, c.g / 255, c.b / 255, alpha); }
+inline double down(double yUp, double canvasH = kCanvasH) {
+    return canvasH - yUp;
+}  // a layout y (up from the bottom) as a cairo row
+inline void paintWith(cairo_t* cr, Rgb c, double alpha = 1.0) {
+    cairo_set_source_rgba(cr, c.r / 255, c.g / 255, c.b / 255, alpha);
+}
 inline Rgb scaled(Rgb c, double k) { return {c.r * k, c.g * k, c.b * k}; }  // darker below 1
 
 // A cairo ARGB32 surface, transparent, with round joins, the given line cap
 // and DejaVu Sans Bold selected.
 class Drawing {
 public:
-    Drawing(int w, int h, cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT) : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr_(cairo_create(surface_)) {
+    Drawing(int w, int h, cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT)
+        : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr_(cairo_create(surface_)) {
         cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cr_, cap);
         cairo_select_font_face(cr_, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
@@ -67,10 +72,10 @@ private:
 
 // [SECTION] [SECTION] Shapes (paths; outlined() and the pieces paint)
 void roundRect(cairo_t* cr, double cx, double cy, double w, double h, double r);  // a rounded rectangle centred on (cx, cy); r is cut to half the shorter side
-void circle(cairo_t* cr, double cx, double cy, double r);                          // a new sub-path: the circle
-void starPath(cairo_t* cr, double cx, double cy, double outer, double inner);      // a five-pointed star, one point straight up
-void heartPath(cairo_t* cr, double cx, double cy, double s);                       // a heart about 2s wide and 1.9s high, centred on (cx, cy)
-void outlined(cairo_t* cr, Rgb fill, Rgb line = kInk, double width = 4);          // fills the current path, then strokes it (the path is used up)
+void circle(cairo_t* cr, double cx, double cy, double r);                      // a new sub-path: the circle
+void starPath(cairo_t* cr, double cx, double cy, double outer, double inner);  // a five-pointed star, one point straight up
+void heartPath(cairo_t* cr, double cx, double cy, double s);  // a heart about 2s wide and 1.9s high, centred on (cx, cy)
+void outlined(cairo_t* cr, Rgb fill, Rgb line = kInk, double width = 4);  // fills the current path, then strokes it (the path is used up)
 void inkedStroke(cairo_t* cr, Rgb colour, double outer, double inner, Rgb edge = kInk);  // strokes the current path in the edge colour `outer` wide, then in colour `inner` wide: a line with a dark edge (the path is used up)
 
 // [SECTION] [SECTION] Pieces of the panels and dialogs, centred on (cx, cy)
@@ -82,16 +87,18 @@ struct PieceText {
 };
 
 void panel(cairo_t* cr, double cx, double cy, double w, double h);  // a framed panel: dark outline, body, lighter inner rim
-void slot(cairo_t* cr, double cx, double cy, double w, double h);   // a dark holder for a printed number
+void slot(cairo_t* cr, double cx, double cy, double w, double h);  // a dark holder for a printed number
 void ribbon(cairo_t* cr, double cx, double cy, double w, double h, Rgb body, const char* text, PieceText look);  // a banner with folded ends; text (unless null) in its middle
-void button(cairo_t* cr, double cx, double cy, double w, double h, Rgb body, const char* text, PieceText look);  // a rounded button with a darker bottom lip; text (unless null) on it
+void button(cairo_t* cr, double cx, double cy, double w, double h, Rgb body, const char* text,
+            PieceText look);  // a rounded button with a darker bottom lip; text (unless null) on it
 
 // [SECTION] [SECTION] Icons, centred on (cx, cy)
 void shine(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha);  // a white oval tilted up-left (radii rx, ry): the highlight of a round thing
 void heartIcon(cairo_t* cr, double cx, double cy, double s);  // the red heart with a shine, about 2s wide
 void coinIcon(cairo_t* cr, double cx, double cy, double r);   // a gold coin with a star, radius r
 void gemIcon(cairo_t* cr, double cx, double cy, double r);    // a cut cyan gem about 2r wide
-void soundOffSlash(cairo_t* cr, double cx, double cy, double half, double outer, double inner);  // the red ink-edged slash over a sound button, top left to bottom right, `half` each way; widths as inkedStroke
+void soundOffSlash(cairo_t* cr, double cx, double cy, double half, double outer,
+                   double inner);  // the red ink-edged slash over a sound button, top left to bottom right, `half` each way; widths as inkedStroke
 
 // [SECTION] [SECTION] Captions
 enum class Align { Centre, Left };
@@ -102,11 +109,13 @@ struct TextLook {
     Align align = Align::Centre;  // (x, y) is the ink centre, or the middle of the ink's left end
     double outline = -1;          // outline width in pixels; below 0: max(2.5, size * outlinePerSize); 0: none
     double outlinePerSize = 0.13;
-    bool snap = true;             // the pen starts on a whole pixel
+    bool snap = true;  // the pen starts on a whole pixel
 };
 
-void caption(cairo_t* cr, const char* text, double x, double y, double size, Rgb fill, const TextLook& look);  // bold text with a dark outline, in the face the Drawing selected
-inline void caption(cairo_t* cr, const char* text, double x, double y, double size, Rgb fill, double maxW = 1e9, Align align = Align::Centre) {
+void caption(cairo_t* cr, const char* text, double x, double y, double size, Rgb fill,
+             const TextLook& look);  // bold text with a dark outline, in the face the Drawing selected
+inline void caption(cairo_t* cr, const char* text, double x, double y, double size, Rgb fill, double maxW = 1e9,
+                    Align align = Align::Centre) {
     caption(cr, text, x, y, size, fill, TextLook{.maxW = maxW, .align = align});
 }
 
@@ -115,8 +124,9 @@ inline void caption(cairo_t* cr, const char* text, double x, double y, double si
 struct PictureList {
     std::vector<SheetPicture> pics;
 
-    void layout(const std::string& frame, const std::function<void(cairo_t*)>& body, int w = kCanvasW, int h = kCanvasH);  // drawn at its place on the canvas; trimmed when packed
-    void plain(const std::string& frame, int w, int h, const std::function<void(cairo_t*)>& body);                       // packed whole
+    void layout(const std::string& frame, const std::function<void(cairo_t*)>& body, int w = kCanvasW,
+                int h = kCanvasH);  // drawn at its place on the canvas; trimmed when packed
+    void plain(const std::string& frame, int w, int h, const std::function<void(cairo_t*)>& body);  // packed whole
     void marker(const std::string& frame, double x, double y);  // a 4x4 layout mark centred on (x, y): only its position is read
 };
 

@@ -30,11 +30,11 @@
 
 #include <cairo.h>  // Required for: all drawing
 
-#include <algorithm>     // Required for: std::max, std::min
-#include <cmath>         // Required for: std::cos, std::sin, std::hypot
-#include <cstdint>       // Required for: uint32_t
-#include <cstdio>        // Required for: std::snprintf
-#include <functional>    // Required for: std::function (picture bodies)
+#include <algorithm>   // Required for: std::max, std::min
+#include <cmath>       // Required for: std::cos, std::sin, std::hypot
+#include <cstdint>     // Required for: uint32_t
+#include <cstdio>      // Required for: std::snprintf
+#include <functional>  // Required for: std::function (picture bodies)
 
 #include "art_panels.h"  // Required for: artPanels_pictures (heart bar in the composites)
 
@@ -145,7 +145,8 @@ void drawMenuBackground(cairo_t* cr) {
     // Far hills, two rows.
     for (int row = 0; row < 2; ++row) {
         cairo_move_to(cr, 0, kH);
-        for (int x = 0; x <= kW; x += 8) cairo_line_to(cr, x, (row ? 560 : 520) - (row ? 36 : 52) * std::sin(x / (row ? 150.0 : 210.0) + row * 1.7));
+        for (int x = 0; x <= kW; x += 8)
+            cairo_line_to(cr, x, (row ? 560 : 520) - (row ? 36 : 52) * std::sin(x / (row ? 150.0 : 210.0) + row * 1.7));
         cairo_line_to(cr, kW, kH);
         cairo_close_path(cr);
         paintWith(cr, row ? Rgb{110, 196, 110} : Rgb{150, 214, 150});
@@ -190,7 +191,8 @@ constexpr double kTitleY = 190;  // y down: the title's centre line
 
 void drawTitle(cairo_t* cr) {
     const char* letters = "HEXPOP";
-    const Rgb colours[] = {{255, 70, 70}, {255, 170, 30}, {255, 224, 40}, {90, 210, 80}, {60, 190, 240}, {190, 90, 230}};
+    const Rgb colours[] = {{255, 70, 70}, {255, 170, 30}, {255, 224, 40},
+                           {90, 210, 80}, {60, 190, 240}, {190, 90, 230}};
     cairo_set_font_size(cr, 124);
     double widths[6], total = 0;
     for (int i = 0; i < 6; ++i) {
@@ -305,8 +307,12 @@ void addMainMenu(PictureList& b) {
     b.layout("p1-03.png", [](cairo_t* cr) {
         pillButton(cr, 640, 420, 270, 124, {120, 220, 80}, {60, 160, 44}, "PLAY", 62);
     });
-    b.layout("p1-04.png", [](cairo_t* cr) { pillButton(cr, 372, 420, 196, 100, {90, 180, 250}, {40, 120, 210}, "MAP", 40); });
-    b.layout("p1-05.png", [](cairo_t* cr) { pillButton(cr, 908, 420, 196, 100, {255, 176, 70}, {226, 116, 20}, "SHOP", 40); });
+    b.layout("p1-04.png", [](cairo_t* cr) {
+        pillButton(cr, 372, 420, 196, 100, {90, 180, 250}, {40, 120, 210}, "MAP", 40);
+    });
+    b.layout("p1-05.png", [](cairo_t* cr) {
+        pillButton(cr, 908, 420, 196, 100, {255, 176, 70}, {226, 116, 20}, "SHOP", 40);
+    });
     b.layout("p1-06.png", [](cairo_t* cr) {  // more games: four tiles
         roundButton(cr, 250, kSmallY, kSmallR, kPurple, [cr] {
             const Rgb tiles[] = {kRed, kGold, kGreen, kCyan};
@@ -356,7 +362,8 @@ void addMainMenu(PictureList& b) {
         soundOffSlash(cr, kSoundX, kSmallY, 27, 15, 8);
     });
     b.layout("p1-10.png", [](cairo_t* cr) {  // help: a question mark
-        roundButton(cr, 1030, kSmallY, kSmallR, kGreen, [cr] { caption(cr, "?", 1030, kSmallY, 46, kWhite, {.outlinePerSize = kMenuOutline}); });
+        roundButton(cr, 1030, kSmallY, kSmallR, kGreen,
+                    [cr] { caption(cr, "?", 1030, kSmallY, 46, kWhite, {.outlinePerSize = kMenuOutline}); });
     });
 }
 
@@ -398,9 +405,11 @@ std::vector<PathPoint> roadPoints() {
         const auto p0 = keys[k == 0 ? 0 : k - 1], p1 = keys[k], p2 = keys[k + 1], p3 = keys[k + 2];
         for (int i = 0; i < 40; ++i) {
             const double t = i / 40.0, t2 = t * t, t3 = t2 * t;
-            const double x = 0.5 * (2 * p1.first + (-p0.first + p2.first) * t + (2 * p0.first - 5 * p1.first + 4 * p2.first - p3.first) * t2 +
+            const double x = 0.5 * (2 * p1.first + (-p0.first + p2.first) * t +
+                                    (2 * p0.first - 5 * p1.first + 4 * p2.first - p3.first) * t2 +
                                     (-p0.first + 3 * p1.first - 3 * p2.first + p3.first) * t3);
-            const double y = 0.5 * (2 * p1.second + (-p0.second + p2.second) * t + (2 * p0.second - 5 * p1.second + 4 * p2.second - p3.second) * t2 +
+            const double y = 0.5 * (2 * p1.second + (-p0.second + p2.second) * t +
+                                    (2 * p0.second - 5 * p1.second + 4 * p2.second - p3.second) * t2 +
                                     (-p0.second + 3 * p1.second - 3 * p2.second + p3.second) * t3);
             out.push_back({x, y, static_cast<int>(k)});
         }
@@ -569,7 +578,8 @@ void drawSun(cairo_t* cr, double cx, double cy, int chapter) {
 
 void addWorldMap(PictureList& b) {
     b.plain("p2-01.png", kW, kH, [](cairo_t* cr) {
-        const Rgb bands[] = {{44, 70, 140}, {52, 84, 156}, {62, 100, 170}, {74, 118, 184}, {88, 136, 196}, {104, 154, 206}};
+        const Rgb bands[] = {{44, 70, 140},  {52, 84, 156},  {62, 100, 170},
+                             {74, 118, 184}, {88, 136, 196}, {104, 154, 206}};
         for (int i = 0; i < 6; ++i) {
             cairo_rectangle(cr, 0, i * 120, kW, 120);
             paintWith(cr, bands[i]);
@@ -596,10 +606,14 @@ void addWorldMap(PictureList& b) {
     });
     for (int t = 0; t < ARTMENUS_CHAPTERS; ++t) b.pics.push_back({fmt("p2-%02d.png", t + 2), mapArt(t), false});
     for (int c = 0; c < ARTMENUS_CHAPTERS; ++c)
-        b.layout(fmt("p2-%02d.png", c + 7), [c](cairo_t* cr) { drawSun(cr, kSuns[c].x, mapDown(kSuns[c].y), c); }, kMW, kMH);
+        b.layout(
+            fmt("p2-%02d.png", c + 7), [c](cairo_t* cr) { drawSun(cr, kSuns[c].x, mapDown(kSuns[c].y), c); }, kMW, kMH);
     for (int c = 1; c < ARTMENUS_CHAPTERS; ++c)
-        b.layout(fmt("p2-%02d-01.png", c + 7), [c](cairo_t* cr) { padlock(cr, kSuns[c].x, mapDown(kSuns[c].y) - kLockShowDown); }, kMW, kMH);
-    b.layout("p2-08-02.png", [](cairo_t* cr) { cloud(cr, kSuns[1].x, mapDown(kSuns[1].y), 52); }, kMW, kMH);
+        b.layout(
+            fmt("p2-%02d-01.png", c + 7),
+            [c](cairo_t* cr) { padlock(cr, kSuns[c].x, mapDown(kSuns[c].y) - kLockShowDown); }, kMW, kMH);
+    b.layout(
+        "p2-08-02.png", [](cairo_t* cr) { cloud(cr, kSuns[1].x, mapDown(kSuns[1].y), 52); }, kMW, kMH);
 }
 
 // [SECTION] Level pages
@@ -667,7 +681,8 @@ void drawHeartHalf(cairo_t* cr, bool left) {
     const double cx = kHeartW / 2.0, cy = kHeartH / 2.0 - 1.5, s = 26;
     cairo_save(cr);
     cairo_move_to(cr, cx, -2);  // clip to one side of the crack
-    const double crack[][2] = {{cx, cy - 0.5 * s}, {cx - 6, cy - 0.1 * s}, {cx + 5, cy + 0.25 * s}, {cx - 4, cy + 0.6 * s}, {cx, cy + 1.2 * s}};
+    const double crack[][2] = {
+        {cx, cy - 0.5 * s}, {cx - 6, cy - 0.1 * s}, {cx + 5, cy + 0.25 * s}, {cx - 4, cy + 0.6 * s}, {cx, cy + 1.2 * s}};
     for (const auto& p : crack) cairo_line_to(cr, p[0], p[1]);
     cairo_line_to(cr, cx, kHeartH + 2);
     cairo_line_to(cr, left ? -2 : kHeartW + 2, kHeartH + 2);
@@ -688,11 +703,13 @@ void addLevelPages(PictureList& b) {
     for (int c = 0; c < ARTMENUS_CHAPTERS; ++c)
         b.layout(fmt("p3-%02d.png", c + 1), [c](cairo_t* cr) { drawBanner(cr, c); });
     for (int col = 0; col < 5; ++col)
-        b.layout(fmt("p3-%02d.png", col + 6), [col](cairo_t* cr) { drawLevelButton(cr, levelX(col), down(ARTMENUS_LEVEL_Y)); });
+        b.layout(fmt("p3-%02d.png", col + 6),
+                 [col](cairo_t* cr) { drawLevelButton(cr, levelX(col), down(ARTMENUS_LEVEL_Y)); });
     // Drawn on column 2's button; the game hangs it on each locked button, where it shows kLockShowDown lower.
     b.layout("p3-11.png", [](cairo_t* cr) { padlock(cr, levelX(2), down(ARTMENUS_LEVEL_Y)); });
     for (int stars = 0; stars <= 3; ++stars)
-        b.plain(fmt("p3-%02d.png", stars + 12), ARTMENUS_LEVEL_W, ARTMENUS_LEVEL_H, [stars](cairo_t* cr) { drawBadge(cr, stars); });
+        b.plain(fmt("p3-%02d.png", stars + 12), ARTMENUS_LEVEL_W, ARTMENUS_LEVEL_H,
+                [stars](cairo_t* cr) { drawBadge(cr, stars); });
     b.plain("p4-00-01.png", kHeartW, kHeartH, [](cairo_t* cr) { drawHeartHalf(cr, true); });
     b.plain("p4-00-02.png", kHeartW, kHeartH, [](cairo_t* cr) { drawHeartHalf(cr, false); });
 }
@@ -708,7 +725,8 @@ void paintImage(cairo_t* cr, const SheetImage& img, double x, double y, double a
         for (int i = 0; i < img.width; ++i) {
             const uint8_t* p = &img.rgba[(static_cast<size_t>(j) * img.width + i) * 4];
             const uint32_t a = p[3];
-            const uint32_t px = a << 24 | ((p[0] * a + 127) / 255) << 16 | ((p[1] * a + 127) / 255) << 8 | ((p[2] * a + 127) / 255);
+            const uint32_t px =
+                a << 24 | ((p[0] * a + 127) / 255) << 16 | ((p[1] * a + 127) / 255) << 8 | ((p[2] * a + 127) / 255);
             *reinterpret_cast<uint32_t*>(data + static_cast<size_t>(j) * stride + i * 4) = px;
         }
     cairo_surface_mark_dirty(s);
@@ -718,7 +736,8 @@ void paintImage(cairo_t* cr, const SheetImage& img, double x, double y, double a
 }
 
 // Paints the named pictures in order; a missing name is an error.
-bool paintAll(cairo_t* cr, const std::vector<SheetPicture>& pics, const std::vector<std::string>& names, std::string& error, double dx = 0, double dy = 0) {
+bool paintAll(cairo_t* cr, const std::vector<SheetPicture>& pics, const std::vector<std::string>& names,
+              std::string& error, double dx = 0, double dy = 0) {
     for (const std::string& n : names) {
         const SheetImage* img = findPicture(pics, n);
         if (!img) {
@@ -746,12 +765,15 @@ void gateMarks(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
-bool save(const Drawing& d, const std::string& path, std::string& error) { return sheet_savePng(d.image(), path, error); }
+bool save(const Drawing& d, const std::string& path, std::string& error) {
+    return sheet_savePng(d.image(), path, error);
+}
 
 bool mainMenuComposite(const std::vector<SheetPicture>& pics, const std::string& dir, std::string& error) {
     Drawing d(kW, kH);
-    if (!paintAll(d.cr(), pics, {"p1-01.png", "p1-01-01.png", "p1-02.png", "p1-02-01.png", "p1-02-03.png", "p1-02-02.png", "p1-02-04.png",
-                                 "p1-03.png", "p1-04.png", "p1-05.png", "p1-06.png", "p1-07.png", "p1-08.png", "p1-09.png", "p1-10.png"},
+    if (!paintAll(d.cr(), pics,
+                  {"p1-01.png", "p1-01-01.png", "p1-02.png", "p1-02-01.png", "p1-02-03.png", "p1-02-02.png", "p1-02-04.png",
+                   "p1-03.png", "p1-04.png", "p1-05.png", "p1-06.png", "p1-07.png", "p1-08.png", "p1-09.png", "p1-10.png"},
                   error))
         return false;
     roundRect(d.cr(), 640, down(687), 150, 40, 12);  // the program's privacy button
@@ -785,7 +807,8 @@ bool mapContent(const std::vector<SheetPicture>& pics, Drawing& d, std::string& 
     return true;
 }
 
-bool mapComposites(const std::vector<SheetPicture>& pics, const std::vector<SheetPicture>& bar, const std::string& dir, std::string& error) {
+bool mapComposites(const std::vector<SheetPicture>& pics, const std::vector<SheetPicture>& bar, const std::string& dir,
+                   std::string& error) {
     Drawing content(kMW, kMH);
     if (!mapContent(pics, content, error) || !save(content, dir + "map.png", error)) return false;
     // 16:9 at the opening scroll: content y 0..720, standing 280 from the left edge.
@@ -809,7 +832,8 @@ bool mapComposites(const std::vector<SheetPicture>& pics, const std::vector<Shee
 }
 
 // Page 1 of chapter 1: levels 1..3 open with 3, 1 and 0 stars, 4 and 5 locked.
-bool levelsComposite(const std::vector<SheetPicture>& pics, const std::vector<SheetPicture>& bar, const std::string& dir, std::string& error) {
+bool levelsComposite(const std::vector<SheetPicture>& pics, const std::vector<SheetPicture>& bar,
+                     const std::string& dir, std::string& error) {
     Drawing d(kW, kH);
     cairo_t* cr = d.cr();
     if (!paintAll(cr, pics, {"p2-01.png", "p2-01-01.png", "p3-01.png"}, error)) return false;
@@ -822,7 +846,8 @@ bool levelsComposite(const std::vector<SheetPicture>& pics, const std::vector<Sh
             if (!paintAll(cr, pics, {"p3-11.png"}, error, (col - 2) * ARTMENUS_LEVEL_STEP, kLockShowDown)) return false;
             continue;
         }
-        if (!paintAll(cr, pics, {fmt("p3-%02d.png", stars[col] + 12)}, error, x - ARTMENUS_LEVEL_W / 2.0, y - ARTMENUS_LEVEL_H / 2.0)) return false;
+        if (!paintAll(cr, pics, {fmt("p3-%02d.png", stars[col] + 12)}, error, x - ARTMENUS_LEVEL_W / 2.0, y - ARTMENUS_LEVEL_H / 2.0))
+            return false;
         caption(cr, fmt("%d", col + 1).c_str(), x, y - 8, 48, kWhite, {.outlinePerSize = kMenuOutline});  // the game's number: 48 px, 8 above the centre
     }
     caption(cr, "1/9", 640, down(0.08 * kH), 32, kWhite, {.outlinePerSize = kMenuOutline});  // the game's page label
@@ -851,7 +876,8 @@ bool art_buildMenus(const AssetsContext& ctx, std::string& error) {
     }
     std::string composites;
     if (!assets_compositesDir(ctx, composites, error)) return false;
-    if (!sheet_packAndWrite(maps, ctx.outDir, "map", ctx.written, error) || !sheet_packAndWrite(rest, ctx.outDir, "menus", ctx.written, error))
+    if (!sheet_packAndWrite(maps, ctx.outDir, "map", ctx.written, error) ||
+        !sheet_packAndWrite(rest, ctx.outDir, "menus", ctx.written, error))
         return false;
     const std::vector<SheetPicture> bar = artPanels_pictures();
     return mainMenuComposite(all, composites, error) && mapComposites(all, bar, composites, error) &&

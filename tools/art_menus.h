@@ -24,17 +24,17 @@
 #include "assets_build.h"  // Required for: AssetsContext
 #include "sheet_packer.h"  // Required for: SheetPicture, SheetImage
 
-inline constexpr int ARTMENUS_MAP_W = 1000;         // map canvas and map art, points
+inline constexpr int ARTMENUS_MAP_W = 1000;  // map canvas and map art, points
 inline constexpr int ARTMENUS_MAP_H = 1500;
 inline constexpr int ARTMENUS_CHAPTERS = 5;
-inline constexpr int ARTMENUS_LEVEL_Y = 340;        // level buttons' centre row (p3-06 .. p3-10)
-inline constexpr int ARTMENUS_LEVEL_X0 = 280;       // column 0's centre; column c at x0 + c * step
+inline constexpr int ARTMENUS_LEVEL_Y = 340;   // level buttons' centre row (p3-06 .. p3-10)
+inline constexpr int ARTMENUS_LEVEL_X0 = 280;  // column 0's centre; column c at x0 + c * step
 inline constexpr int ARTMENUS_LEVEL_STEP = 180;
-inline constexpr int ARTMENUS_LEVEL_W = 150;        // level button and star badge canvas, points
+inline constexpr int ARTMENUS_LEVEL_W = 150;  // level button and star badge canvas, points
 inline constexpr int ARTMENUS_LEVEL_H = 170;
-inline constexpr int ARTMENUS_LOCK_W = 72;          // both padlocks (p2-xx-01, p3-11): drawn alike
+inline constexpr int ARTMENUS_LOCK_W = 72;  // both padlocks (p2-xx-01, p3-11): drawn alike
 inline constexpr int ARTMENUS_LOCK_H = 92;
-inline constexpr int ARTMENUS_BANNER_Y = 560;       // chapter banners' centre (p3-01 .. p3-05), x 640
+inline constexpr int ARTMENUS_BANNER_Y = 560;  // chapter banners' centre (p3-01 .. p3-05), x 640
 
 struct ArtMenusSun {
     int x, y;  // sun centre on the map canvas, y up

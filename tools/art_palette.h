@@ -41,6 +41,7 @@ inline constexpr Rgb kNavy{40, 52, 100};
 inline constexpr Rgb kWell{22, 28, 58};  // the dark holders of the header and bar
 
 // [SECTION] The board's colours 0..6
-inline constexpr Rgb kBubbleColours[7] = {{204, 111, 33}, {164, 3, 201}, {255, 0, 0}, {255, 255, 0}, {0, 255, 255}, {203, 15, 131}, {0, 255, 0}};
+inline constexpr Rgb kBubbleColours[7] = {{204, 111, 33}, {164, 3, 201},  {255, 0, 0}, {255, 255, 0},
+                                          {0, 255, 255},  {203, 15, 131}, {0, 255, 0}};
 
 }  // namespace artdraw

@@ -22,11 +22,11 @@
 
 #include <cairo.h>  // Required for: all drawing
 
-#include <algorithm>     // Required for: std::max
-#include <cmath>         // Required for: std::cos, std::sin
-#include <cstdio>        // Required for: std::snprintf
-#include <functional>    // Required for: std::function (picture bodies)
-#include <tuple>         // Required for: std::tuple (icon parts)
+#include <algorithm>   // Required for: std::max
+#include <cmath>       // Required for: std::cos, std::sin
+#include <cstdio>      // Required for: std::snprintf
+#include <functional>  // Required for: std::function (picture bodies)
+#include <tuple>       // Required for: std::tuple (icon parts)
 
 namespace {
 
@@ -188,7 +188,8 @@ void addHeartsDialog(PictureList& b) {
     b.layout("p11-01.png", [=](cairo_t* cr) { panel(cr, x, kLifeY, 560, 440); });
     b.layout("p11-02.png", [=](cairo_t* cr) { closeButton(cr, x + 258, kLifeY - 198); });
     b.layout("p11-03.png", [=](cairo_t* cr) { ribbon(cr, x, kLifeY - 220, 380, 84, kPink, "Hearts", kRibbonText); });
-    b.layout("p11-05.png", [=](cairo_t* cr) { ribbon(cr, x, kLifeY - 220, 380, 84, kRed, "Out of hearts!", kRibbonText); });
+    b.layout("p11-05.png",
+             [=](cairo_t* cr) { ribbon(cr, x, kLifeY - 220, 380, 84, kRed, "Out of hearts!", kRibbonText); });
     b.layout("p11-03-01.png", [=](cairo_t* cr) {  // twinkles beside the title
         for (int s : {-1, 1}) {
             starPath(cr, x + s * 232, kLifeY - 250, 18, 8);
@@ -229,9 +230,9 @@ void addHeartsDialog(PictureList& b) {
 
 // [SECTION] Level-start panel
 
-constexpr double kLv3Y = kH - ARTPANELS_LV3_Y;             // p4-01 centre, y down
-constexpr double kBoostY = kH - ARTPANELS_BOOSTER_Y;       // booster looks' centre, y down
-constexpr double kBoostW = 120, kBoostH = 150;             // every look's outer box (the touch area)
+constexpr double kLv3Y = kH - ARTPANELS_LV3_Y;        // p4-01 centre, y down
+constexpr double kBoostY = kH - ARTPANELS_BOOSTER_Y;  // booster looks' centre, y down
+constexpr double kBoostW = 120, kBoostH = 150;        // every look's outer box (the touch area)
 
 // The three stars of the panel, the first `filled` of them full. All four
 // pictures have the same outer box.
@@ -247,49 +248,49 @@ enum class Look { Locked, Available, Selected };
 
 void boosterIcon(cairo_t* cr, int kind, double cx, double cy) {
     switch (kind) {
-    case 0:  // add balls: three bubbles and a plus
-        for (auto [dx, dy, c] : {std::tuple{-13.0, 6.0, kRed}, {13.0, 6.0, kBlue}, {0.0, -14.0, kGold}}) {
-            circle(cr, cx + dx, cy + dy, 13);
-            outlined(cr, c, kInk, 3);
-        }
-        plusBadge(cr, cx + 26, cy - 14, 10);
-        break;
-    case 1:  // guide line: a dotted zig-zag ending in an arrow
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_move_to(cr, cx - 22, cy + 20);
-        cairo_line_to(cr, cx + 8, cy - 2);
-        cairo_line_to(cr, cx - 10, cy - 18);
-        inkedStroke(cr, kWhite, 9, 4);
-        cairo_move_to(cr, cx - 18, cy - 26);
-        cairo_line_to(cr, cx - 2, cy - 24);
-        cairo_line_to(cr, cx - 10, cy - 10);
-        cairo_close_path(cr);
-        outlined(cr, kGold, kInk, 2.5);
-        circle(cr, cx + 20, cy - 20, 9);
-        outlined(cr, kGreen, kInk, 3);
-        break;
-    case 2: {  // rainbow ball
-        const Rgb seg[6] = {kRed, kOrange, kGold, kGreen, kBlue, {164, 60, 220}};
-        for (int i = 0; i < 6; ++i) {
-            cairo_move_to(cr, cx, cy);
-            cairo_arc(cr, cx, cy, 24, -kPi / 2 + kPi * i / 3, -kPi / 2 + kPi * (i + 1) / 3);
+        case 0:  // add balls: three bubbles and a plus
+            for (auto [dx, dy, c] : {std::tuple{-13.0, 6.0, kRed}, {13.0, 6.0, kBlue}, {0.0, -14.0, kGold}}) {
+                circle(cr, cx + dx, cy + dy, 13);
+                outlined(cr, c, kInk, 3);
+            }
+            plusBadge(cr, cx + 26, cy - 14, 10);
+            break;
+        case 1:  // guide line: a dotted zig-zag ending in an arrow
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_move_to(cr, cx - 22, cy + 20);
+            cairo_line_to(cr, cx + 8, cy - 2);
+            cairo_line_to(cr, cx - 10, cy - 18);
+            inkedStroke(cr, kWhite, 9, 4);
+            cairo_move_to(cr, cx - 18, cy - 26);
+            cairo_line_to(cr, cx - 2, cy - 24);
+            cairo_line_to(cr, cx - 10, cy - 10);
             cairo_close_path(cr);
-            paintWith(cr, seg[i]);
-            cairo_fill(cr);
+            outlined(cr, kGold, kInk, 2.5);
+            circle(cr, cx + 20, cy - 20, 9);
+            outlined(cr, kGreen, kInk, 3);
+            break;
+        case 2: {  // rainbow ball
+            const Rgb seg[6] = {kRed, kOrange, kGold, kGreen, kBlue, {164, 60, 220}};
+            for (int i = 0; i < 6; ++i) {
+                cairo_move_to(cr, cx, cy);
+                cairo_arc(cr, cx, cy, 24, -kPi / 2 + kPi * i / 3, -kPi / 2 + kPi * (i + 1) / 3);
+                cairo_close_path(cr);
+                paintWith(cr, seg[i]);
+                cairo_fill(cr);
+            }
+            circle(cr, cx, cy, 24);
+            paintWith(cr, kInk);
+            cairo_set_line_width(cr, 3.5);
+            cairo_stroke(cr);
+            circle(cr, cx, cy, 8);
+            outlined(cr, kWhite, kInk, 2.5);
+            break;
         }
-        circle(cr, cx, cy, 24);
-        paintWith(cr, kInk);
-        cairo_set_line_width(cr, 3.5);
-        cairo_stroke(cr);
-        circle(cr, cx, cy, 8);
-        outlined(cr, kWhite, kInk, 2.5);
-        break;
-    }
-    default:  // double score
-        circle(cr, cx, cy, 25);
-        outlined(cr, kPink, kInk, 3.5);
-        caption(cr, "x2", cx, cy, 26, kWhite, 40);
-        break;
+        default:  // double score
+            circle(cr, cx, cy, 25);
+            outlined(cr, kPink, kInk, 3.5);
+            caption(cr, "x2", cx, cy, 26, kWhite, 40);
+            break;
     }
 }
 
@@ -300,7 +301,9 @@ void boosterIcon(cairo_t* cr, int kind, double cx, double cy) {
 void boosterLook(cairo_t* cr, int kind, Look look) {
     static const char* const kNames[4] = {"+Balls", "Guide", "Rainbow", "Double"};
     const double cx = ARTPANELS_BOOSTER_X0 + kind * ARTPANELS_BOOSTER_STEP, cy = kBoostY;
-    const Rgb body = look == Look::Locked ? Rgb{92, 88, 116} : look == Look::Selected ? Rgb{70, 150, 80} : Rgb{60, 110, 200};
+    const Rgb body = look == Look::Locked     ? Rgb{92, 88, 116}
+                     : look == Look::Selected ? Rgb{70, 150, 80}
+                                              : Rgb{60, 110, 200};
     roundRect(cr, cx, cy, kBoostW, kBoostH, 20);
     outlined(cr, body, kInk, 5);
     roundRect(cr, cx, cy, kBoostW - 14, kBoostH - 14, 14);
@@ -335,7 +338,8 @@ void addLevelStart(PictureList& b) {
     b.layout("p4-02.png", [=](cairo_t* cr) { closeButton(cr, x + 284, kLv3Y - 254); });
     b.layout("p4-03.png", [=](cairo_t* cr) { button(cr, x, kLv3Y + 262, 270, 80, kGreen, "Play", kButtonText); });
     for (int k = 0; k < 4; ++k)
-        for (int l = 0; l < 3; ++l) b.layout(fmt("p4-%02d.png", 3 * k + 4 + l), [=](cairo_t* cr) { boosterLook(cr, k, static_cast<Look>(l)); });
+        for (int l = 0; l < 3; ++l)
+            b.layout(fmt("p4-%02d.png", 3 * k + 4 + l), [=](cairo_t* cr) { boosterLook(cr, k, static_cast<Look>(l)); });
     b.layout("p4-16.png", [](cairo_t* cr) { slot(cr, ARTPANELS_BOOSTER_X0, kBoostY, 66, 34); });  // kind 0's amount pill
     b.marker("p4-05-p.png", ARTPANELS_BOOSTER_X0 + 16, down(ARTPANELS_BOOSTER_Y - 54));  // centre of the price pill right of the coin
     b.layout("p4-17.png", [=](cairo_t* cr) {  // lock hint and generic unlock banner
@@ -403,14 +407,17 @@ void addResult(PictureList& b) {
         panel(cr, x, kResY, 640, 560);
         caption(cr, "LEVEL", x - 125, kResLevelY, 30, kGold, 120, Align::Left);  // the number follows at the level marker
     });
-    b.layout("p9-02-01.png", [=](cairo_t* cr) { ribbon(cr, x, kResTitleY, 500, 90, kOrange, "Level complete!", kRibbonText); });
+    b.layout("p9-02-01.png",
+             [=](cairo_t* cr) { ribbon(cr, x, kResTitleY, 500, 90, kOrange, "Level complete!", kRibbonText); });
     b.layout("p9-10-01.png", [=](cairo_t* cr) { ribbon(cr, x, kResTitleY, 500, 90, kGrey, "Level failed", kRibbonText); });
     b.layout("p9-02.png", [](cairo_t* cr) { innerPanel(cr, "Score", "Best", false); });
     b.layout("p9-10.png", [](cairo_t* cr) { innerPanel(cr, "Score", "Hearts", true); });
     b.layout("p9-05.png", [](cairo_t* cr) {
         for (int i = 0; i < 3; ++i) bigStar(cr, resStarX(i), resStarY(i), resStarR(i), false);
     });
-    for (int i = 0; i < 3; ++i) b.layout(fmt("p9-%02d.png", 6 + i), [=](cairo_t* cr) { bigStar(cr, resStarX(i), resStarY(i), resStarR(i), true); });
+    for (int i = 0; i < 3; ++i)
+        b.layout(fmt("p9-%02d.png", 6 + i),
+                 [=](cairo_t* cr) { bigStar(cr, resStarX(i), resStarY(i), resStarR(i), true); });
     b.layout("p9-09.png", [=](cairo_t* cr) { button(cr, x - 205, kResButtonY, 180, 76, kBlue, "Levels", kButtonText); });
     b.layout("p9-03.png", [=](cairo_t* cr) { button(cr, x - 10, kResButtonY, 180, 76, kOrange, "Replay", kButtonText); });
     b.layout("p9-04.png", [=](cairo_t* cr) { button(cr, x + 190, kResButtonY, 190, 76, kGreen, "Next", kButtonText); });
@@ -447,7 +454,8 @@ SheetImage backdrop(int height, bool dimmed) {
     return out;
 }
 
-bool writeComposite(const std::vector<SheetPicture>& pics, const std::vector<std::string>& names, bool dimmed, const std::string& path, std::string& error) {
+bool writeComposite(const std::vector<SheetPicture>& pics, const std::vector<std::string>& names, bool dimmed,
+                    const std::string& path, std::string& error) {
     SheetImage out = backdrop(kH, dimmed);
     for (const std::string& n : names) {
         const SheetImage* img = findPicture(pics, n);
@@ -480,14 +488,17 @@ bool writeBanners(const std::vector<SheetPicture>& pics, const std::string& path
 
 bool writeComposites(const std::vector<SheetPicture>& pics, const std::string& dir, std::string& error) {
     const std::vector<std::string> bar = {"p2-16.png", "p2-17.png", "p2-18.png"};
-    const std::vector<std::string> life = {"p11-01.png", "p11-02.png", "p11-03-02.png", "p11-03-03.png", "p11-03-04.png", "p11-03-05.png", "p11-04.png"};
+    const std::vector<std::string> life = {"p11-01.png",    "p11-02.png",    "p11-03-02.png", "p11-03-03.png",
+                                           "p11-03-04.png", "p11-03-05.png", "p11-04.png"};
     const std::vector<std::string> result = {"p9-01.png", "p9-05.png", "p9-09.png"};
-    std::vector<std::string> lv3 = joined(bar, {"p4-01.png", "p4-01-03.png", "p4-02.png", "p4-03.png", "p4-04.png", "p4-08.png", "p4-12.png", "p4-14.png"});
+    std::vector<std::string> lv3 = joined(
+        bar, {"p4-01.png", "p4-01-03.png", "p4-02.png", "p4-03.png", "p4-04.png", "p4-08.png", "p4-12.png", "p4-14.png"});
     return writeComposite(pics, joined(bar, {"p2-19.png", "p2-20.png", "p2-21.png"}), false, dir + "heartbar.png", error) &&
            writeComposite(pics, joined(life, {"p11-03.png", "p11-03-01.png"}), true, dir + "hearts.png", error) &&
            writeComposite(pics, joined(life, {"p11-05.png", "p11-05-01.png"}), true, dir + "hearts_lack.png", error) &&
            writeComposite(pics, lv3, false, dir + "levelstart.png", error) && writeBanners(pics, dir + "unlock.png", error) &&
-           writeComposite(pics, joined(result, {"p9-02.png", "p9-02-01.png", "p9-06.png", "p9-07.png", "p9-03.png", "p9-04.png"}), true, dir + "result_win.png", error) &&
+           writeComposite(pics, joined(result, {"p9-02.png", "p9-02-01.png", "p9-06.png", "p9-07.png", "p9-03.png", "p9-04.png"}),
+                          true, dir + "result_win.png", error) &&
            writeComposite(pics, joined(result, {"p9-10.png", "p9-10-01.png", "p9-11.png"}), true, dir + "result_fail.png", error);
 }
 

@@ -13,9 +13,9 @@
 
 #include <cairo.h>  // Required for: all drawing
 
-#include <algorithm>     // Required for: std::min, std::max, std::clamp
-#include <cmath>         // Required for: std::cos, std::sin, std::lround
-#include <cstdio>        // Required for: std::snprintf
+#include <algorithm>         // Required for: std::min, std::max, std::clamp
+#include <cmath>             // Required for: std::cos, std::sin, std::lround
+#include <cstdio>            // Required for: std::snprintf
 #include <initializer_list>  // Required for: picture name lists
 
 #include "art_board.h"  // Required for: board geometry, artBoard_pictures (composites)
@@ -49,9 +49,13 @@ struct Drawing : artdraw::Drawing {
 
 // Every place below is given y up from the canvas bottom; these take (x, yUp)
 // and draw through the shared shapes ("Up" keeps them apart from those).
-void roundRectUp(cairo_t* cr, double x, double yUp, double w, double h, double r) { artdraw::roundRect(cr, x, down(yUp), w, h, r); }
+void roundRectUp(cairo_t* cr, double x, double yUp, double w, double h, double r) {
+    artdraw::roundRect(cr, x, down(yUp), w, h, r);
+}
 void disc(cairo_t* cr, double x, double yUp, double r) { artdraw::circle(cr, x, down(yUp), r); }
-void starPathUp(cairo_t* cr, double x, double yUp, double outer, double inner) { artdraw::starPath(cr, x, down(yUp), outer, inner); }
+void starPathUp(cairo_t* cr, double x, double yUp, double outer, double inner) {
+    artdraw::starPath(cr, x, down(yUp), outer, inner);
+}
 // A bold caption centred on (x, yUp), with a dark outline so it reads on any fill (none when outline is 0).
 void captionUp(cairo_t* cr, const char* text, double x, double yUp, double size, Rgb fill = kWhite, double outline = 4) {
     artdraw::caption(cr, text, x, down(yUp), size, fill, {.outline = outline, .snap = false});
@@ -667,7 +671,9 @@ SheetImage drawPropPanel(int kind, const char* title, const char* line1, const c
     if (kind == 0) {
         undoArrow(cr, ix, down(iy), 1.8);
     } else if (kind == 1) {
-        for (int i = 0; i < 5; ++i) ballIcon(cr, ix + 24 * std::cos(kPi * (0.5 + 0.4 * i)), iy + 24 * std::sin(kPi * (0.5 + 0.4 * i)), 11, {255.0 - 50 * i, 60.0 + 45 * i, 40.0 + 50 * i});
+        for (int i = 0; i < 5; ++i)
+            ballIcon(cr, ix + 24 * std::cos(kPi * (0.5 + 0.4 * i)), iy + 24 * std::sin(kPi * (0.5 + 0.4 * i)), 11,
+                     {255.0 - 50 * i, 60.0 + 45 * i, 40.0 + 50 * i});
         starPathUp(cr, ix, iy, 12, 5);
         outlined(cr, kWhite, kInk, 2);
     } else {
@@ -829,8 +835,8 @@ SheetImage playScreen(const Library& lib, bool timeTheme) {
     lib.layer(out, {"p5-13.png", "p5-14.png", "p5-07.png", "p5-06.png"});
     blitOver(out, lib["p00-04.png"], ARTBOARD_LAUNCHER_X - cw / 2, static_cast<int>(down(ARTBOARD_LAUNCHER_Y)) - cw / 2);
     blitOver(out, lib["p00-06.png"], ARTBOARD_NEXT_X - cw / 2, static_cast<int>(down(ARTBOARD_NEXT_Y)) - cw / 2);
-    lib.layer(out, {"p5-08.png", "p5-08-01.png", "p5-02.png", "p5-03.png", "p5-04.png", "p5-05.png", "p5-15.png", "p5-16.png", "p5-17.png",
-                    "p5-09.png", "p5-10.png", "p5-11.png", "p5-12.png", "p7-06.png", "p7-04.png", "p7-01.png"});
+    lib.layer(out, {"p5-08.png", "p5-08-01.png", "p5-02.png", "p5-03.png", "p5-04.png", "p5-05.png", "p5-15.png", "p5-16.png",
+                    "p5-17.png", "p5-09.png", "p5-10.png", "p5-11.png", "p5-12.png", "p7-06.png", "p7-04.png", "p7-01.png"});
     const SheetImage& badge = lib["p7-03.png"];  // the guide line must be bought: badge centred on its button
     blitOver(out, badge, static_cast<int>(slotX(0)) - badge.width / 2, static_cast<int>(down(ARTPLAY_SLOT_Y)) - badge.height / 2);
     if (timeTheme) {
@@ -857,14 +863,17 @@ SheetImage dialogScreen(const Library& lib, std::initializer_list<const char*> n
 bool writeComposites(const AssetsContext& ctx, const Library& lib, std::string& error) {
     std::string dir;
     if (!assets_compositesDir(ctx, dir, error)) return false;
-    return sheet_savePng(playScreen(lib, false), dir + "play.png", error) && sheet_savePng(playScreen(lib, true), dir + "play_time.png", error) &&
+    return sheet_savePng(playScreen(lib, false), dir + "play.png", error) &&
+           sheet_savePng(playScreen(lib, true), dir + "play_time.png", error) &&
            sheet_savePng(tutorialScreen(lib), dir + "play_tutorial.png", error) &&
            sheet_savePng(dialogScreen(lib, {"p8-01.png", "p8-02.png", "p8-04.png", "p8-03.png"}), dir + "continue.png", error) &&
            sheet_savePng(dialogScreen(lib, {"p8-05.png", "p8-02.png", "p8-04.png", "p8-06.png"}), dir + "continue_time.png", error) &&
            sheet_savePng(dialogScreen(lib, {"p7-11.png", "p7-08.png", "p7-09.png", "p7-10.png"}), dir + "prop.png", error);
 }
 
-void append(std::vector<SheetPicture>& to, const std::vector<SheetPicture>& from) { to.insert(to.end(), from.begin(), from.end()); }
+void append(std::vector<SheetPicture>& to, const std::vector<SheetPicture>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
 
 }  // namespace
 
@@ -884,7 +893,8 @@ bool art_buildPlay(const AssetsContext& ctx, std::string& error) {
         if (ctx.written) ctx.written->push_back(p.name);
     }
     const std::vector<SheetPicture> play = playSheetPictures(), dialogs = dialogSheetPictures();
-    if (!sheet_packAndWrite(play, ctx.outDir, "play", ctx.written, error) || !sheet_packAndWrite(dialogs, ctx.outDir, "play_dialogs", ctx.written, error))
+    if (!sheet_packAndWrite(play, ctx.outDir, "play", ctx.written, error) ||
+        !sheet_packAndWrite(dialogs, ctx.outDir, "play_dialogs", ctx.written, error))
         return false;
     append(lib.all, play);
     append(lib.all, dialogs);

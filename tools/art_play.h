@@ -28,10 +28,10 @@
 #include "sheet_packer.h"  // Required for: SheetPicture
 
 inline constexpr int ARTPLAY_HEADER_H = ARTBOARD_HEADER_H;  // header height: its lower edge (y 640) touches the top line
-inline constexpr int ARTPLAY_BAR_BUTTON = 64;     // side and booster buttons: square, points
-inline constexpr int ARTPLAY_SLOT1_X = 782;       // guide-line booster (slot 1); slots step ARTPLAY_SLOT_STEP to the right
+inline constexpr int ARTPLAY_BAR_BUTTON = 64;               // side and booster buttons: square, points
+inline constexpr int ARTPLAY_SLOT1_X = 782;  // guide-line booster (slot 1); slots step ARTPLAY_SLOT_STEP to the right
 inline constexpr int ARTPLAY_SLOT_STEP = 70;
-inline constexpr int ARTPLAY_SLOT_Y = 76;         // booster row centre, below the bottom line
+inline constexpr int ARTPLAY_SLOT_Y = 76;  // booster row centre, below the bottom line
 
 std::vector<SheetPicture> artPlay_pictures();  // every picture of this group; layout frames named without the final '1', as whole canvases
 bool art_buildPlay(const AssetsContext& ctx, std::string& error);  // writes play.plist/.png, play_dialogs.plist/.png, p5-01.png, p6-01.png and ../composites/*.png; appends the resource names

@@ -23,14 +23,14 @@
 #include <vector>  // Required for: std::vector
 
 struct AssetsTuningOptions {
-  std::string sourceName = "qv.ini";  // names the source in messages (UTF-8)
-  bool plain = false;                 // true: write GBK text without the encoded form
+    std::string sourceName = "qv.ini";  // names the source in messages (UTF-8)
+    bool plain = false;                 // true: write GBK text without the encoded form
 };
 
 struct AssetsResult {
-  int status = 0;     // 0 done; 2 the content is wrong
-  std::string bytes;  // the resource bytes (empty unless status is 0)
-  std::string error;  // UTF-8 message naming the source and line (empty when done)
+    int status = 0;     // 0 done; 2 the content is wrong
+    std::string bytes;  // the resource bytes (empty unless status is 0)
+    std::string error;  // UTF-8 message naming the source and line (empty when done)
 };
 
 inline constexpr int ASSETS_EXIT_OK = 0;

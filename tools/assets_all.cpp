@@ -23,7 +23,8 @@ int assets_buildAll(const std::string& sourceDir, const std::string& outDir, std
     std::vector<std::string> names;
     AssetsContext ctx{.sourceDir = withSlash(sourceDir), .outDir = withSlash(outDir), .written = &names};
     std::error_code ec;
-    for (const char* sub : {"", "fonts", "music", "particle"}) std::filesystem::create_directories(ctx.outDir + sub, ec);
+    for (const char* sub : {"", "fonts", "music", "particle"})
+        std::filesystem::create_directories(ctx.outDir + sub, ec);
 
     std::ifstream in(ctx.sourceDir + "tuning/qv.ini", std::ios::binary);
     std::ostringstream text;
@@ -39,10 +40,7 @@ int assets_buildAll(const std::string& sourceDir, const std::string& outDir, std
     const struct {
         const char* what;
         bool (*build)(const AssetsContext&, std::string&);
-    } parts[] = {{"fonts", assets_buildFonts},
-                 {"sounds", assets_buildSounds},
-                 {"particles", assets_buildParticles},
-                 {"art", assets_buildArt}};
+    } parts[] = {{"fonts", assets_buildFonts}, {"sounds", assets_buildSounds}, {"particles", assets_buildParticles}, {"art", assets_buildArt}};
     for (const auto& part : parts) {
         if (!part.build(ctx, why)) {
             err << "hexpop-assets: " << part.what << ": " << why << "\n";

@@ -15,8 +15,8 @@
 #include <vector>
 
 struct AssetsContext {
-    std::string sourceDir;  // the assets/ folder, '/' at the end
-    std::string outDir;     // the resource directory, '/' at the end
+    std::string sourceDir;                        // the assets/ folder, '/' at the end
+    std::string outDir;                           // the resource directory, '/' at the end
     std::vector<std::string>* written = nullptr;  // when set, each part appends the resource names it wrote
 };
 
@@ -30,10 +30,10 @@ bool assets_writeFile(const std::string& path, const std::string& bytes, std::st
 bool assets_makeDir(const std::string& dir, std::string& error);  // the folder and its parents; false with "cannot create DIR: why" in error
 bool assets_compositesDir(const AssetsContext& ctx, std::string& dir, std::string& error);  // dir = the review composites' folder beside the resource directory (ctx.outDir + "../composites/"), made; false as assets_makeDir
 
-bool assets_buildFonts(const AssetsContext& ctx, std::string& error);      // fonts/e-32.fnt, e-64.fnt, e-128.fnt and their pages
-bool assets_buildSounds(const AssetsContext& ctx, std::string& error);     // music/*.wav, nothing2play.wav, music/main.mp3, music/run.mp3
+bool assets_buildFonts(const AssetsContext& ctx, std::string& error);  // fonts/e-32.fnt, e-64.fnt, e-128.fnt and their pages
+bool assets_buildSounds(const AssetsContext& ctx, std::string& error);  // music/*.wav, nothing2play.wav, music/main.mp3, music/run.mp3
 bool assets_buildParticles(const AssetsContext& ctx, std::string& error);  // particle/*.plist
-bool assets_buildArt(const AssetsContext& ctx, std::string& error);        // sprite sheets (.plist + .png) and loose pictures
+bool assets_buildArt(const AssetsContext& ctx, std::string& error);  // sprite sheets (.plist + .png) and loose pictures
 
 // The whole resource directory: qv.ini from sourceDir/tuning/qv.ini, every
 // part above, then qvfiles.dat listing everything written. Reports on `err`;

@@ -36,10 +36,10 @@
 #include <cairo-ft.h>  // Required for: cairo_ft_scaled_font_lock_face (checking the face)
 #include <cairo.h>     // Required for: drawing the glyphs
 
-#include <algorithm>   // Required for: std::sort, std::max
-#include <cmath>       // Required for: std::floor, std::ceil, std::lround
-#include <cstdint>     // Required for: uint8_t, uint32_t
-#include <cstdio>      // Required for: std::fprintf (notes on skipped glyphs)
+#include <algorithm>  // Required for: std::sort, std::max
+#include <cmath>      // Required for: std::floor, std::ceil, std::lround
+#include <cstdint>    // Required for: uint8_t, uint32_t
+#include <cstdio>     // Required for: std::fprintf (notes on skipped glyphs)
 #include <string>
 #include <vector>
 
@@ -149,8 +149,8 @@ std::vector<Glyph> measureGlyphs(cairo_scaled_font_t* font, int fontHeight) {
         const std::string text = utf8Of(cp);
         cairo_glyph_t* glyphs = nullptr;
         int count = 0;
-        const cairo_status_t st = cairo_scaled_font_text_to_glyphs(font, 0, 0, text.data(), static_cast<int>(text.size()),
-                                                                   &glyphs, &count, nullptr, nullptr, nullptr);
+        const cairo_status_t st = cairo_scaled_font_text_to_glyphs(
+            font, 0, 0, text.data(), static_cast<int>(text.size()), &glyphs, &count, nullptr, nullptr, nullptr);
         const bool found = st == CAIRO_STATUS_SUCCESS && count == 1 && glyphs[0].index != 0;
         Glyph g;
         g.codepoint = cp;
@@ -242,7 +242,8 @@ std::vector<uint8_t> renderPage(cairo_scaled_font_t* font, const std::vector<Gly
     std::vector<uint8_t> alpha(static_cast<size_t>(page.width) * page.height);
     for (int y = 0; y < page.height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < page.width; ++x) alpha[static_cast<size_t>(y) * page.width + x] = static_cast<uint8_t>(row[x] >> 24);
+        for (int x = 0; x < page.width; ++x)
+            alpha[static_cast<size_t>(y) * page.width + x] = static_cast<uint8_t>(row[x] >> 24);
     }
     cairo_surface_destroy(surface);
     return alpha;
@@ -265,10 +266,10 @@ std::string encodeWhitePng(const std::vector<uint8_t>& alpha, const Page& page) 
 std::string fntText(const std::vector<Glyph>& glyphs, const Page& page, int height, int base, const std::string& pageName) {
     std::string t;
     t += "info face=\"" + std::string(kFamily) + "\" size=-" + std::to_string(height) +
-         " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=" +
-         std::to_string(kPadding) + "," + std::to_string(kPadding) + "\n";
-    t += "common lineHeight=" + std::to_string(height) + " base=" + std::to_string(base) + " scaleW=" +
-         std::to_string(page.width) + " scaleH=" + std::to_string(page.height) + " pages=1 packed=0\n";
+         " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=" + std::to_string(kPadding) +
+         "," + std::to_string(kPadding) + "\n";
+    t += "common lineHeight=" + std::to_string(height) + " base=" + std::to_string(base) +
+         " scaleW=" + std::to_string(page.width) + " scaleH=" + std::to_string(page.height) + " pages=1 packed=0\n";
     t += "page id=0 file=\"" + pageName + "\"\n";
     t += "chars count=" + std::to_string(glyphs.size()) + "\n";
     for (const Glyph& g : glyphs) {
@@ -311,7 +312,8 @@ bool buildFont(const AssetsContext& ctx, const FontJob& job, std::string& error)
     }
     const int base = static_cast<int>(std::lround(ascent));
     const std::string fnt = fntText(glyphs, page, job.height, base, stem + "_0.png");
-    if (!writeFile(ctx.outDir + "fonts/" + stem + "_0.png", png, error) || !writeFile(ctx.outDir + "fonts/" + stem + ".fnt", fnt, error)) {
+    if (!writeFile(ctx.outDir + "fonts/" + stem + "_0.png", png, error) ||
+        !writeFile(ctx.outDir + "fonts/" + stem + ".fnt", fnt, error)) {
         return false;
     }
     if (ctx.written) {

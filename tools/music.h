@@ -23,9 +23,9 @@
 #include "synth.h"  // Required for: SynthBuffer
 
 struct MusicTrack {
-  SynthBuffer left, right;  // one loop, same length, -1..1
-  double bpm = 120;         // beats per minute
-  int bars = 8;             // 4/4 bars in the loop
+    SynthBuffer left, right;  // one loop, same length, -1..1
+    double bpm = 120;         // beats per minute
+    int bars = 8;             // 4/4 bars in the loop
 };
 
 MusicTrack music_mainTheme();  // C major, 96 BPM, 8 bars (20 s): pad, bass, soft arpeggio, bell melody

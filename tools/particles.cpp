@@ -30,10 +30,10 @@
 #include <cairo.h>  // Required for: the textures' drawing and PNG encoding
 #include <zlib.h>   // Required for: deflate (gzip stream of the PNG)
 
-#include <charconv>    // Required for: std::to_chars (numbers written without the locale)
-#include <cmath>       // Required for: std::cos, std::sin
-#include <string>      // Required for: std::string
-#include <vector>      // Required for: std::vector
+#include <charconv>  // Required for: std::to_chars (numbers written without the locale)
+#include <cmath>     // Required for: std::cos, std::sin
+#include <string>    // Required for: std::string
+#include <vector>    // Required for: std::vector
 
 #include "art_draw.h"         // Required for: kPi
 #include "assets_build.h"     // Required for: AssetsContext, assets_writeFile, assets_makeDir
@@ -94,8 +94,8 @@ void drawSpark(cairo_t* cr, double c) {
     cairo_paint(cr);
     cairo_pattern_destroy(core);
     for (int axis = 0; axis < 2; ++axis) {
-        cairo_pattern_t* ray = axis == 0 ? cairo_pattern_create_linear(0, c, 2 * c, c)
-                                         : cairo_pattern_create_linear(c, 0, c, 2 * c);
+        cairo_pattern_t* ray =
+            axis == 0 ? cairo_pattern_create_linear(0, c, 2 * c, c) : cairo_pattern_create_linear(c, 0, c, 2 * c);
         cairo_pattern_add_color_stop_rgba(ray, 0.0, 1, 1, 1, 0.0);
         cairo_pattern_add_color_stop_rgba(ray, 0.5, 1, 1, 1, 1.0);
         cairo_pattern_add_color_stop_rgba(ray, 1.0, 1, 1, 1, 0.0);
@@ -169,65 +169,140 @@ struct Design {
 // Popped bubble: tinted to the bubble's colour in ordinary bursts; big
 // bursts (three times the count) keep these white-to-gold colours.
 const Design kRemove{
-    .name = "remove", .shape = Shape::Dot, .maxParticles = 20, .duration = 0.3f,
-    .lifespan = 0.35f, .lifespanVariance = 0.12f,
-    .startSize = 22, .startSizeVariance = 6, .finishSize = 4, .finishSizeVariance = 2,
-    .startColor = {1, 0.97f, 0.85f, 1}, .finishColor = {1, 0.78f, 0.25f, 0},
-    .sourceVarianceX = 8, .sourceVarianceY = 8,
-    .gravityY = -380, .speed = 170, .speedVariance = 60, .radialAcceleration = -120,
+    .name = "remove",
+    .shape = Shape::Dot,
+    .maxParticles = 20,
+    .duration = 0.3f,
+    .lifespan = 0.35f,
+    .lifespanVariance = 0.12f,
+    .startSize = 22,
+    .startSizeVariance = 6,
+    .finishSize = 4,
+    .finishSizeVariance = 2,
+    .startColor = {1, 0.97f, 0.85f, 1},
+    .finishColor = {1, 0.78f, 0.25f, 0},
+    .sourceVarianceX = 8,
+    .sourceVarianceY = 8,
+    .gravityY = -380,
+    .speed = 170,
+    .speedVariance = 60,
+    .radialAcceleration = -120,
     .blendDestination = 771,  // plain alpha: tinted pops must not wash out on a light board
 };
 
 const Design kStar{
-    .name = "star", .shape = Shape::Star, .maxParticles = 40, .duration = 0.3f,
-    .lifespan = 0.6f, .lifespanVariance = 0.2f,
-    .startSize = 34, .startSizeVariance = 10, .finishSize = 8, .finishSizeVariance = 4,
-    .rotationStart = 0, .rotationStartVariance = 180, .rotationEnd = 360, .rotationEndVariance = 180,
-    .startColor = {1, 0.95f, 0.55f, 1}, .startColorVariance = {0, 0.05f, 0.2f, 0},
+    .name = "star",
+    .shape = Shape::Star,
+    .maxParticles = 40,
+    .duration = 0.3f,
+    .lifespan = 0.6f,
+    .lifespanVariance = 0.2f,
+    .startSize = 34,
+    .startSizeVariance = 10,
+    .finishSize = 8,
+    .finishSizeVariance = 4,
+    .rotationStart = 0,
+    .rotationStartVariance = 180,
+    .rotationEnd = 360,
+    .rotationEndVariance = 180,
+    .startColor = {1, 0.95f, 0.55f, 1},
+    .startColorVariance = {0, 0.05f, 0.2f, 0},
     .finishColor = {1, 0.7f, 0.1f, 0},
-    .gravityY = -220, .speed = 200, .speedVariance = 70, .radialAcceleration = -150,
+    .gravityY = -220,
+    .speed = 200,
+    .speedVariance = 70,
+    .radialAcceleration = -150,
 };
 
 // Fireworks: random bright colours on white sparks, so a tinted copy still reads.
 const Design kWin{
-    .name = "win", .shape = Shape::Spark, .maxParticles = 128, .duration = 1.0f,
-    .lifespan = 0.7f, .lifespanVariance = 0.2f,
-    .startSize = 26, .startSizeVariance = 8, .finishSize = 6, .finishSizeVariance = 3,
-    .startColor = {0.75f, 0.75f, 0.75f, 1}, .startColorVariance = {0.25f, 0.25f, 0.25f, 0},
-    .finishColor = {1, 0.9f, 0.6f, 0}, .finishColorVariance = {0, 0.1f, 0.3f, 0},
-    .gravityY = -260, .speed = 300, .speedVariance = 90, .radialAcceleration = -180,
+    .name = "win",
+    .shape = Shape::Spark,
+    .maxParticles = 128,
+    .duration = 1.0f,
+    .lifespan = 0.7f,
+    .lifespanVariance = 0.2f,
+    .startSize = 26,
+    .startSizeVariance = 8,
+    .finishSize = 6,
+    .finishSizeVariance = 3,
+    .startColor = {0.75f, 0.75f, 0.75f, 1},
+    .startColorVariance = {0.25f, 0.25f, 0.25f, 0},
+    .finishColor = {1, 0.9f, 0.6f, 0},
+    .finishColorVariance = {0, 0.1f, 0.3f, 0},
+    .gravityY = -260,
+    .speed = 300,
+    .speedVariance = 90,
+    .radialAcceleration = -180,
 };
 
 // Heart trail: the node sets the free position type, so dots stay where they
 // were born; it lasts the heart's flight (0.35 s + 0.6 s in the tuning).
 const Design kTail{
-    .name = "tail", .shape = Shape::Dot, .maxParticles = 60, .duration = 0.95f,
-    .lifespan = 0.45f, .lifespanVariance = 0.15f,
-    .startSize = 30, .startSizeVariance = 6, .finishSize = 4, .finishSizeVariance = 2,
-    .startColor = {1, 0.55f, 0.7f, 0.9f}, .startColorVariance = {0, 0.1f, 0.1f, 0.1f},
+    .name = "tail",
+    .shape = Shape::Dot,
+    .maxParticles = 60,
+    .duration = 0.95f,
+    .lifespan = 0.45f,
+    .lifespanVariance = 0.15f,
+    .startSize = 30,
+    .startSizeVariance = 6,
+    .finishSize = 4,
+    .finishSizeVariance = 2,
+    .startColor = {1, 0.55f, 0.7f, 0.9f},
+    .startColorVariance = {0, 0.1f, 0.1f, 0.1f},
     .finishColor = {1, 0.9f, 0.95f, 0},
-    .sourceVarianceX = 4, .sourceVarianceY = 4,
-    .speed = 12, .speedVariance = 8,
+    .sourceVarianceX = 4,
+    .sourceVarianceY = 4,
+    .speed = 12,
+    .speedVariance = 8,
 };
 
 // A sparkle swirling out from the centre to about a level button's radius.
 const Design kNext{
-    .name = "next", .shape = Shape::Star, .maxParticles = 36, .duration = 0.3f, .emitterType = 1,
-    .angle = 0, .angleVariance = 180, .lifespan = 0.55f, .lifespanVariance = 0.15f,
-    .startSize = 22, .startSizeVariance = 6, .finishSize = 6, .finishSizeVariance = 2,
-    .rotationStartVariance = 90, .rotationEnd = 180, .rotationEndVariance = 90,
-    .startColor = {1, 1, 0.8f, 1}, .startColorVariance = {0, 0, 0.2f, 0},
+    .name = "next",
+    .shape = Shape::Star,
+    .maxParticles = 36,
+    .duration = 0.3f,
+    .emitterType = 1,
+    .angle = 0,
+    .angleVariance = 180,
+    .lifespan = 0.55f,
+    .lifespanVariance = 0.15f,
+    .startSize = 22,
+    .startSizeVariance = 6,
+    .finishSize = 6,
+    .finishSizeVariance = 2,
+    .rotationStartVariance = 90,
+    .rotationEnd = 180,
+    .rotationEndVariance = 90,
+    .startColor = {1, 1, 0.8f, 1},
+    .startColorVariance = {0, 0, 0.2f, 0},
     .finishColor = {1, 0.85f, 0.4f, 0},
-    .maxRadius = 8, .maxRadiusVariance = 4, .minRadius = 60, .minRadiusVariance = 10,
-    .rotatePerSecond = 120, .rotatePerSecondVariance = 40,
+    .maxRadius = 8,
+    .maxRadiusVariance = 4,
+    .minRadius = 60,
+    .minRadiusVariance = 10,
+    .rotatePerSecond = 120,
+    .rotatePerSecondVariance = 40,
 };
 
 const Design kWall{
-    .name = "wall", .shape = Shape::Spark, .maxParticles = 16, .duration = 0.15f,
-    .lifespan = 0.25f, .lifespanVariance = 0.08f,
-    .startSize = 14, .startSizeVariance = 4, .finishSize = 2, .finishSizeVariance = 1,
-    .startColor = {1, 0.95f, 0.8f, 1}, .finishColor = {1, 0.6f, 0.2f, 0},
-    .gravityY = -400, .speed = 160, .speedVariance = 50,
+    .name = "wall",
+    .shape = Shape::Spark,
+    .maxParticles = 16,
+    .duration = 0.15f,
+    .lifespan = 0.25f,
+    .lifespanVariance = 0.08f,
+    .startSize = 14,
+    .startSizeVariance = 4,
+    .finishSize = 2,
+    .finishSizeVariance = 1,
+    .startColor = {1, 0.95f, 0.8f, 1},
+    .finishColor = {1, 0.6f, 0.2f, 0},
+    .gravityY = -400,
+    .speed = 160,
+    .speedVariance = 50,
 };
 
 // [SECTION] Writing
@@ -241,14 +316,17 @@ std::string number(float v) {
 class PlistWriter {
 public:
     PlistWriter() {
-        text_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                "<plist version=\"1.0\">\n<dict>\n";
+        text_ =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+            "<plist version=\"1.0\">\n<dict>\n";
     }
     void real(const std::string& key, float v) { entry(key, "<real>" + number(v) + "</real>"); }
     void integer(const std::string& key, int v) { entry(key, "<integer>" + std::to_string(v) + "</integer>"); }
-    void string(const std::string& key, const std::string& v) { entry(key, "<string>" + v + "</string>"); }  // v holds no markup
+    void string(const std::string& key, const std::string& v) {
+        entry(key, "<string>" + v + "</string>");
+    }  // v holds no markup
     void color(const std::string& prefix, const Rgba& c) {
         real(prefix + "Red", c.r);
         real(prefix + "Green", c.g);

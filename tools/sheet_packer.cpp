@@ -20,8 +20,7 @@ struct PackItem {
 };
 
 bool makeItem(const SheetPicture& p, PackItem& item, std::string& error) {
-    if (p.image.width <= 0 || p.image.height <= 0 ||
-        p.image.rgba.size() != static_cast<size_t>(p.image.width) * p.image.height * 4) {
+    if (p.image.width <= 0 || p.image.height <= 0 || p.image.rgba.size() != static_cast<size_t>(p.image.width) * p.image.height * 4) {
         error = "picture " + p.name + " has no pixels";
         return false;
     }
@@ -73,12 +72,14 @@ std::vector<std::pair<int, int>> pageSizes(int maxSide) {
     for (int w = 32; w <= maxSide; w *= 2)
         for (int h = w / 2; h <= w; h *= 2)
             if (h >= 32) sizes.emplace_back(w, h);
-    std::stable_sort(sizes.begin(), sizes.end(),
-                     [](auto a, auto b) { return static_cast<long>(a.first) * a.second < static_cast<long>(b.first) * b.second; });
+    std::stable_sort(sizes.begin(), sizes.end(), [](auto a, auto b) {
+        return static_cast<long>(a.first) * a.second < static_cast<long>(b.first) * b.second;
+    });
     return sizes;
 }
 
-SheetPage composePage(const std::vector<PackItem>& items, const std::vector<size_t>& order, size_t first, size_t count, int w, int h) {
+SheetPage composePage(const std::vector<PackItem>& items, const std::vector<size_t>& order, size_t first, size_t count,
+                      int w, int h) {
     SheetPage page;
     page.pixels.width = w;
     page.pixels.height = h;
@@ -127,7 +128,9 @@ SheetImage sheet_imageFromCairo(cairo_surface_t* surface) {
             const uint32_t px = row[x];
             const uint32_t a = px >> 24;
             uint8_t* o = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
-            auto un = [a](uint32_t c) { return static_cast<uint8_t>(a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+            auto un = [a](uint32_t c) {
+                return static_cast<uint8_t>(a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+            };
             o[0] = un((px >> 16) & 0xFF);
             o[1] = un((px >> 8) & 0xFF);
             o[2] = un(px & 0xFF);
@@ -161,12 +164,13 @@ SheetImage sheet_crop(const SheetImage& image, int x, int y, int w, int h) {
     out.height = h;
     out.rgba.resize(static_cast<size_t>(w) * h * 4);
     for (int row = 0; row < h; ++row)
-        std::memcpy(&out.rgba[static_cast<size_t>(row) * w * 4], &image.rgba[(static_cast<size_t>(y + row) * image.width + x) * 4],
-                    static_cast<size_t>(w) * 4);
+        std::memcpy(&out.rgba[static_cast<size_t>(row) * w * 4],
+                    &image.rgba[(static_cast<size_t>(y + row) * image.width + x) * 4], static_cast<size_t>(w) * 4);
     return out;
 }
 
-bool sheet_pack(const std::vector<SheetPicture>& pictures, std::vector<SheetPage>& pages, std::string& error, const SheetPackOptions& options) {
+bool sheet_pack(const std::vector<SheetPicture>& pictures, std::vector<SheetPage>& pages, std::string& error,
+                const SheetPackOptions& options) {
     pages.clear();
     std::vector<PackItem> items(pictures.size());
     std::set<std::string> names;
@@ -183,7 +187,8 @@ bool sheet_pack(const std::vector<SheetPicture>& pictures, std::vector<SheetPage
     }
     std::vector<size_t> order(items.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&items](size_t a, size_t b) { return items[a].pixels.height > items[b].pixels.height; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&items](size_t a, size_t b) { return items[a].pixels.height > items[b].pixels.height; });
 
     const auto sizes = pageSizes(options.maxSide);
     size_t first = 0;
@@ -216,13 +221,12 @@ std::string sheet_plistXml(const SheetPage& page, const std::string& textureFile
              std::to_string(f.w) + "," + std::to_string(f.h) + "}}</string>\n";
         x += "\t\t\t<key>offset</key>\n\t\t\t<string>{" + num(f.offsetX) + "," + num(f.offsetY) + "}</string>\n";
         x += "\t\t\t<key>rotated</key>\n\t\t\t<false/>\n";
-        x += "\t\t\t<key>sourceSize</key>\n\t\t\t<string>{" + std::to_string(f.sourceW) + "," + std::to_string(f.sourceH) +
-             "}</string>\n";
+        x += "\t\t\t<key>sourceSize</key>\n\t\t\t<string>{" + std::to_string(f.sourceW) + "," + std::to_string(f.sourceH) + "}</string>\n";
         x += "\t\t</dict>\n";
     }
     x += "\t</dict>\n\t<key>metadata</key>\n\t<dict>\n\t\t<key>format</key>\n\t\t<integer>2</integer>\n";
-    x += "\t\t<key>size</key>\n\t\t<string>{" + std::to_string(page.pixels.width) + "," + std::to_string(page.pixels.height) +
-         "}</string>\n";
+    x += "\t\t<key>size</key>\n\t\t<string>{" + std::to_string(page.pixels.width) + "," +
+         std::to_string(page.pixels.height) + "}</string>\n";
     x += "\t\t<key>textureFileName</key>\n\t\t<string>" + textureFileName + "</string>\n\t</dict>\n</dict>\n</plist>\n";
     return x;
 }
@@ -234,7 +238,8 @@ std::vector<uint8_t> sheet_encodePng(const SheetImage& image) {
     raw.reserve((rowBytes + 1) * image.height);
     for (int y = 0; y < image.height; ++y) {
         raw.push_back(0);
-        raw.insert(raw.end(), image.rgba.begin() + static_cast<long>(y * rowBytes), image.rgba.begin() + static_cast<long>((y + 1) * rowBytes));
+        raw.insert(raw.end(), image.rgba.begin() + static_cast<long>(y * rowBytes),
+                   image.rgba.begin() + static_cast<long>((y + 1) * rowBytes));
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> packed(packedSize);
@@ -261,7 +266,8 @@ bool sheet_savePng(const SheetImage& image, const std::string& path, std::string
     return assets_writeFile(path, std::string(png.begin(), png.end()), error);
 }
 
-bool sheet_write(const std::vector<SheetPage>& pages, const std::string& outDir, const std::string& baseName, std::vector<std::string>* written, std::string& error) {
+bool sheet_write(const std::vector<SheetPage>& pages, const std::string& outDir, const std::string& baseName,
+                 std::vector<std::string>* written, std::string& error) {
     for (size_t i = 0; i < pages.size(); ++i) {
         const std::string stem = i == 0 ? baseName : baseName + "-" + std::to_string(i);
         const std::string png = stem + ".png", plist = stem + ".plist";
@@ -278,7 +284,8 @@ bool sheet_write(const std::vector<SheetPage>& pages, const std::string& outDir,
     return true;
 }
 
-bool sheet_packAndWrite(const std::vector<SheetPicture>& pictures, const std::string& outDir, const std::string& baseName, std::vector<std::string>* written, std::string& error) {
+bool sheet_packAndWrite(const std::vector<SheetPicture>& pictures, const std::string& outDir,
+                        const std::string& baseName, std::vector<std::string>* written, std::string& error) {
     std::vector<SheetPage> pages;
     if (!sheet_pack(pictures, pages, error)) {
         error = baseName + " sheet: " + error;

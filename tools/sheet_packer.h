@@ -59,12 +59,15 @@ struct SheetPackOptions {
 // [SECTION] Images
 SheetImage sheet_imageFromCairo(cairo_surface_t* surface);  // copy of an ARGB32 surface, un-premultiplied (flushes it first); empty for another format
 bool sheet_trimBox(const SheetImage& image, int& x, int& y, int& w, int& h);  // box of pixels with alpha > 0, pixels; false when fully transparent
-SheetImage sheet_crop(const SheetImage& image, int x, int y, int w, int h);   // copy of a rectangle that lies inside the image
+SheetImage sheet_crop(const SheetImage& image, int x, int y, int w, int h);  // copy of a rectangle that lies inside the image
 
 // [SECTION] Packing and writing
-bool sheet_pack(const std::vector<SheetPicture>& pictures, std::vector<SheetPage>& pages, std::string& error, const SheetPackOptions& options = {});  // replaces pages; false for an empty or duplicate name, an empty image, a fully transparent layout picture or a picture larger than a page
+bool sheet_pack(const std::vector<SheetPicture>& pictures, std::vector<SheetPage>& pages, std::string& error,
+                const SheetPackOptions& options = {});  // replaces pages; false for an empty or duplicate name, an empty image, a fully transparent layout picture or a picture larger than a page
 std::string sheet_plistXml(const SheetPage& page, const std::string& textureFileName);  // the format-2 plist document of one page
-std::vector<uint8_t> sheet_encodePng(const SheetImage& image);                           // 8-bit RGBA PNG bytes, no ancillary chunks (same bytes every run)
+std::vector<uint8_t> sheet_encodePng(const SheetImage& image);  // 8-bit RGBA PNG bytes, no ancillary chunks (same bytes every run)
 bool sheet_savePng(const SheetImage& image, const std::string& path, std::string& error);  // encodes and writes; false with a reason when the file cannot be written
-bool sheet_write(const std::vector<SheetPage>& pages, const std::string& outDir, const std::string& baseName, std::vector<std::string>* written, std::string& error);  // page 0 as baseName.plist/.png, page i as baseName-i.*, under outDir ('/' at the end); appends "baseName.plist", "baseName.png", ... to *written when set
-bool sheet_packAndWrite(const std::vector<SheetPicture>& pictures, const std::string& outDir, const std::string& baseName, std::vector<std::string>* written, std::string& error);  // sheet_pack, then sheet_write; a packing failure reads "baseName sheet: why"
+bool sheet_write(const std::vector<SheetPage>& pages, const std::string& outDir, const std::string& baseName,
+                 std::vector<std::string>* written, std::string& error);  // page 0 as baseName.plist/.png, page i as baseName-i.*, under outDir ('/' at the end); appends "baseName.plist", "baseName.png", ... to *written when set
+bool sheet_packAndWrite(const std::vector<SheetPicture>& pictures, const std::string& outDir, const std::string& baseName,
+                        std::vector<std::string>* written, std::string& error);  // sheet_pack, then sheet_write; a packing failure reads "baseName sheet: why"

@@ -112,13 +112,15 @@ hx::Scene* createMainScene() {
     big->setName("big");
     scene->addChild(big, 2);
     float time = 0;
-    scene->schedule([bubbles, time](float dt) mutable {
-        time += dt;
-        for (size_t i = 0; i < bubbles.size(); ++i) {
-            bubbles[i]->setScale(1 + 0.08f * std::sin(time * 3 + static_cast<float>(i) * 0.4f));
-            bubbles[i]->setRotation(time * 40 + static_cast<float>(i) * 10);
-        }
-    }, "pulse");
+    scene->schedule(
+        [bubbles, time](float dt) mutable {
+            time += dt;
+            for (size_t i = 0; i < bubbles.size(); ++i) {
+                bubbles[i]->setScale(1 + 0.08f * std::sin(time * 3 + static_cast<float>(i) * 0.4f));
+                bubbles[i]->setRotation(time * 40 + static_cast<float>(i) * 10);
+            }
+        },
+        "pulse");
 
     if (auto* title = hx::LabelTTF::create("Hexpop engine demo", "", 48)) {
         title->setPosition({640, 690});
@@ -130,8 +132,7 @@ hx::Scene* createMainScene() {
     menu->setPosition({0, 0});
     menu->addChild(button("Burst", {440, 120}, [scene](hx::Ref*) { burst(scene, {640, 360}); }));
     menu->addChild(button("Next", {840, 120}, [](hx::Ref*) {
-        hx::Director::instance().pushScene(
-            hx::TransitionSlideIn::create(0.5f, createSecondScene(), hx::Edge::Right));
+        hx::Director::instance().pushScene(hx::TransitionSlideIn::create(0.5f, createSecondScene(), hx::Edge::Right));
     }));
     scene->addChild(menu, 5);
 
@@ -150,8 +151,8 @@ hx::Scene* createSecondScene() {
     hx::Scene* scene = hx::Scene::create();
     scene->setName("DemoSecond");
     scene->addChild(hx::LayerColor::create({48, 20, 36, 255}), -10);
-    if (auto* text = hx::LabelTTF::create("The second screen.\nBack slides the first one in again.", "", 40,
-                                          {900, 0}, hx::TextAlignment::Center)) {
+    if (auto* text = hx::LabelTTF::create("The second screen.\nBack slides the first one in again.", "", 40, {900, 0},
+                                          hx::TextAlignment::Center)) {
         text->setPosition({640, 420});
         scene->addChild(text);
     }

@@ -31,10 +31,12 @@ void listenToLifecycle(AppDelegate& app) {
     constexpr int kBeforeFramework = -1;
     auto& events = hx::EventDispatcher::instance();
     events.addEventListenerWithFixedPriority(
-        hx::EventListenerCustom::create(hx::kEventComeToBackground, [&app](hx::EventCustom*) { app.applicationDidEnterBackground(); }),
+        hx::EventListenerCustom::create(hx::kEventComeToBackground,
+                                        [&app](hx::EventCustom*) { app.applicationDidEnterBackground(); }),
         kBeforeFramework);
     events.addEventListenerWithFixedPriority(
-        hx::EventListenerCustom::create(hx::kEventComeToForeground, [&app](hx::EventCustom*) { app.applicationWillEnterForeground(); }),
+        hx::EventListenerCustom::create(hx::kEventComeToForeground,
+                                        [&app](hx::EventCustom*) { app.applicationWillEnterForeground(); }),
         kBeforeFramework);
 }
 
@@ -48,12 +50,15 @@ const BubRun* runningLevel() {
     return nullptr;
 }
 
-std::string rowAndColumn(int cell) { return std::to_string(cell / BubBase::kCols) + "," + std::to_string(cell % BubBase::kCols); }
+std::string rowAndColumn(int cell) {
+    return std::to_string(cell / BubBase::kCols) + "," + std::to_string(cell % BubBase::kCols);
+}
 
 // The cell that "R,C" names, or -1 for words that are not a cell of the board.
 int cellNamed(const std::string& text) {
     int row = -1, column = -1, used = 0;
-    if (std::sscanf(text.c_str(), "%d,%d%n", &row, &column, &used) != 2 || used != static_cast<int>(text.size())) return -1;
+    if (std::sscanf(text.c_str(), "%d,%d%n", &row, &column, &used) != 2 || used != static_cast<int>(text.size()))
+        return -1;
     if (row < 0 || row >= BubBase::kMaxRows || column < 0 || column >= BubBase::kCols) return -1;
     return row * BubBase::kCols + column;
 }

@@ -36,8 +36,8 @@ class Scene;
 
 struct LaunchChoice {
     std::string demo{};  // "" the game, else "engine" or "widgets"
-    int level = 0;     // 0: the main menu; else the level as the player counts (1..225)
-    int seedAdd = 0;   // 0: the save's seed offset, or one from the clock; else the offset a save without one gets
+    int level = 0;       // 0: the main menu; else the level as the player counts (1..225)
+    int seedAdd = 0;     // 0: the save's seed offset, or one from the clock; else the offset a save without one gets
 };
 
 // The application object of the program: the main menu, or a level opened
@@ -59,7 +59,7 @@ private:
 
 void launch_startWindowed(AppDelegate& app, hx::Host& host, DesktopBridgeOptions bridge);  // host: the open window; bridge: the windowed backend's options (headless = false); the launch runs before it returns
 void launch_finishWindowed(AppDelegate& app);  // after the frame loop: the application's shut-down while the window and the sound device are still there, then the log closes
-void launch_startHeadless(AppDelegate& app, hx::Harness& harness);         // the recording backend, the launch, one frame
+void launch_startHeadless(AppDelegate& app, hx::Harness& harness);  // the recording backend, the launch, one frame
 
 // The running level as a headless script's `expect NAME VALUE` sees it
 // (an hx::ScriptQuery):

@@ -38,13 +38,13 @@
 #include "engine/file_utils.h"
 #include "engine/harness.h"
 #include "engine/host.h"
-#include "state/game_data.h"    // Required for: GAME_LEVELS
+#include "state/game_data.h"  // Required for: GAME_LEVELS
 
 namespace {
 
-constexpr const char* kTitle = "Hexpop";  // the window's title
-constexpr int kMaxSide = 8192;            // --size: pixels per side
-constexpr int kMaxFrames = 1'000'000;     // --frames: about 4.6 hours of game time
+constexpr const char* kTitle = "Hexpop";    // the window's title
+constexpr int kMaxSide = 8192;              // --size: pixels per side
+constexpr int kMaxFrames = 1'000'000;       // --frames: about 4.6 hours of game time
 constexpr int kMaxSeedAdd = 2'147'483'647;  // --seed-add: any positive offset the record can hold
 
 struct Args {
@@ -114,18 +114,20 @@ int parseArgs(int argc, char** argv, Args& a) {
         else if (arg == "--frames") {
             const std::string n = value();
             if (!parseWhole(n, 0, kMaxFrames, a.frames))
-                return usage(("--frames wants a whole number from 0 to " + std::to_string(kMaxFrames) + ", not '" + n + "'").c_str());
-        }
-        else if (arg == "--demo") {
+                return usage(
+                    ("--frames wants a whole number from 0 to " + std::to_string(kMaxFrames) + ", not '" + n + "'").c_str());
+        } else if (arg == "--demo") {
             a.launch.demo = value();
             if (a.launch.demo != "engine" && a.launch.demo != "widgets") return usage("--demo wants engine or widgets");
         } else if (arg == "--level") {
             const std::string n = value();
-            if (!parseWhole(n, 1, GAME_LEVELS, a.launch.level)) return usage(("--level wants a level number from 1 to 225, not '" + n + "'").c_str());
+            if (!parseWhole(n, 1, GAME_LEVELS, a.launch.level))
+                return usage(("--level wants a level number from 1 to 225, not '" + n + "'").c_str());
         } else if (arg == "--seed-add") {
             const std::string n = value();
             if (!parseWhole(n, 1, kMaxSeedAdd, a.launch.seedAdd))
-                return usage(("--seed-add wants a whole number from 1 to " + std::to_string(kMaxSeedAdd) + ", not '" + n + "'").c_str());
+                return usage(
+                    ("--seed-add wants a whole number from 1 to " + std::to_string(kMaxSeedAdd) + ", not '" + n + "'").c_str());
         } else if (arg == "--size") {
             const std::string size = value();
             if (!parseSize(size, a.width, a.height))
@@ -133,7 +135,8 @@ int parseArgs(int argc, char** argv, Args& a) {
         } else return usage(("unknown option " + arg).c_str());
     }
     if (a.launch.level > 0 && !a.launch.demo.empty()) return usage("--level and --demo exclude each other");
-    if (a.launch.seedAdd > 0 && !a.headless) return usage("--seed-add is for --headless runs (it would change the player's boards)");
+    if (a.launch.seedAdd > 0 && !a.headless)
+        return usage("--seed-add is for --headless runs (it would change the player's boards)");
     return -1;
 }
 
@@ -160,7 +163,8 @@ int main(int argc, char** argv) {
             return 0;
         }
         std::error_code ec;
-        if (std::filesystem::is_directory(a.script, ec)) return usage(("--script names a directory: " + a.script).c_str());
+        if (std::filesystem::is_directory(a.script, ec))
+            return usage(("--script names a directory: " + a.script).c_str());
         std::ifstream script(a.script);
         if (!script) return usage(("cannot read " + a.script).c_str());
         const std::string shots = a.shots.empty() ? std::string(".") : a.shots;

@@ -52,11 +52,10 @@ bool makeDotSheet() {
     if (!image.loadFromRGBA(px.data(), kDot * 4, kDot) || !image.saveToFile(dir + "dots.png", false)) return false;
     hx::ValueMap frames;
     for (int f = 0; f < 4; ++f)
-        frames["dot" + std::to_string(f) + ".png"] =
-            hx::ValueMap{{"frame", qv_format("{{%d,0},{%d,%d}}", f * kDot, kDot, kDot)},
-                         {"offset", "{0,0}"},
-                         {"sourceSize", qv_format("{%d,%d}", kDot, kDot)},
-                         {"rotated", false}};
+        frames["dot" + std::to_string(f) + ".png"] = hx::ValueMap{{"frame", qv_format("{{%d,0},{%d,%d}}", f * kDot, kDot, kDot)},
+                                                                  {"offset", "{0,0}"},
+                                                                  {"sourceSize", qv_format("{%d,%d}", kDot, kDot)},
+                                                                  {"rotated", false}};
     const hx::ValueMap sheet{{"frames", frames}, {"metadata", hx::ValueMap{{"format", 2}, {"textureFileName", "dots.png"}}}};
     if (!hx::Plist::writeFile(sheet, dir + "dots.plist")) return false;
     hx::FileUtils::instance().addSearchPath(dir);

@@ -8,5 +8,5 @@
 class BubBase;
 
 bool stdoutIsTerminal();
-std::string boardGlyphs(const int* bytes, int count, bool color);  // glyphs separated by spaces
+std::string boardGlyphs(const int* bytes, int count, bool color);                // glyphs separated by spaces
 void printBoard(std::ostream& out, const BubBase& b, int markCell, bool color);  // markCell shown as '*'

@@ -9,7 +9,9 @@ public:
     JsonLine& num(const std::string& key, long long v) { return raw(key, std::to_string(v)); }
     JsonLine& boolean(const std::string& key, bool v) { return raw(key, v ? "true" : "false"); }
     JsonLine& null(const std::string& key) { return raw(key, "null"); }
-    JsonLine& str(const std::string& key, const std::string& v) { return raw(key, "\"" + v + "\""); }  // plain ASCII words only
+    JsonLine& str(const std::string& key, const std::string& v) {
+        return raw(key, "\"" + v + "\"");
+    }  // plain ASCII words only
     template <class It>
     JsonLine& ints(const std::string& key, It first, It last) {
         std::string s = "[";

@@ -65,8 +65,7 @@ long long parseInt(const std::string& flag, const std::string& text, long long l
     const char* end = text.data() + text.size();
     const auto [p, ec] = std::from_chars(text.data(), end, v);
     if (ec != std::errc() || p != end || v < lo || v > hi)
-        throw Refusal{flag + " wants an integer from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                      ", not '" + text + "'"};
+        throw Refusal{flag + " wants an integer from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" + text + "'"};
     return v;
 }
 
@@ -129,19 +128,16 @@ BubTuning loadTuning(const Options& o, std::ostream& err) {
     std::ifstream in(o.ini, std::ios::binary);
     if (!in) throw Refusal{"cannot read the tuning file '" + o.ini + "'"};
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    qv_fileSetBackend({.readResource = [bytes](const std::string& name) {
-                           return name == QV_INI_DEFAULT_FILE ? bytes : std::string();
-                       },
-                       .writeFile = {}});
+    qv_fileSetBackend(
+        {.readResource = [bytes](const std::string& name) { return name == QV_INI_DEFAULT_FILE ? bytes : std::string(); },
+         .writeFile = {}});
     qv_iniReload(QV_INI_DEFAULT_FILE);
     const BubTuning tune = BubTuning::fromIni();
     qv_fileSetBackend({});
     std::string fatal;
     for (const BubTuning::Problem& p : tune.problems()) {
-        if (p.fatal)
-            fatal += (fatal.empty() ? "" : "; ") + p.message;
-        else
-            err << "hexpop-lab: warning: " << p.message << "\n";
+        if (p.fatal) fatal += (fatal.empty() ? "" : "; ") + p.message;
+        else err << "hexpop-lab: warning: " << p.message << "\n";
     }
     if (!fatal.empty()) throw Refusal{"the tuning cannot start a level: " + fatal};
     return tune;
@@ -171,8 +167,7 @@ LevelStart startLevel(const Options& o, const BubTuning& tune, int level) {
                       " seeds cannot be placed in " + std::to_string(b.rowNum) +
                       " rows of 11 cells, so seed placement would never finish (raise 最小行n or lower 最大难度e)"};
     if (b.sendNum == 0)
-        throw Refusal{"level " + std::to_string(level) +
-                      ": 0 shots, the full score's bonus factor would divide by zero (raise 发射球基本e)"};
+        throw Refusal{"level " + std::to_string(level) + ": 0 shots, the full score's bonus factor would divide by zero (raise 发射球基本e)"};
     b.generate();
     s.boardInit.assign(b.board.begin(), b.board.begin() + BubBase::kCells);
     s.tutorialCell = b.fresh1st();
@@ -193,8 +188,7 @@ void printLevelHuman(const Options& o, const LevelStart& s, std::ostream& out) {
         << "mode " << modeName(b.mode) << "  question marks " << (b.unknowOn ? "on" : "off") << "  double score "
         << (b.doubleScore ? "on" : "off") << "\n"
         << "full score " << b.scoreFull << "  bonus factor " << b.bonusFactor << "  bombs "
-        << (b.tune.boomMax > 0 ? "allowed" : "off") << " (boomMax " << b.tune.boomMax << ", boomLeft "
-        << b.boomLeft << ")\n";
+        << (b.tune.boomMax > 0 ? "allowed" : "off") << " (boomMax " << b.tune.boomMax << ", boomLeft " << b.boomLeft << ")\n";
     if (s.tutorialCell >= 0) out << "tutorial target cell " << s.tutorialCell << " (*)\n";
     out << "queue  " << boardGlyphs(b.lines, 4, useColor(o)) << "\n\n";
     printBoard(out, b, s.tutorialCell, useColor(o));
@@ -245,10 +239,8 @@ int cmdRand(const Options& o, std::ostream& out) {
 int cmdLevel(const Options& o, std::ostream& out, std::ostream& err) {
     const BubTuning tune = loadTuning(o, err);
     const LevelStart s = startLevel(o, tune, static_cast<int>(o.level));
-    if (o.json)
-        printLevelJson(o, s, out);
-    else
-        printLevelHuman(o, s, out);
+    if (o.json) printLevelJson(o, s, out);
+    else printLevelHuman(o, s, out);
     return 0;
 }
 
@@ -262,10 +254,8 @@ std::vector<Move> parseMoves(const std::string& text) {
     std::stringstream ss(text);
     std::string tok;
     while (std::getline(ss, tok, ',')) {
-        if (tok == "undo" || tok == "swap" || tok == "rainbow")
-            moves.push_back({tok, -1});
-        else
-            moves.push_back({"", static_cast<int>(parseInt("--moves", tok, -1000000, 1000000))});
+        if (tok == "undo" || tok == "swap" || tok == "rainbow") moves.push_back({tok, -1});
+        else moves.push_back({"", static_cast<int>(parseInt("--moves", tok, -1000000, 1000000))});
     }
     if (!text.empty() && text.back() == ',') throw Refusal{"--moves ends in a comma"};
     return moves;
@@ -320,8 +310,7 @@ int cmdPlay(const Options& o, std::ostream& out, std::ostream& err) {
         if (m.word.empty()) {
             if (!b.canLand(m.cell))
                 throw Refusal{"move " + std::to_string(m.cell) + ": " +
-                              (m.cell < 0 || m.cell >= BubBase::kCells ? "not a cell of the board (0..703)"
-                                                                       : "the cell is not empty")};
+                              (m.cell < 0 || m.cell >= BubBase::kCells ? "not a cell of the board (0..703)" : "the cell is not empty")};
             const Game::Result r = game.shoot(m.cell);
             j.num("move", m.cell).num("popped", r.popped).num("removed", r.removed);
             said << "shot " << m.cell << ": popped " << r.popped << ", removed " << r.removed;
@@ -349,9 +338,9 @@ int cmdPlay(const Options& o, std::ostream& out, std::ostream& err) {
         if (o.json) {
             out << j.text() << "\n";
         } else {
-            out << "\n" << said.str() << "  score " << game.score << "  rows " << b.rowNum << "  shots left "
-                << b.sendNum - game.fired << "  queue " << boardGlyphs(b.lines, 4, useColor(o))
-                << (b.isOK() ? "  WON" : "") << "\n";
+            out << "\n"
+                << said.str() << "  score " << game.score << "  rows " << b.rowNum << "  shots left " << b.sendNum - game.fired
+                << "  queue " << boardGlyphs(b.lines, 4, useColor(o)) << (b.isOK() ? "  WON" : "") << "\n";
             printBoard(out, b, -1, useColor(o));
         }
     }
@@ -368,11 +357,10 @@ int cmdLevels(const Options& o, std::ostream& out, std::ostream& err) {
     for (long long lv = o.from; lv <= o.to; ++lv) {
         const LevelStart s = startLevel(o, tune, static_cast<int>(lv));
         const BubBase& b = *s.b;
-        out << std::setw(6) << lv << std::setw(7) << lv + 1 << std::setw(6) << b.hard << std::setw(9)
-            << b.colorKinds << std::setw(6) << b.rowNum << std::setw(7) << b.sendNum << std::setw(7)
-            << b.seedCount << std::setw(10) << b.attempts << "  " << std::left << std::setw(7)
-            << modeName(b.mode) << std::right << std::fixed << std::setprecision(2) << std::setw(9) << s.ms
-            << "\n";
+        out << std::setw(6) << lv << std::setw(7) << lv + 1 << std::setw(6) << b.hard << std::setw(9) << b.colorKinds
+            << std::setw(6) << b.rowNum << std::setw(7) << b.sendNum << std::setw(7) << b.seedCount << std::setw(10)
+            << b.attempts << "  " << std::left << std::setw(7) << modeName(b.mode) << std::right << std::fixed
+            << std::setprecision(2) << std::setw(9) << s.ms << "\n";
         times.push_back(s.ms);
         total += s.ms;
         if (s.ms > slowest) {
@@ -382,8 +370,8 @@ int cmdLevels(const Options& o, std::ostream& out, std::ostream& err) {
     }
     std::sort(times.begin(), times.end());
     out << std::fixed << std::setprecision(2) << "\n"
-        << times.size() << " levels: total " << total << " ms, median " << times[times.size() / 2]
-        << " ms, slowest " << slowest << " ms (level " << slowestLevel << ")\n";
+        << times.size() << " levels: total " << total << " ms, median " << times[times.size() / 2] << " ms, slowest "
+        << slowest << " ms (level " << slowestLevel << ")\n";
     return 0;
 }
 

@@ -52,10 +52,8 @@ void BubBase::recurLone(Plane& mark, Plane& seenPlane, int cell) {
     for (int i = 0; i < n; ++i) {
         const int q = nb[i];
         if (seenPlane[q]) continue;
-        if (isEmpty(board[q]) || mark[q])
-            seenPlane[q] = 1;
-        else
-            recurLone(mark, seenPlane, q);
+        if (isEmpty(board[q]) || mark[q]) seenPlane[q] = 1;
+        else recurLone(mark, seenPlane, q);
     }
 }
 
@@ -116,10 +114,8 @@ void BubBase::recurFresh(Plane& mark, Plane& seenPlane, int cell, int& count) {
     for (int i = 0; i < n; ++i) {
         const int q = nb[i];
         if (seenPlane[q]) continue;
-        if (board[q] == color && color < kRainbow)
-            recurFresh(mark, seenPlane, q, count);
-        else
-            seenPlane[q] = 1;
+        if (board[q] == color && color < kRainbow) recurFresh(mark, seenPlane, q, count);
+        else seenPlane[q] = 1;
     }
 }
 
@@ -131,10 +127,8 @@ int BubBase::orphanMarks() {
         if (freshMark[q]) board[q] = kEmpty;
     for (int c = 0; c < kCols; ++c) {
         if (seen[c]) continue;
-        if (isEmpty(board[c]))
-            seen[c] = 1;
-        else
-            recurLone(loneMark, seen, c);
+        if (isEmpty(board[c])) seen[c] = 1;
+        else recurLone(loneMark, seen, c);
     }
     int count = 0;
     for (int q = 0; q < kPlaneCells; ++q) {
@@ -219,10 +213,8 @@ int BubBase::fresh1st() {
         for (int c = 0; c < kCols; ++c) board[last + c] = static_cast<uint8_t>(lines[0]);
     } else if (level == 1) {
         if (lines[0] == lines[1]) {
-            if (lines[0] < colorKinds - 1)
-                lines[1] = lines[0] + 1;
-            else
-                lines[1] = lines[0] - qv_randInt(1, lines[0]);
+            if (lines[0] < colorKinds - 1) lines[1] = lines[0] + 1;
+            else lines[1] = lines[0] - qv_randInt(1, lines[0]);
         }
     } else if (level == 4) {
         const auto g = static_cast<uint8_t>(qv_rand() % static_cast<unsigned>(colorKinds));

@@ -74,8 +74,7 @@ void BubBase::baseINI() {
 void BubBase::startLevel(int lv) {
     levelParams(lv);
     if (!generationFinishes()) {
-        qv_msgBoxUTF8("Tuning", "level %d: %d seeds cannot be placed in %d rows; using %d", lv, seedCount,
-                      rowNum, rowNum * kCols);
+        qv_msgBoxUTF8("Tuning", "level %d: %d seeds cannot be placed in %d rows; using %d", lv, seedCount, rowNum, rowNum * kCols);
         seedCount = std::clamp(seedCount, 1, rowNum * kCols);
     }
     generate();
@@ -101,8 +100,7 @@ void BubBase::levelParams(int lv) {
     qv_randSeed(static_cast<unsigned int>(lv) + static_cast<unsigned int>(seedAdd));
 
     const int b = lv / 45, lm = lv % 45;
-    const float x = b > 0 ? (static_cast<float>(lm) * 1.4f + 11.0f) + static_cast<float>(7 * b)
-                          : static_cast<float>(lv) * 1.6f;
+    const float x = b > 0 ? (static_cast<float>(lm) * 1.4f + 11.0f) + static_cast<float>(7 * b) : static_cast<float>(lv) * 1.6f;
     int c = static_cast<int>(x);
     if (lm > 20 - 5 * b && (lv + 1) % 5 != 0) {
         const int r = static_cast<int>(qv_rand() % 100u);
@@ -203,7 +201,7 @@ void BubBase::placeSeeds(int k) {
     seedCol_.assign(k + kLanes, 0);
     const uint32_t rows = static_cast<uint32_t>(rowNum);
     const uint64_t rowsMagic = UINT64_MAX / rows + 1;  // exact remainder by multiplication
-    int j = 0;  // comparisons of this attempt, across all seeds
+    int j = 0;                                         // comparisons of this attempt, across all seeds
     for (int i = 0; i < k; ++i) {
         for (;;) {
             const uint32_t r1 = rng.rand();  // the row is drawn first

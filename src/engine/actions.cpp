@@ -54,8 +54,7 @@ namespace {
 constexpr double kTol = ActionInterval::kEndTolerance;
 
 // Drops null entries (with a message naming the caller); true when some are left.
-bool collectActions(const char* who, const std::vector<FiniteTimeAction*>& in,
-                    std::vector<RefPtr<FiniteTimeAction>>& out) {
+bool collectActions(const char* who, const std::vector<FiniteTimeAction*>& in, std::vector<RefPtr<FiniteTimeAction>>& out) {
     out.clear();
     for (size_t i = 0; i < in.size(); ++i) {
         if (in[i]) out.emplace_back(in[i]);

@@ -15,7 +15,7 @@ namespace hx {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
-constexpr float kBack = 1.70158f;           // the usual overshoot of the Back curves (about 10 %)
+constexpr float kBack = 1.70158f;  // the usual overshoot of the Back curves (about 10 %)
 constexpr float kBackInOut = kBack * 1.525f;
 
 // Runs the curve between the ends and returns the ends themselves exactly.

@@ -39,8 +39,7 @@ float bezier(float a, float b, float c, float d, float t) {
 }
 
 Vec2 bezier(const BezierConfig& p, Vec2 start, float t) {
-    return {bezier(start.x, p.control1.x, p.control2.x, p.end.x, t),
-            bezier(start.y, p.control1.y, p.control2.y, p.end.y, t)};
+    return {bezier(start.x, p.control1.x, p.control2.x, p.end.x, t), bezier(start.y, p.control1.y, p.control2.y, p.end.y, t)};
 }
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
@@ -146,9 +145,8 @@ BezierBy* BezierBy::clone() const { return create(getDuration(), path_); }
 
 BezierBy* BezierBy::reverse() const {
     // The same curve seen from its end: end -> control2 -> control1 -> start.
-    return create(getDuration(), {.control1 = path_.control2 - path_.end,
-                                  .control2 = path_.control1 - path_.end,
-                                  .end = -path_.end});
+    return create(getDuration(),
+                  {.control1 = path_.control2 - path_.end, .control2 = path_.control1 - path_.end, .end = -path_.end});
 }
 
 void BezierBy::startWithTarget(Node* target) {
@@ -319,9 +317,7 @@ void TintBy::startWithTarget(Node* target) {
 
 void TintBy::update(float t) {
     if (!target_) return;
-    auto channel = [t](uint8_t from, int16_t d) {
-        return toByte(static_cast<float>(from) + static_cast<float>(d) * t);
-    };
+    auto channel = [t](uint8_t from, int16_t d) { return toByte(static_cast<float>(from) + static_cast<float>(d) * t); };
     target_->setColor({channel(from_.r, dr_), channel(from_.g, dg_), channel(from_.b, db_)});
 }
 

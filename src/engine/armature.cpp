@@ -73,8 +73,7 @@ void Armature::changeBoneDisplay(size_t bone, int displayIndex) {
     const std::string& picture = displays[static_cast<size_t>(displayIndex)].name;
     SpriteFrame* frame = SpriteFrameCache::instance().getSpriteFrameByName(picture);
     if (!frame && reported_.insert(picture).second)
-        engineLog("armature '%s': picture '%s' is not in the sprite-frame cache",
-                  armatureName_.c_str(), picture.c_str());
+        engineLog("armature '%s': picture '%s' is not in the sprite-frame cache", armatureName_.c_str(), picture.c_str());
     s->setSpriteFrame(frame);
     const ArmatureTextureData* t = ArmatureDataManager::instance().getTextureData(picture);
     s->setAnchorPoint(t ? t->pivot : Vec2{0.5f, 0.5f});
@@ -113,8 +112,7 @@ void Armature::update(float dt) { animation_->update(dt); }
 bool ArmatureAnimation::play(const std::string& movementName, MovementLoop loop) {
     const MovementData* m = owner_ ? owner_->animationData_.findMovement(movementName) : nullptr;
     if (!m) {
-        engineLog("armature '%s' has no movement '%s'",
-                  owner_ ? owner_->armatureName_.c_str() : "?", movementName.c_str());
+        engineLog("armature '%s' has no movement '%s'", owner_ ? owner_->armatureName_.c_str() : "?", movementName.c_str());
         return false;
     }
     return start(m, loop);
@@ -123,8 +121,7 @@ bool ArmatureAnimation::play(const std::string& movementName, MovementLoop loop)
 bool ArmatureAnimation::playWithIndex(int index, MovementLoop loop) {
     const int count = getMovementCount();
     if (index < 0 || index >= count) {
-        engineLog("armature '%s' has no movement %d (it has %d)",
-                  owner_ ? owner_->armatureName_.c_str() : "?", index, count);
+        engineLog("armature '%s' has no movement %d (it has %d)", owner_ ? owner_->armatureName_.c_str() : "?", index, count);
         return false;
     }
     return start(&owner_->animationData_.movements[static_cast<size_t>(index)], loop);
@@ -164,9 +161,7 @@ void ArmatureAnimation::gotoFrame(int frame) {
     enterFrame(false);
 }
 
-const std::string& ArmatureAnimation::getCurrentMovementID() const {
-    return movement_ ? movement_->name : kNoMovement;
-}
+const std::string& ArmatureAnimation::getCurrentMovementID() const { return movement_ ? movement_->name : kNoMovement; }
 
 int ArmatureAnimation::getMovementCount() const {
     return owner_ ? static_cast<int>(owner_->animationData_.movements.size()) : 0;

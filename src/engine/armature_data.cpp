@@ -1,9 +1,9 @@
 #include "engine/armature_data.h"
 
-#include <algorithm>  // Required for: std::stable_sort, std::unique
-#include <cmath>      // Required for: std::fabs (integer range checks)
+#include <algorithm>          // Required for: std::stable_sort, std::unique
+#include <cmath>              // Required for: std::fabs (integer range checks)
 #include <nlohmann/json.hpp>  // Required for: reading the document
-#include <set>        // Required for: std::set (duplicate names)
+#include <set>                // Required for: std::set (duplicate names)
 
 #include "engine/file_utils.h"     // Required for: FileUtils::isAbsolutePath (sheet names from the document)
 #include "engine/texture_cache.h"  // Required for: SpriteFrameCache (sheets of the pictures)
@@ -100,7 +100,8 @@ public:
         const json* a = array(obj, key, "document", false);
         if (!a) return error.empty();
         for (size_t i = 0; i < a->size(); ++i) {
-            if (!(*a)[i].is_string()) return fail(std::string(key) + "[" + std::to_string(i) + "]", "expected a string");
+            if (!(*a)[i].is_string())
+                return fail(std::string(key) + "[" + std::to_string(i) + "]", "expected a string");
             out.push_back((*a)[i].get<std::string>());
         }
         return true;
@@ -115,8 +116,7 @@ bool readBone(Reader& rd, const json& j, const std::string& where, ArmatureBoneD
     double x = 0, y = 0;
     if (!rd.object(j, where) || !rd.string(j, "name", where, true, b.name) ||
         !rd.string(j, "parent", where, false, b.parent) || !rd.integer(j, "dI", where, false, b.displayIndex) ||
-        !rd.number(j, "x", where, false, x) || !rd.number(j, "y", where, false, y) ||
-        !rd.integer(j, "z", where, false, b.z))
+        !rd.number(j, "x", where, false, x) || !rd.number(j, "y", where, false, y) || !rd.integer(j, "z", where, false, b.z))
         return false;
     b.position = {static_cast<float>(x), static_cast<float>(y)};
     const json* displays = rd.array(j, "display_data", where, false);
@@ -125,8 +125,7 @@ bool readBone(Reader& rd, const json& j, const std::string& where, ArmatureBoneD
         const json& d = (*displays)[i];
         const std::string w = at(where, "display_data", i);
         ArmatureDisplayData dd;
-        if (!rd.object(d, w) || !rd.string(d, "name", w, true, dd.name) ||
-            !rd.integer(d, "displayType", w, false, dd.displayType))
+        if (!rd.object(d, w) || !rd.string(d, "name", w, true, dd.name) || !rd.integer(d, "displayType", w, false, dd.displayType))
             return false;
         b.displays.push_back(std::move(dd));
     }
@@ -163,19 +162,17 @@ bool readKeyFrames(Reader& rd, const json& frames, const std::string& where, Mov
     // In frame order; of two key frames on one frame the first written stays.
     std::stable_sort(mb.frames.begin(), mb.frames.end(),
                      [](const MovementFrameData& a, const MovementFrameData& b) { return a.frameIndex < b.frameIndex; });
-    mb.frames.erase(std::unique(mb.frames.begin(), mb.frames.end(),
-                                [](const MovementFrameData& a, const MovementFrameData& b) {
-                                    return a.frameIndex == b.frameIndex;
-                                }),
-                    mb.frames.end());
+    mb.frames.erase(
+        std::unique(mb.frames.begin(), mb.frames.end(),
+                    [](const MovementFrameData& a, const MovementFrameData& b) { return a.frameIndex == b.frameIndex; }),
+        mb.frames.end());
     return true;
 }
 
 bool readMovement(Reader& rd, const json& j, const std::string& where, MovementData& m) {
     double sc = 1;
-    if (!rd.object(j, where) || !rd.string(j, "name", where, true, m.name) ||
-        !rd.integer(j, "dr", where, true, m.duration) || !rd.boolean(j, "lp", where, m.loop) ||
-        !rd.number(j, "sc", where, false, sc))
+    if (!rd.object(j, where) || !rd.string(j, "name", where, true, m.name) || !rd.integer(j, "dr", where, true, m.duration) ||
+        !rd.boolean(j, "lp", where, m.loop) || !rd.number(j, "sc", where, false, sc))
         return false;
     if (m.name.empty()) return rd.fail(where + ".name", "empty");
     if (m.duration < 0) return rd.fail(where + ".dr", "negative duration");
@@ -273,8 +270,7 @@ namespace {
 void loadSheets(const std::string& docName, const ArmatureDocument& doc) {
     for (const std::string& sheet : doc.configFiles) {
         if (sheet.empty() || FileUtils::isAbsolutePath(sheet)) {
-            engineLog("armature document '%s': sheet name '%s' refused (empty or absolute)",
-                      docName.c_str(), sheet.c_str());
+            engineLog("armature document '%s': sheet name '%s' refused (empty or absolute)", docName.c_str(), sheet.c_str());
             continue;
         }
         if (!SpriteFrameCache::instance().addSpriteFramesWithFile(sheet))
@@ -284,8 +280,7 @@ void loadSheets(const std::string& docName, const ArmatureDocument& doc) {
 
 }  // namespace
 
-bool ArmatureDataManager::addArmatureFileInfo(const std::string& name, const std::string& jsonText,
-                                              bool autoLoadSheets) {
+bool ArmatureDataManager::addArmatureFileInfo(const std::string& name, const std::string& jsonText, bool autoLoadSheets) {
     if (isLoaded(name)) return true;
     auto doc = std::make_shared<ArmatureDocument>();
     std::string error;

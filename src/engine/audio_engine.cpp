@@ -65,13 +65,9 @@ int pitchStep(float pitch) {
     return std::clamp(static_cast<int>(std::lround(pitch * kUnitPitch)), kMinPitch, kMaxPitch);
 }
 
-int mixVolume(float v) {
-    return static_cast<int>(std::lround(clamp01(v) * MIX_MAX_VOLUME));
-}
+int mixVolume(float v) { return static_cast<int>(std::lround(clamp01(v) * MIX_MAX_VOLUME)); }
 
-double secondsSince(Clock::time_point t) {
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 const char* mixError() {
     const char* e = Mix_GetError();
@@ -105,9 +101,7 @@ uint64_t littleEndian(const unsigned char* p, int bytes) {
     return v;
 }
 
-int64_t toOutputFrames(double frames, double rate) {
-    return std::llround(frames * kAudioRate / rate);
-}
+int64_t toOutputFrames(double frames, double rate) { return std::llround(frames * kAudioRate / rate); }
 
 Probe probeWav(const std::string& path) {
     SDL_AudioSpec layout{};
@@ -127,7 +121,9 @@ Probe probeOgg(std::ifstream& in, std::streamoff size) {
     static constexpr unsigned char kId[] = {1, 'v', 'o', 'r', 'b', 'i', 's'};
     const auto id = std::search(head.begin(), head.end(), std::begin(kId), std::end(kId));
     if (id == head.end()) {  // Opus or FLAC inside Ogg: length unknown; anything else is not sound
-        static constexpr std::string_view kOthers[] = {"OpusHead", "\x7f" "FLAC"};
+        static constexpr std::string_view kOthers[] = {"OpusHead",
+                                                       "\x7f"
+                                                       "FLAC"};
         const std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
         for (std::string_view tag : kOthers)
             if (text.find(tag) != std::string_view::npos) return {.ok = true};
@@ -149,7 +145,9 @@ Probe probeOgg(std::ifstream& in, std::streamoff size) {
 }
 
 bool isOtherSoundFormat(const std::vector<unsigned char>& h) {
-    auto starts = [&](const char* tag) { return h.size() >= std::strlen(tag) && std::memcmp(h.data(), tag, std::strlen(tag)) == 0; };
+    auto starts = [&](const char* tag) {
+        return h.size() >= std::strlen(tag) && std::memcmp(h.data(), tag, std::strlen(tag)) == 0;
+    };
     const bool mpegFrame = h.size() >= 2 && h[0] == 0xFF && (h[1] & 0xE0) == 0xE0;
     return mpegFrame || starts("ID3") || starts("fLaC") || starts("FORM") || starts("Creative Voice");
 }
@@ -187,9 +185,9 @@ struct Voice {
     bool loop = false;
     float gain = 1;
     bool paused = false;
-    int channel = -1;    // device backend
-    double length = 0;   // silent backend: seconds of one pass
-    double played = 0;   // silent backend: seconds heard before `since`
+    int channel = -1;   // device backend
+    double length = 0;  // silent backend: seconds of one pass
+    double played = 0;  // silent backend: seconds heard before `since`
     Clock::time_point since{};
 
     double elapsed() const { return played + (paused ? 0.0 : secondsSince(since)); }
@@ -216,9 +214,9 @@ const void* gDeviceHolder = nullptr;  // the engine state that has SDL_mixer ope
 
 struct AudioEngine::State {
     AudioEngineConfig config;
-    bool device = false;     // SDL_mixer is open
-    int allocated = 0;       // mixer channels
-    std::vector<int> owner;  // per channel: the id started on it last
+    bool device = false;                                           // SDL_mixer is open
+    int allocated = 0;                                             // mixer channels
+    std::vector<int> owner;                                        // per channel: the id started on it last
     std::unordered_map<std::string, std::map<int, Sound>> sounds;  // path -> pitch step -> sound
     std::map<int, Voice> voices;
     int nextId = 1;
@@ -343,7 +341,8 @@ const Voice* AudioEngine::State::liveVoice(int id) const {
 }
 
 void AudioEngine::State::sweep() {
-    for (auto it = voices.begin(); it != voices.end();) it = alive(it->first, it->second) ? std::next(it) : voices.erase(it);
+    for (auto it = voices.begin(); it != voices.end();)
+        it = alive(it->first, it->second) ? std::next(it) : voices.erase(it);
 }
 
 int AudioEngine::State::freeChannel() {
@@ -418,9 +417,7 @@ AudioEngine& AudioEngine::instance() {
 
 AudioEngine::AudioEngine() : s_(std::make_unique<State>()) {}
 
-AudioEngine::~AudioEngine() {
-    end();
-}
+AudioEngine::~AudioEngine() { end(); }
 
 bool AudioEngine::init(bool silent, const AudioEngineConfig& config) {
     end();
@@ -431,17 +428,11 @@ bool AudioEngine::init(bool silent, const AudioEngineConfig& config) {
     return !silent && s_->open();
 }
 
-void AudioEngine::end() {
-    s_->close();
-}
+void AudioEngine::end() { s_->close(); }
 
-bool AudioEngine::isSilent() const {
-    return !s_->device;
-}
+bool AudioEngine::isSilent() const { return !s_->device; }
 
-bool AudioEngine::preloadEffect(const std::string& path) {
-    return s_->sound(path, kUnitPitch).ok;
-}
+bool AudioEngine::preloadEffect(const std::string& path) { return s_->sound(path, kUnitPitch).ok; }
 
 int AudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     const Sound& s = s_->sound(path, pitchStep(pitch));
@@ -497,9 +488,7 @@ void AudioEngine::setEffectsVolume(float volume) {
         if (s_->alive(id, v)) Mix_Volume(v.channel, mixVolume(s_->effectsVolume * v.gain));
 }
 
-float AudioEngine::getEffectsVolume() const {
-    return s_->effectsVolume;
-}
+float AudioEngine::getEffectsVolume() const { return s_->effectsVolume; }
 
 bool AudioEngine::isEffectPlaying(int id) const {
     const Voice* v = s_->liveVoice(id);
@@ -571,26 +560,18 @@ void AudioEngine::resumeBackgroundMusic() {
     m.since = Clock::now();
 }
 
-bool AudioEngine::isBackgroundMusicPlaying() const {
-    return s_->musicAlive();
-}
+bool AudioEngine::isBackgroundMusicPlaying() const { return s_->musicAlive(); }
 
-bool AudioEngine::isBackgroundMusicPaused() const {
-    return s_->musicAlive() && s_->music.paused;
-}
+bool AudioEngine::isBackgroundMusicPaused() const { return s_->musicAlive() && s_->music.paused; }
 
-double AudioEngine::backgroundMusicDuration() const {
-    return s_->music.loaded ? s_->music.length : -1.0;
-}
+double AudioEngine::backgroundMusicDuration() const { return s_->music.loaded ? s_->music.length : -1.0; }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     s_->musicVolume = clamp01(volume);
     if (s_->device) Mix_VolumeMusic(mixVolume(s_->musicVolume));
 }
 
-float AudioEngine::getBackgroundMusicVolume() const {
-    return s_->musicVolume;
-}
+float AudioEngine::getBackgroundMusicVolume() const { return s_->musicVolume; }
 
 // [SECTION] Resampling
 

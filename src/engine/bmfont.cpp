@@ -42,7 +42,6 @@ std::vector<uint32_t> decodeUtf8(std::string_view s) {
     return out;
 }
 
-
 // [SECTION] One line of the file
 
 struct FntLine {
@@ -173,10 +172,9 @@ struct BMFontParser {
         BMFontGlyph g;
         float x = 0, y = 0, w = 0, h = 0;
         if (!number(l, "id", id, true) || !number(l, "x", x, false) || !number(l, "y", y, false) ||
-            !number(l, "width", w, false) || !number(l, "height", h, false) ||
-            !number(l, "xoffset", g.xOffset, false) || !number(l, "yoffset", g.yOffset, false) ||
-            !number(l, "xadvance", g.xAdvance, false) || !number(l, "page", g.page, false) ||
-            !number(l, "chnl", g.channel, false)) {
+            !number(l, "width", w, false) || !number(l, "height", h, false) || !number(l, "xoffset", g.xOffset, false) ||
+            !number(l, "yoffset", g.yOffset, false) || !number(l, "xadvance", g.xAdvance, false) ||
+            !number(l, "page", g.page, false) || !number(l, "chnl", g.channel, false)) {
             return false;
         }
         if (w < 0 || h < 0) {
@@ -193,8 +191,7 @@ struct BMFontParser {
     bool readKerning(const FntLine& l) {
         long long first = 0, second = 0;
         float amount = 0;
-        if (!number(l, "first", first, true) || !number(l, "second", second, true) ||
-            !number(l, "amount", amount, true)) {
+        if (!number(l, "first", first, true) || !number(l, "second", second, true) || !number(l, "amount", amount, true)) {
             return false;
         }
         if (first >= 0 && second >= 0 && first <= 0x10FFFF && second <= 0x10FFFF && amount != 0) {
@@ -257,7 +254,8 @@ std::shared_ptr<BMFont> BMFont::parse(const std::string& text, const std::string
     };
     if (text.compare(0, 3, "BMF") == 0) return fail("binary BMFont files are not supported (export as text)");
     const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first != std::string::npos && text[first] == '<') return fail("XML BMFont files are not supported (export as text)");
+    if (first != std::string::npos && text[first] == '<')
+        return fail("XML BMFont files are not supported (export as text)");
     auto font = std::make_shared<BMFont>();
     font->path_ = fntPath;
     BMFontParser parser(*font);
@@ -422,7 +420,7 @@ BMFontLayout BMFont::layout(const std::string& utf8, const BMFontLayoutOptions& 
         const float slack = width - l.m.extent;
         const float left = options.alignment == TextAlignment::Center  ? slack * 0.5f
                            : options.alignment == TextAlignment::Right ? slack
-                                                                        : 0.0f;
+                                                                       : 0.0f;
         const float top = out.contentSize.height - lineHeight_ * static_cast<float>(n);
         for (const LineItem& it : l.items) {
             const BMFontGlyph& g = *it.glyph;

@@ -23,8 +23,7 @@ namespace hx {
 namespace {
 
 bool isLive(const EventListener& l) {
-    return l.isRegistered() && l.isEnabled() && !l.isPaused() &&
-           (!l.getSceneGraphNode() || l.getSceneGraphNode()->isRunning());
+    return l.isRegistered() && l.isEnabled() && !l.isPaused() && (!l.getSceneGraphNode() || l.getSceneGraphNode()->isRunning());
 }
 
 Vec2 toDesign(Vec2 pixel) { return Director::instance().getView().pixelToDesign(pixel); }
@@ -100,8 +99,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* l, int pr
     registerListener(l, nullptr, priority);
 }
 
-EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& name,
-                                                             std::function<void(EventCustom*)> fn) {
+EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& name, std::function<void(EventCustom*)> fn) {
     EventListenerCustom* l = EventListenerCustom::create(name, std::move(fn));
     addEventListenerWithFixedPriority(l, 1);
     return l;
@@ -193,10 +191,8 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(EventListen
     bool sceneGraph = false;
     for (const auto& l : listeners_) {
         if (l->type_ != type) continue;
-        if (l->node_)
-            sceneGraph = true;
-        else
-            (l->priority_ < 0 ? before : after).push_back(l.get());
+        if (l->node_) sceneGraph = true;
+        else (l->priority_ < 0 ? before : after).push_back(l.get());
     }
     // listeners_ is in order of adding, so a stable sort keeps that order for equal priorities
     const auto lower = [](const EventListener* a, const EventListener* b) { return a->priority_ < b->priority_; };

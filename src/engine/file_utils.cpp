@@ -7,10 +7,10 @@
 #include <sys/stat.h>  // Required for: stat, mkdir
 #include <unistd.h>    // Required for: read, close, unlink, getuid
 
-#include <cerrno>      // Required for: errno
-#include <cstdlib>     // Required for: std::getenv, mkdtemp
-#include <cstring>     // Required for: std::strerror
-#include <filesystem>  // Required for: absolute and canonical paths
+#include <cerrno>        // Required for: errno
+#include <cstdlib>       // Required for: std::getenv, mkdtemp
+#include <cstring>       // Required for: std::strerror
+#include <filesystem>    // Required for: absolute and canonical paths
 #include <system_error>  // Required for: std::error_code
 
 #include "qvcore/files.h"  // Required for: qv_fileWriteAtomic
@@ -115,10 +115,8 @@ void FileUtils::addSearchPath(const std::string& dir, bool front) {
     const std::string d = withSlash(dir);
     for (const auto& p : searchPaths_)
         if (p == d) return;
-    if (front)
-        searchPaths_.insert(searchPaths_.begin(), d);
-    else
-        searchPaths_.push_back(d);
+    if (front) searchPaths_.insert(searchPaths_.begin(), d);
+    else searchPaths_.push_back(d);
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {

@@ -139,8 +139,7 @@ bool safeShotName(const std::string& name) {
 
 }  // namespace
 
-int runScript(Harness& h, std::istream& script, const std::string& shotsDir, std::ostream& err,
-              const ScriptQuery& query) {
+int runScript(Harness& h, std::istream& script, const std::string& shotsDir, std::ostream& err, const ScriptQuery& query) {
     std::string line;
     int number = 0;
     while (std::getline(script, line)) {

@@ -137,8 +137,10 @@ void Host::pumpEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) events.dispatchCustomEvent(kEventComeToBackground, nullptr);
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) events.dispatchCustomEvent(kEventComeToForeground, nullptr);
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    events.dispatchCustomEvent(kEventComeToBackground, nullptr);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    events.dispatchCustomEvent(kEventComeToForeground, nullptr);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
                     mouseDown_ = false;
                     events.touchCancelled(0, {0, 0});

@@ -37,8 +37,7 @@ std::string resolve(const std::string& base, const std::string& location) {
     char* text = nullptr;
     std::string resolved;
     if (url && curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
-        curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK)
+        curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK && curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK)
         resolved = text;
     curl_free(text);
     curl_url_cleanup(url);
@@ -69,9 +68,9 @@ struct Transfer {
     size_t received = 0;
     bool tooLarge = false;
     HttpResponse* response = nullptr;
-    bool follows = false;         // redirects are followed: each Location is checked first
-    std::string url{};            // the address being asked now (the last redirect taken)
-    long status = 0;              // status of the answer whose headers are coming in
+    bool follows = false;           // redirects are followed: each Location is checked first
+    std::string url{};              // the address being asked now (the last redirect taken)
+    long status = 0;                // status of the answer whose headers are coming in
     std::string redirectRefused{};  // why a redirect was not taken ("" when none was refused)
 
     // A Location of a redirect: false (and the transfer stops) when it may not be followed.
@@ -103,7 +102,8 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -273,9 +273,7 @@ HttpClient::HttpClient(HttpClientConfig config) : config_(std::move(config)) {
     MainQueue::instance();  // built first, so it outlives the process-wide client and its last cancellations
 }
 
-HttpClient::~HttpClient() {
-    shutdown();
-}
+HttpClient::~HttpClient() { shutdown(); }
 
 void HttpClient::send(HttpRequest request, HttpCallback callback) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -312,8 +310,7 @@ void HttpClient::workerLoop() {
         HttpResponse response;
         if (easy == nullptr || multi_ == nullptr)
             response = HttpResponse{.errorText = "libcurl could not start", .tag = job.request.tag};
-        else
-            response = perform(static_cast<CURLM*>(multi_), easy, job.request, config_, stopping_);
+        else response = perform(static_cast<CURLM*>(multi_), easy, job.request, config_, stopping_);
         complete(job, std::move(response));
         std::lock_guard<std::mutex> lock(mutex_);
         inFlight_ = false;

@@ -17,7 +17,9 @@ namespace {
 
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-uint32_t be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]; }
+uint32_t be32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
 uint32_t be16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | p[1]; }
 
 // The size a PNG declares in its first chunk, which must be IHDR.
@@ -38,7 +40,7 @@ bool jpegSize(const uint8_t* b, size_t n, uint32_t& w, uint32_t& h) {
         if (pos >= n) return false;
         const uint8_t marker = b[pos++];
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
-        if (marker == 0xD9 || marker == 0xDA || pos + 2 > n) return false;  // end or scan before any frame
+        if (marker == 0xD9 || marker == 0xDA || pos + 2 > n) return false;   // end or scan before any frame
         const size_t length = be16(b + pos);
         if (length < 2) return false;
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
@@ -72,7 +74,9 @@ Sint64 SDLCALL sinkSize(SDL_RWops* rw) { return static_cast<Sint64>(sinkOf(rw)->
 
 Sint64 SDLCALL sinkSeek(SDL_RWops* rw, Sint64 offset, int whence) {
     Sink* s = sinkOf(rw);
-    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? s->pos : static_cast<Sint64>(s->out->size());
+    const Sint64 base = whence == RW_SEEK_SET   ? 0
+                        : whence == RW_SEEK_CUR ? s->pos
+                                                : static_cast<Sint64>(s->out->size());
     if (base + offset < 0) return -1;
     s->pos = base + offset;
     return s->pos;
@@ -112,9 +116,7 @@ const char* formatName(ImageFormat f) { return f == ImageFormat::PNG ? "PNG" : "
 
 }  // namespace
 
-Image* Image::create() {
-    return autoreleased(new Image(), true);
-}
+Image* Image::create() { return autoreleased(new Image(), true); }
 
 // [SECTION] Loading
 bool Image::loadFromFile(const std::string& name) {
@@ -128,7 +130,9 @@ bool Image::loadFromFile(const std::string& name) {
 
 bool Image::loadFromMemory(const uint8_t* bytes, size_t size) { return decode(bytes, size, "from memory"); }
 
-bool Image::loadFromMemory(const std::vector<uint8_t>& bytes) { return decode(bytes.data(), bytes.size(), "from memory"); }
+bool Image::loadFromMemory(const std::vector<uint8_t>& bytes) {
+    return decode(bytes.data(), bytes.size(), "from memory");
+}
 
 bool Image::loadFromRGBA(const uint8_t* rgba, int width, int height) {
     if (!rgba || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
@@ -148,12 +152,10 @@ bool Image::decode(const uint8_t* bytes, size_t size, const std::string& what) {
     const ImageFormat format = detectFormat(bytes, size);
     uint32_t w = 0, h = 0;
     const char* problem = nullptr;
-    if (format == ImageFormat::Unknown)
-        problem = "neither PNG nor JPEG";
+    if (format == ImageFormat::Unknown) problem = "neither PNG nor JPEG";
     else if (size > INT_MAX || !(format == ImageFormat::PNG ? pngSize(bytes, size, w, h) : jpegSize(bytes, size, w, h)))
         problem = "broken header";
-    else if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
-        problem = "picture size out of range";
+    else if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) problem = "picture size out of range";
     if (problem) {
         engineLog("cannot load image %s: %s", what.c_str(), problem);
         return false;

@@ -75,8 +75,10 @@ TTF_Font* fontFor(const std::string& fontFile, int size) {
     TTF_Font* f = path.empty() ? nullptr : Fonts::instance().open(path, size);
     if (!f) f = Fonts::instance().open(LabelTTF::kDefaultFontFile, size);
     if (!f && firstTime("no default font")) {
-        engineLog("the default font %s is missing (fonts-dejavu-core), system-font labels "
-                  "draw nothing", LabelTTF::kDefaultFontFile);
+        engineLog(
+            "the default font %s is missing (fonts-dejavu-core), system-font labels "
+            "draw nothing",
+            LabelTTF::kDefaultFontFile);
     }
     return f;
 }
@@ -211,8 +213,7 @@ void LabelTTF::render() {
         }
     }
     const Size tex = texture_ ? texture_->getContentSize() : Size{};
-    setContentSize({dimensions_.width > 0 ? dimensions_.width : tex.width,
-                    dimensions_.height > 0 ? dimensions_.height : tex.height});
+    setContentSize({dimensions_.width > 0 ? dimensions_.width : tex.width, dimensions_.height > 0 ? dimensions_.height : tex.height});
 }
 
 Rect LabelTTF::textRect() const {

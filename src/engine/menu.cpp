@@ -1,7 +1,6 @@
 #include "engine/menu.h"
 #include "engine_log.h"
 
-
 namespace hx {
 
 // [SECTION] MenuItem
@@ -81,10 +80,8 @@ void MenuItemSprite::setDisabledImage(Node* image) { replaceImage(disabled_, ima
 
 void MenuItemSprite::updateImagesVisibility() {
     Node* shown = normal_.get();
-    if (!enabled_ && disabled_)
-        shown = disabled_.get();
-    else if (enabled_ && selected_ && selectedImage_)
-        shown = selectedImage_.get();
+    if (!enabled_ && disabled_) shown = disabled_.get();
+    else if (enabled_ && selected_ && selectedImage_) shown = selectedImage_.get();
     for (Node* n : {normal_.get(), selectedImage_.get(), disabled_.get()})
         if (n) n->setVisible(n == shown);
 }
@@ -182,8 +179,8 @@ void Menu::onTouchMoved(Touch* touch, Event* event) {
 void Menu::onTouchEnded(Touch* touch, Event* event) {
     (void)event;
     if (state_ != State::Tracking) return;
-    const RefPtr<Menu> keep(this);  // an item's callback may remove the menu
-    select(getItemForTouch(touch)); // the finger may have left the item since the last move
+    const RefPtr<Menu> keep(this);   // an item's callback may remove the menu
+    select(getItemForTouch(touch));  // the finger may have left the item since the last move
     const RefPtr<MenuItem> item = selected_;
     selected_ = nullptr;
     state_ = State::Waiting;

@@ -178,10 +178,8 @@ void Node::reorderChild(Node* child, int z) {
 }
 
 void Node::setLocalZOrder(int z) {
-    if (parent_)
-        parent_->reorderChild(this, z);
-    else
-        localZ_ = z;
+    if (parent_) parent_->reorderChild(this, z);
+    else localZ_ = z;
 }
 
 void Node::sortAllChildren() {
@@ -279,13 +277,14 @@ void Node::stopAllActions() { Director::instance().getActionManager()->removeAll
 void Node::stopAction(Action* action) { Director::instance().getActionManager()->removeAction(action); }
 void Node::stopActionByTag(int tag) { Director::instance().getActionManager()->removeActionByTag(tag, this); }
 void Node::stopAllActionsByTag(int tag) { Director::instance().getActionManager()->removeAllActionsByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return Director::instance().getActionManager()->getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+    return Director::instance().getActionManager()->getActionByTag(tag, this);
+}
 int Node::getNumberOfRunningActions() const {
     return Director::instance().getActionManager()->numberOfRunningActionsInTarget(this);
 }
 
-void Node::schedule(std::function<void(float)> fn, const std::string& key, float interval, unsigned repeat,
-                    float delay) {
+void Node::schedule(std::function<void(float)> fn, const std::string& key, float interval, unsigned repeat, float delay) {
     Director::instance().getScheduler()->schedule(std::move(fn), this, interval, repeat, delay, !running_, key);
 }
 
@@ -294,7 +293,9 @@ void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::s
 }
 
 void Node::unschedule(const std::string& key) { Director::instance().getScheduler()->unschedule(key, this); }
-bool Node::isScheduled(const std::string& key) const { return Director::instance().getScheduler()->isScheduled(key, this); }
+bool Node::isScheduled(const std::string& key) const {
+    return Director::instance().getScheduler()->isScheduled(key, this);
+}
 
 void Node::scheduleUpdate(int priority) {
     Director::instance().getScheduler()->scheduleUpdate([this](float dt) { update(dt); }, this, priority, !running_);

@@ -33,7 +33,6 @@ Color4F color(const ValueMap& d, const std::string& prefix, float fallback) {
             num(d, (prefix + "Blue").c_str(), fallback), num(d, (prefix + "Alpha").c_str(), fallback)};
 }
 
-
 // Inflates a gzip or zlib stream; false when it is broken or too big.
 bool inflateBytes(const std::string& in, std::string& out) {
     z_stream zs{};
@@ -150,8 +149,8 @@ ParticleConfig ParticleConfig::fromValueMap(const ValueMap& d, const std::string
     if (!c.textureFileName.empty()) {
         c.texturePath = resolveInside(folderOf(definitionPath), c.textureFileName);
         if (c.texturePath.empty()) {
-            engineLog("particle %s: texture '%s' is not a name inside the file's folder",
-                      where.c_str(), c.textureFileName.c_str());
+            engineLog("particle %s: texture '%s' is not a name inside the file's folder", where.c_str(),
+                      c.textureFileName.c_str());
         }
     }
     const std::string embedded = valueAt(d, "textureImageData").asString();
@@ -251,7 +250,8 @@ void ParticleModel::update(float dt) {
         const double rate = config_.emissionRate;
         if (rate > 0 && std::isfinite(rate)) {
             const double interval = 1.0 / rate;
-            if (particles_.size() < static_cast<size_t>(config_.maxParticles)) emitCounter_ += std::min<double>(dt, left);
+            if (particles_.size() < static_cast<size_t>(config_.maxParticles))
+                emitCounter_ += std::min<double>(dt, left);
             while (particles_.size() < static_cast<size_t>(config_.maxParticles) && emitCounter_ >= interval - 1e-9) {
                 emit();
                 emitCounter_ -= interval;
@@ -267,8 +267,7 @@ void ParticleModel::emit() {
     const ParticleConfig& c = config_;
     Particle p;
     p.life = std::max(0.0f, c.lifespan + c.lifespanVariance * random());
-    p.local = c.sourcePosition +
-              Vec2(c.sourcePositionVariance.x * random(), c.sourcePositionVariance.y * random());
+    p.local = c.sourcePosition + Vec2(c.sourcePositionVariance.x * random(), c.sourcePositionVariance.y * random());
     p.origin = emitter_;
     auto channel = [&](float base, float var) { return std::clamp(base + var * random(), 0.0f, 1.0f); };
     p.startColor = {channel(c.startColor.r, c.startColorVariance.r), channel(c.startColor.g, c.startColorVariance.g),

@@ -1,6 +1,6 @@
 #include "engine/particle_system.h"
 
-#include <cmath>   // Required for: std::cos, std::sin
+#include <cmath>  // Required for: std::cos, std::sin
 
 #include "engine/file_utils.h"     // Required for: finding the definition and its texture
 #include "engine/image.h"          // Required for: decoding the embedded picture
@@ -33,8 +33,10 @@ Texture2D* definitionTexture(const ParticleConfig& c, const std::string& path) {
             if (Texture2D* t = cache.addImage(image, key)) return t;
         }
     }
-    engineLog("particle %s: no texture ('%s' missing, no usable embedded picture), "
-              "particles are not drawn", path.c_str(), c.textureFileName.c_str());
+    engineLog(
+        "particle %s: no texture ('%s' missing, no usable embedded picture), "
+        "particles are not drawn",
+        path.c_str(), c.textureFileName.c_str());
     return nullptr;
 }
 
@@ -78,7 +80,7 @@ bool ParticleSystemQuad::initWithConfig(const ParticleConfig& config, Texture2D*
     ParticleConfig c = config;
     setPosition(c.sourcePosition);  // the emitter is the node: emit at its origin
     c.sourcePosition = {};
-    c.textureImageData.clear();     // decoded into the texture; copies of the settings stay small
+    c.textureImageData.clear();  // decoded into the texture; copies of the settings stay small
     model_.emplace(c);
     texture_ = texture;
     blend_ = blendModeFromGL(c.blendSource, c.blendDestination);
@@ -144,16 +146,30 @@ void ParticleSystemQuad::editConfig(Edit edit) {
     model_->setConfig(c);
 }
 
-void ParticleSystemQuad::setTotalParticles(int n) { editConfig([n](ParticleConfig& c) { c.maxParticles = n; }); }
-void ParticleSystemQuad::setDuration(float s) { editConfig([s](ParticleConfig& c) { c.duration = s; }); }
-void ParticleSystemQuad::setEmissionRate(float r) { editConfig([r](ParticleConfig& c) { c.emissionRate = r; }); }
+void ParticleSystemQuad::setTotalParticles(int n) {
+    editConfig([n](ParticleConfig& c) { c.maxParticles = n; });
+}
+void ParticleSystemQuad::setDuration(float s) {
+    editConfig([s](ParticleConfig& c) { c.duration = s; });
+}
+void ParticleSystemQuad::setEmissionRate(float r) {
+    editConfig([r](ParticleConfig& c) { c.emissionRate = r; });
+}
 void ParticleSystemQuad::setPositionType(ParticlePositionType t) {
     editConfig([t](ParticleConfig& c) { c.positionType = t; });
 }
-void ParticleSystemQuad::setStartColor(Color4F v) { editConfig([v](ParticleConfig& c) { c.startColor = v; }); }
-void ParticleSystemQuad::setStartColorVar(Color4F v) { editConfig([v](ParticleConfig& c) { c.startColorVariance = v; }); }
-void ParticleSystemQuad::setEndColor(Color4F v) { editConfig([v](ParticleConfig& c) { c.finishColor = v; }); }
-void ParticleSystemQuad::setEndColorVar(Color4F v) { editConfig([v](ParticleConfig& c) { c.finishColorVariance = v; }); }
+void ParticleSystemQuad::setStartColor(Color4F v) {
+    editConfig([v](ParticleConfig& c) { c.startColor = v; });
+}
+void ParticleSystemQuad::setStartColorVar(Color4F v) {
+    editConfig([v](ParticleConfig& c) { c.startColorVariance = v; });
+}
+void ParticleSystemQuad::setEndColor(Color4F v) {
+    editConfig([v](ParticleConfig& c) { c.finishColor = v; });
+}
+void ParticleSystemQuad::setEndColorVar(Color4F v) {
+    editConfig([v](ParticleConfig& c) { c.finishColorVariance = v; });
+}
 
 // [SECTION] Drawing
 

@@ -1,10 +1,10 @@
 #include "engine/plist.h"
 
-#include <algorithm>   // Required for: std::sort
-#include <charconv>    // Required for: std::from_chars (locale-independent numbers)
+#include <algorithm>  // Required for: std::sort
+#include <charconv>   // Required for: std::from_chars (locale-independent numbers)
 #include <cstdint>
-#include <cstring>     // Required for: std::strerror
-#include <fstream>     // Required for: std::ifstream
+#include <cstring>  // Required for: std::strerror
+#include <fstream>  // Required for: std::ifstream
 #include <sstream>
 #include <vector>
 
@@ -151,11 +151,9 @@ Value readDocument(const std::string& xml, const std::string& name) {
         return Value();
     }
     pugi::xml_document doc;
-    const pugi::xml_parse_result res =
-        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+    const pugi::xml_parse_result res = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata);
     if (!res) {
-        engineLog("plist %s: broken XML (%s at byte %lld)", name.c_str(), res.description(),
-                  static_cast<long long>(res.offset));
+        engineLog("plist %s: broken XML (%s at byte %lld)", name.c_str(), res.description(), static_cast<long long>(res.offset));
         return Value();
     }
     pugi::xml_node top = doc.document_element();
@@ -187,8 +185,7 @@ template <Value::Type kWanted>
 Value topOfKind(const std::string& xml, const std::string& name) {
     Value v = readDocument(xml, name);
     if (v.type() != kWanted && !v.isNull()) {
-        engineLog("plist %s: the top value is a %s, not a %s", name.c_str(),
-                  valueTypeName(v.type()), valueTypeName(kWanted));
+        engineLog("plist %s: the top value is a %s, not a %s", name.c_str(), valueTypeName(v.type()), valueTypeName(kWanted));
         return Value();
     }
     return v;
@@ -262,7 +259,10 @@ void writeValue(std::string& out, const Value& v, int indent) {
     switch (v.type()) {
         case Value::Type::Map: writeDict(out, v.asValueMap(), indent); break;
         case Value::Type::Vector: writeArray(out, v.asValueVector(), indent); break;
-        case Value::Type::Bool: out.append(indent, '\t'); out += v.asBool() ? "<true/>\n" : "<false/>\n"; break;
+        case Value::Type::Bool:
+            out.append(indent, '\t');
+            out += v.asBool() ? "<true/>\n" : "<false/>\n";
+            break;
         case Value::Type::Int: writeTag(out, indent, "integer", v.asString()); break;
         case Value::Type::Double: writeTag(out, indent, "real", v.asString()); break;
         case Value::Type::Null: writeTag(out, indent, "string", ""); break;

@@ -41,8 +41,14 @@ Span barSpan(float mid, float rate, float alpha, bool reverse) {
     if (reverse && rate > 0) mid = 1 - mid;
     const float extent = (1 - rate) + rate * alpha;
     float lo = mid - extent * 0.5f, hi = mid + extent * 0.5f;
-    if (lo < 0) { hi -= lo; lo = 0; }
-    if (hi > 1) { lo -= hi - 1; hi = 1; }
+    if (lo < 0) {
+        hi -= lo;
+        lo = 0;
+    }
+    if (hi > 1) {
+        lo -= hi - 1;
+        hi = 1;
+    }
     return {std::max(lo, 0.0f), std::min(hi, 1.0f)};
 }
 
@@ -76,8 +82,14 @@ void ProgressTimer::draw(Renderer& r, const AffineTransform& world) {
     // row; a flipped sprite shows the mirrored part of the picture there.
     float u0 = x0 - pic.minX(), u1 = x1 - pic.minX();
     float v0 = pic.maxY() - y1, v1 = pic.maxY() - y0;
-    if (sprite_->isFlippedX()) { u0 = pic.maxX() - x1; u1 = pic.maxX() - x0; }
-    if (sprite_->isFlippedY()) { v0 = y0 - pic.minY(); v1 = y1 - pic.minY(); }
+    if (sprite_->isFlippedX()) {
+        u0 = pic.maxX() - x1;
+        u1 = pic.maxX() - x0;
+    }
+    if (sprite_->isFlippedY()) {
+        v0 = y0 - pic.minY();
+        v1 = y1 - pic.minY();
+    }
     Rect src{fr.origin.x + u0, fr.origin.y + v0, u1 - u0, v1 - v0};
     if (frame->isRotated()) {
         // Stored turned clockwise: the picture's top row is the stored right

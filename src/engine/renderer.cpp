@@ -30,8 +30,8 @@ SDL_Color sdlColor(Color4B c) { return {c.r, c.g, c.b, c.a}; }
 
 // GL: 0 ZERO, 1 ONE, 0x300 SRC_COLOR, 0x302 SRC_ALPHA, 0x303 ONE_MINUS_SRC_ALPHA, 0x306 DST_COLOR.
 BlendMode blendModeFromGL(int src, int dst) {
-    if (dst == 1) return BlendMode::Additive;                     // x + dst
-    if (src == 0x306 && dst == 0) return BlendMode::Multiply;     // src * dst
+    if (dst == 1) return BlendMode::Additive;                  // x + dst
+    if (src == 0x306 && dst == 0) return BlendMode::Multiply;  // src * dst
     if (src == 1 && dst == 0) return BlendMode::None;
     return BlendMode::Alpha;
 }
@@ -61,8 +61,8 @@ void Renderer::beginFrame(Color4B clear) {
     drawCalls_ = 0;
 }
 
-void Renderer::drawTexture(Texture2D* tex, const Rect& src, bool rotated, const Rect& dst,
-                           const AffineTransform& world, const QuadStyle& style) {
+void Renderer::drawTexture(Texture2D* tex, const Rect& src, bool rotated, const Rect& dst, const AffineTransform& world,
+                           const QuadStyle& style) {
     if (!tex || !tex->sdl() || dst.size.width == 0 || dst.size.height == 0) return;
     if (targets_.empty()) targets_.assign(1, Target{nullptr, framePixels(), {}});
     const AffineTransform m = world.concat(targets_.back().toPixels);
@@ -110,14 +110,26 @@ void Renderer::drawTexture(Texture2D* tex, const Rect& src, bool rotated, const 
     const float u1 = (src.minX() + (rotated ? src.size.height : src.size.width)) / tw;
     const float v1 = (src.minY() + (rotated ? src.size.width : src.size.height)) / th;
     if (!rotated) {
-        uv[0] = {u0, v1}; uv[1] = {u1, v1}; uv[2] = {u1, v0}; uv[3] = {u0, v0};
+        uv[0] = {u0, v1};
+        uv[1] = {u1, v1};
+        uv[2] = {u1, v0};
+        uv[3] = {u0, v0};
     } else {
-        uv[0] = {u1, v1}; uv[1] = {u1, v0}; uv[2] = {u0, v0}; uv[3] = {u0, v1};
+        uv[0] = {u1, v1};
+        uv[1] = {u1, v0};
+        uv[2] = {u0, v0};
+        uv[3] = {u0, v1};
     }
-    if (style.flipX) { std::swap(uv[0], uv[1]); std::swap(uv[2], uv[3]); }
-    if (style.flipY) { std::swap(uv[0], uv[3]); std::swap(uv[1], uv[2]); }
-    const Vec2 corners[4] = {{dst.minX(), dst.minY()}, {dst.maxX(), dst.minY()}, {dst.maxX(), dst.maxY()},
-                             {dst.minX(), dst.maxY()}};
+    if (style.flipX) {
+        std::swap(uv[0], uv[1]);
+        std::swap(uv[2], uv[3]);
+    }
+    if (style.flipY) {
+        std::swap(uv[0], uv[3]);
+        std::swap(uv[1], uv[2]);
+    }
+    const Vec2 corners[4] = {
+        {dst.minX(), dst.minY()}, {dst.maxX(), dst.minY()}, {dst.maxX(), dst.maxY()}, {dst.minX(), dst.maxY()}};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
         const Vec2 p = m.apply(corners[i]);
@@ -139,8 +151,8 @@ void Renderer::drawSolidRect(const Rect& dst, const AffineTransform& world, Colo
         SDL_RenderFillRectF(sdl_, &r);
         return;
     }
-    const Vec2 corners[4] = {{dst.minX(), dst.minY()}, {dst.maxX(), dst.minY()}, {dst.maxX(), dst.maxY()},
-                             {dst.minX(), dst.maxY()}};
+    const Vec2 corners[4] = {
+        {dst.minX(), dst.minY()}, {dst.maxX(), dst.minY()}, {dst.maxX(), dst.maxY()}, {dst.minX(), dst.maxY()}};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
         const Vec2 p = m.apply(corners[i]);

@@ -33,10 +33,8 @@ void Scheduler::tick(float dt) {
         const float passed = static_cast<float>(t.elapsed);
         t.elapsed = 0;
         t.delay = 0;
-        if (t.repeat == 0)
-            t.dead = true;
-        else if (t.repeat != kRepeatForever)
-            --t.repeat;
+        if (t.repeat == 0) t.dead = true;
+        else if (t.repeat != kRepeatForever) --t.repeat;
         Callback fn = t.fn;
         fn(passed);  // may invalidate `t`
     }

@@ -96,15 +96,15 @@ std::shared_ptr<SkeletonData> SkeletonData::fromJson(const std::string& json, fl
     }
 }
 
-std::shared_ptr<SkeletonData> SkeletonData::loadFile(const std::string& jsonFile, const std::string& atlasFile,
-                                                     float scale) {
+std::shared_ptr<SkeletonData> SkeletonData::loadFile(const std::string& jsonFile, const std::string& atlasFile, float scale) {
     const std::string json = FileUtils::instance().getStringFromFile(jsonFile);
     if (json.empty()) {
         engineLog("no skeleton file '%s'", jsonFile.c_str());
         return nullptr;
     }
     auto data = fromJson(json, scale);
-    if (data && !atlasFile.empty()) data->atlasPages = readAtlasPages(FileUtils::instance().getStringFromFile(atlasFile));
+    if (data && !atlasFile.empty())
+        data->atlasPages = readAtlasPages(FileUtils::instance().getStringFromFile(atlasFile));
     return data;
 }
 

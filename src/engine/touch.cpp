@@ -5,13 +5,7 @@
 namespace hx {
 
 Touch::Touch(int id, Vec2 location, Vec2 locationInView)
-    : id_(id),
-      start_(location),
-      prev_(location),
-      cur_(location),
-      startPx_(locationInView),
-      prevPx_(locationInView),
-      curPx_(locationInView) {}
+    : id_(id), start_(location), prev_(location), cur_(location), startPx_(locationInView), prevPx_(locationInView), curPx_(locationInView) {}
 
 Touch* Touch::create(int id, Vec2 location, Vec2 locationInView) {
     return autoreleased(new Touch(id, location, locationInView), true);

@@ -39,11 +39,13 @@ void TransitionScene::onEnter() {
     out_->onExitTransitionDidStart();
     in_->onEnter();
     apply(0);
-    schedule([this](float dt) {
-        elapsed_ += dt;
-        apply(progress());
-        if (!finished_ && elapsed_ + kTolerance >= duration_) finish();
-    }, "transition");
+    schedule(
+        [this](float dt) {
+            elapsed_ += dt;
+            apply(progress());
+            if (!finished_ && elapsed_ + kTolerance >= duration_) finish();
+        },
+        "transition");
 }
 
 void TransitionScene::finish() {
@@ -63,10 +65,8 @@ void TransitionScene::finish() {
 void TransitionScene::onExit() {
     Scene::onExit();
     out_->onExit();
-    if (finished_)
-        in_->onEnterTransitionDidFinish();
-    else
-        in_->onExit();  // taken off the stack before its time: the incoming scene never runs
+    if (finished_) in_->onEnterTransitionDidFinish();
+    else in_->onExit();  // taken off the stack before its time: the incoming scene never runs
 }
 
 void TransitionScene::cleanup() {

@@ -119,8 +119,8 @@ bool UserDefault::open(const std::string& path) {
     std::string why;
     OpenResult result = tryOpen(path_, why);
     if (result == OpenResult::Broken) {
-        engineLog("key-value store '%s' is unusable (%s); moving it to '%s.broken' and starting empty",
-                  path_.c_str(), why.c_str(), path_.c_str());
+        engineLog("key-value store '%s' is unusable (%s); moving it to '%s.broken' and starting empty", path_.c_str(),
+                  why.c_str(), path_.c_str());
         result = moveAside(path_) ? tryOpen(path_, why) : OpenResult::Failed;
     }
     if (result == OpenResult::Ok) return true;
@@ -235,8 +235,7 @@ int UserDefault::prepareStatements() {
 
 void UserDefault::openMemory() {
     memoryOnly_ = true;
-    if (sqlite3_open(":memory:", &db_) == SQLITE_OK && execute(db_, kSchema) == SQLITE_OK &&
-        prepareStatements() == SQLITE_OK)
+    if (sqlite3_open(":memory:", &db_) == SQLITE_OK && execute(db_, kSchema) == SQLITE_OK && prepareStatements() == SQLITE_OK)
         return;
     engineLog("cannot create an in-memory key-value store; values are not kept");
     closeDb();
@@ -263,8 +262,7 @@ bool UserDefault::handleFailure(int rc, const char* what, const std::string& key
     if (!isCorruption(rc)) return false;
     const std::string file = path_;
     closeDb();
-    engineLog("key-value store '%s' is corrupt; moving it to '%s.broken' and starting empty",
-              file.c_str(), file.c_str());
+    engineLog("key-value store '%s' is corrupt; moving it to '%s.broken' and starting empty", file.c_str(), file.c_str());
     if (moveAside(file)) {
         open(file);
     } else {
@@ -281,8 +279,8 @@ bool UserDefault::keepInMemory(int rc) {
     sqlite3* copy = copyToMemory(db_);
     if (copy == nullptr || !adoptMemory(copy)) return false;
     saveProblem_ = sqlite3_errstr(rc);
-    engineLog("key-value store '%s' cannot be written any more (%s); values are kept in memory only",
-              path_.c_str(), saveProblem_.c_str());
+    engineLog("key-value store '%s' cannot be written any more (%s); values are kept in memory only", path_.c_str(),
+              saveProblem_.c_str());
     return true;
 }
 

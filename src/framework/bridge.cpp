@@ -4,14 +4,14 @@
 
 #include "qvframework/bridge.h"
 
-#include "engine/image.h"               // Required for: hx::Image (the shared screenshot)
-#include "engine/user_default.h"        // Required for: hx::UserDefault (never-rate marks)
-#include "platform/desktop_bridge.h"    // Required for: DesktopBridge (the default backend)
-#include "qvcore/encoding.h"            // Required for: qv_base64DecodeString
-#include "qvcore/log.h"                 // Required for: __QVLOG, qv_msgBox, qv_osSetMsgBoxSink
-#include "qvcore/text.h"                // Required for: qv_gbkToUtf8, qv_utf8ToGbk, qv_wcharToUtf8
-#include "qvframework/snapshot.h"       // Required for: qv_snapShootImage
-#include "qvframework/startup.h"        // Required for: the configuration getters, qv_myScheduler
+#include "engine/image.h"             // Required for: hx::Image (the shared screenshot)
+#include "engine/user_default.h"      // Required for: hx::UserDefault (never-rate marks)
+#include "platform/desktop_bridge.h"  // Required for: DesktopBridge (the default backend)
+#include "qvcore/encoding.h"          // Required for: qv_base64DecodeString
+#include "qvcore/log.h"               // Required for: __QVLOG, qv_msgBox, qv_osSetMsgBoxSink
+#include "qvcore/text.h"              // Required for: qv_gbkToUtf8, qv_utf8ToGbk, qv_wcharToUtf8
+#include "qvframework/snapshot.h"     // Required for: qv_snapShootImage
+#include "qvframework/startup.h"      // Required for: the configuration getters, qv_myScheduler
 
 namespace {
 
@@ -33,8 +33,8 @@ constexpr char kNeverRateSuffix[] = "NeverRate";
 
 struct BridgeState {
     std::unique_ptr<PlatformBridge> backend;
-    std::string moreAppsUrl;             // from the backend's application identifier
-    bool moreAppsFound = false;          // moreAppsUrl was looked up for this backend
+    std::string moreAppsUrl;     // from the backend's application identifier
+    bool moreAppsFound = false;  // moreAppsUrl was looked up for this backend
     bool routingBoxes = false;
     QVMsgBoxSink previousSink;
 };

@@ -162,8 +162,8 @@ void qv_iapAnswerPurchase(int request, const std::string& product, bool complete
 // [SECTION] The backend
 void qv_iapSetStore(std::unique_ptr<QVIAPStore> store) {
     if (!g_open.empty())
-        __QVLOG(__FILE__, __LINE__)("store: %s; %d open requests are dropped", store ? "a new backend" : "the backend is removed",
-                                    static_cast<int>(g_open.size()));
+        __QVLOG(__FILE__, __LINE__)("store: %s; %d open requests are dropped",
+                                    store ? "a new backend" : "the backend is removed", static_cast<int>(g_open.size()));
     g_open.clear();
     const std::unique_ptr<QVIAPStore> old(g_store);  // goes after the new one is in place
     g_store = store.release();

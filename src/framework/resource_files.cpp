@@ -17,19 +17,19 @@ namespace {
 // "res//x", which the engine reads as "res/x". Kept relative, so the engine's
 // lookup refuses names that climb out of its search paths.
 std::string readResource(const std::string& name) {
-  const size_t start = name.find_first_not_of('/');
-  if (start == std::string::npos) return {};
-  const std::vector<uint8_t> bytes = hx::FileUtils::instance().getDataFromFile(qv_gbkToUtf8(name.substr(start)));
-  return std::string(bytes.begin(), bytes.end());
+    const size_t start = name.find_first_not_of('/');
+    if (start == std::string::npos) return {};
+    const std::vector<uint8_t> bytes = hx::FileUtils::instance().getDataFromFile(qv_gbkToUtf8(name.substr(start)));
+    return std::string(bytes.begin(), bytes.end());
 }
 
 bool writeFile(const std::string& path, const std::string& bytes) {
-  return hx::FileUtils::writeDataToFile(std::vector<uint8_t>(bytes.begin(), bytes.end()), qv_gbkToUtf8(path));
+    return hx::FileUtils::writeDataToFile(std::vector<uint8_t>(bytes.begin(), bytes.end()), qv_gbkToUtf8(path));
 }
 
 std::string resourceDir() {
-  const std::vector<std::string>& paths = hx::FileUtils::instance().searchPaths();
-  return paths.empty() ? std::string() : qv_utf8ToGbk(paths[0]);
+    const std::vector<std::string>& paths = hx::FileUtils::instance().searchPaths();
+    return paths.empty() ? std::string() : qv_utf8ToGbk(paths[0]);
 }
 
 std::string saveDir() { return qv_utf8ToGbk(hx::FileUtils::instance().writablePath()); }
@@ -37,7 +37,7 @@ std::string saveDir() { return qv_utf8ToGbk(hx::FileUtils::instance().writablePa
 }  // namespace
 
 void qv_fileInstallEngineBackend() {
-  qv_fileSetBackend({.readResource = readResource, .writeFile = writeFile, .resourceDir = resourceDir, .saveDir = saveDir});
-  qv_fileSetResourceDir("");
-  qv_fileSetSaveDir("");
+    qv_fileSetBackend({.readResource = readResource, .writeFile = writeFile, .resourceDir = resourceDir, .saveDir = saveDir});
+    qv_fileSetResourceDir("");
+    qv_fileSetSaveDir("");
 }

@@ -2,8 +2,8 @@
 // library's must not run, so a mismatch ends the application after saying why.
 #include "qvframework/version_check.h"
 
-#include "qvcore/log.h"            // Required for: __QVLOG, qv_msgBox
-#include "qvframework/startup.h"   // Required for: qv_startupEndApplication
+#include "qvcore/log.h"           // Required for: __QVLOG, qv_msgBox
+#include "qvframework/startup.h"  // Required for: qv_startupEndApplication
 
 namespace {
 
@@ -16,9 +16,9 @@ constexpr const char* kTxtText =
 }  // namespace
 
 void qv_checkVersion(int major, int minor) {
-  if (major == QV_VERSION_MAJOR && minor == QV_VERSION_MINOR) return;
-  qv_msgBox(kTxtTitle, kTxtText, QV_VERSION_MAJOR, QV_VERSION_MINOR, major, minor);
-  __QVLOG(__FILE__, __LINE__)("framework version mismatch: library = v%d.%d, header = v%d.%d", QV_VERSION_MAJOR,
-                              QV_VERSION_MINOR, major, minor);
-  qv_startupEndApplication();
+    if (major == QV_VERSION_MAJOR && minor == QV_VERSION_MINOR) return;
+    qv_msgBox(kTxtTitle, kTxtText, QV_VERSION_MAJOR, QV_VERSION_MINOR, major, minor);
+    __QVLOG(__FILE__, __LINE__)("framework version mismatch: library = v%d.%d, header = v%d.%d", QV_VERSION_MAJOR,
+                                QV_VERSION_MINOR, major, minor);
+    qv_startupEndApplication();
 }

@@ -29,14 +29,11 @@ LogFile& state() {
     return s;
 }
 
-std::string withLineEnd(const std::string& text) {
-    return (!text.empty() && text.back() == '\n') ? text : text + '\n';
-}
+std::string withLineEnd(const std::string& text) { return (!text.empty() && text.back() == '\n') ? text : text + '\n'; }
 
 std::string timeStamp() {
     const QVDateTime t = qv_timeGetLocal(false);
-    return qv_format("%04d-%02d-%02d %02d:%02d:%02d.%03d ", t.year, t.month, t.day, t.hour, t.minute, t.second,
-                     t.millisecond);
+    return qv_format("%04d-%02d-%02d %02d:%02d:%02d.%03d ", t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond);
 }
 
 // The log's path is in the save directory, where anything may sit: a FIFO

@@ -10,13 +10,13 @@
 namespace {
 
 constexpr const char* kFactJavaNames[PLATFORM_FACT_COUNT] = {
-    "getAppID",          "getDeviceID",        "getAppVersionName", "getAppTitle",
-    "getAndroidOSType",  "getAndroidOSVersion", "getAndroidModelType", "getExeFile",
-    "getLocaleWeekDay",  "getLanguage",        "getCountry",        "getTimezoneInMinute",
-    "getLocaleDate",     "getLocaleTime",      "getManufacturer",
+    "getAppID",         "getDeviceID",         "getAppVersionName",   "getAppTitle",
+    "getAndroidOSType", "getAndroidOSVersion", "getAndroidModelType", "getExeFile",
+    "getLocaleWeekDay", "getLanguage",         "getCountry",          "getTimezoneInMinute",
+    "getLocaleDate",    "getLocaleTime",       "getManufacturer",
 };
 
-constexpr char kTypeLetters[] = "NZBCSIJFDLV";  // index = type code
+constexpr char kTypeLetters[] = "NZBCSIJFDLV";                                          // index = type code
 constexpr char kTypeNameNeeded[] = "\xd0\xe8\xd2\xaa\xc0\xe0\xd0\xcd\xc3\xfb\xb3\xc6";  // 需要类型名称
 
 // Appends one element; false when it cannot be written.

@@ -10,15 +10,15 @@
 
 #include "platform/desktop_bridge.h"
 
-#include <spawn.h>         // Required for: posix_spawnp
-#include <sys/utsname.h>   // Required for: uname
-#include <sys/wait.h>      // Required for: waitpid (reaping xdg-open)
-#include <unistd.h>        // Required for: readlink
+#include <spawn.h>        // Required for: posix_spawnp
+#include <sys/utsname.h>  // Required for: uname
+#include <sys/wait.h>     // Required for: waitpid (reaping xdg-open)
+#include <unistd.h>       // Required for: readlink
 
-#include <cstdlib>   // Required for: std::getenv
-#include <fstream>   // Required for: std::ifstream
-#include <random>    // Required for: std::random_device (fallback)
-#include <sstream>   // Required for: std::ostringstream
+#include <cstdlib>  // Required for: std::getenv
+#include <fstream>  // Required for: std::ifstream
+#include <random>   // Required for: std::random_device (fallback)
+#include <sstream>  // Required for: std::ostringstream
 
 #include "engine/director.h"          // Required for: hx::Director (running scene, scheduler)
 #include "engine/event_dispatcher.h"  // Required for: hx::EventListenerTouchOneByOne
@@ -34,7 +34,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kTapPriority = -999;          // just after the message-box overlay's tap (-1000)
+constexpr int kTapPriority = -999;  // just after the message-box overlay's tap (-1000)
 constexpr char kScheduleKey[] = "desktop_bridge_dialog";
 const char* const kServiceNames[2] = {"first ad service (Chartboost)", "second ad service (AdMob)"};
 
@@ -118,12 +118,12 @@ bool spawnXdgOpen(const std::string& url) {
 }  // namespace
 
 struct DesktopBridge::Dialog {
-    hx::RefPtr<hx::Node> layer;                        // full-screen, in the running scene
-    hx::RefPtr<hx::EventListenerTouchOneByOne> tap;    // swallows every touch while open
-    std::vector<hx::Rect> buttons;                     // design points
-    std::vector<std::string> labels;                   // button texts
+    hx::RefPtr<hx::Node> layer;                      // full-screen, in the running scene
+    hx::RefPtr<hx::EventListenerTouchOneByOne> tap;  // swallows every touch while open
+    std::vector<hx::Rect> buttons;                   // design points
+    std::vector<std::string> labels;                 // button texts
     std::function<void(int)> onButton;
-    int adService = -1;                                // the house ad's service, or -1
+    int adService = -1;  // the house ad's service, or -1
 };
 
 DesktopBridge::DesktopBridge(DesktopBridgeOptions options) : options_(std::move(options)) {}
@@ -212,9 +212,8 @@ hx::Node* buildDialogLayer(const std::string& title, const std::string& text, co
 
 // Every touch is swallowed while the dialog is open; a tap on a button
 // closes it, then onButton(index) runs.
-void DesktopBridge::showDialog(const std::string& title, const std::string& text,
-                               const std::vector<std::string>& buttons, int adService,
-                               std::function<void(int)> onButton) {
+void DesktopBridge::showDialog(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
+                               int adService, std::function<void(int)> onButton) {
     closeDialog();
     hx::Director& d = hx::Director::instance();
     hx::Scene* scene = d.getRunningScene();
@@ -241,9 +240,11 @@ void DesktopBridge::showDialog(const std::string& title, const std::string& text
     scene->addChild(dialog->layer.get(), DESKTOP_DIALOG_Z);
     dialog_ = dialog;
     // A scene change takes the layer away: then the dialog is dropped unanswered.
-    d.getScheduler()->schedule([this](float) {
-        if (dialog_ && !dialog_->layer->getParent()) closeDialog();
-    }, this, 0, false, kScheduleKey);
+    d.getScheduler()->schedule(
+        [this](float) {
+            if (dialog_ && !dialog_->layer->getParent()) closeDialog();
+        },
+        this, 0, false, kScheduleKey);
 }
 
 void DesktopBridge::msgBox(const std::string& title, const std::string& text) {
@@ -253,8 +254,7 @@ void DesktopBridge::msgBox(const std::string& title, const std::string& text) {
 
 void DesktopBridge::rate(const std::string& appName, const std::string& appUrl) {
     record("rate", {appName, appUrl});
-    showDialog("Rate " + appName,
-               "If you enjoy playing " + appName + ", would you take a moment to rate it?\nThank you for your support!",
+    showDialog("Rate " + appName, "If you enjoy playing " + appName + ", would you take a moment to rate it?\nThank you for your support!",
                {"Rate now", "Later", "Never"}, -1, [this, appUrl](int button) {
                    if (button == 0) {
                        record("rated", {appUrl});
@@ -324,7 +324,8 @@ std::string DesktopBridge::sdCardPath() {
             const char* config = std::getenv("XDG_CONFIG_HOME");
             const char* home = std::getenv("HOME");
             const std::string dirs = (config && config[0] == '/') ? std::string(config) + "/user-dirs.dirs"
-                                     : home ? std::string(home) + "/.config/user-dirs.dirs" : "";
+                                     : home                       ? std::string(home) + "/.config/user-dirs.dirs"
+                                                                  : "";
             picturesDir_ = findPicturesDir(std::getenv("XDG_PICTURES_DIR"), home, dirs.empty() ? "" : readAll(dirs));
         }
     }
@@ -410,8 +411,10 @@ std::string DesktopBridge::fact(PlatformFact which) {
         case PlatformFact::Language: return localeParts().first;
         case PlatformFact::Country: return localeParts().second;
         case PlatformFact::TimezoneMinute: return std::to_string(-now.minutesWest);
-        case PlatformFact::LocaleDate: return std::to_string(now.year) + "-" + twoDigits(now.month) + "-" + twoDigits(now.day);
-        case PlatformFact::LocaleTime: return twoDigits(now.hour) + ":" + twoDigits(now.minute) + ":" + twoDigits(now.second);
+        case PlatformFact::LocaleDate:
+            return std::to_string(now.year) + "-" + twoDigits(now.month) + "-" + twoDigits(now.day);
+        case PlatformFact::LocaleTime:
+            return twoDigits(now.hour) + ":" + twoDigits(now.minute) + ":" + twoDigits(now.second);
         case PlatformFact::Manufacturer: return readFirstLine("/sys/devices/virtual/dmi/id/sys_vendor");
         case PlatformFact::Count: break;
     }
@@ -421,7 +424,8 @@ std::string DesktopBridge::fact(PlatformFact which) {
 // [SECTION] Generic calls: the QVUtil methods this backend knows, by name
 bool DesktopBridge::callBool(const std::string& method, const std::vector<std::string>& args) {
     if (method == "hasSDCard" && args.empty()) return hasSDCard();
-    if (method == "isShowingCBGL" || method == "isShowingAdmobGL") return isShowingAd(method == "isShowingCBGL" ? 0 : 1);
+    if (method == "isShowingCBGL" || method == "isShowingAdmobGL")
+        return isShowingAd(method == "isShowingCBGL" ? 0 : 1);
     if (method == "canShowCBGL" || method == "canShowAdmobGL") return canShowAd(method == "canShowCBGL" ? 0 : 1);
     __QVUTF8LOG2("bridge: the desktop has no boolean method %s with %zu texts\n", method.c_str(), args.size());
     return false;

@@ -27,8 +27,8 @@ JniState& state() {
     return s;
 }
 
-constexpr char kError[] = "\xb3\xf6\xb4\xed";           // 出错
-constexpr char kJniError[] = "jni\xb3\xf6\xb4\xed";     // jni出错
+constexpr char kError[] = "\xb3\xf6\xb4\xed";        // 出错
+constexpr char kJniError[] = "jni\xb3\xf6\xb4\xed";  // jni出错
 
 // UTF-8 -> UTF-16 (what NewString takes). Java's own "modified UTF-8" differs
 // for NUL and for characters above U+FFFF, so NewStringUTF is not used.
@@ -202,8 +202,7 @@ JNIEnv* qv_jniEnv() {
     JavaVM* vm = state().vm;
     if (!vm) return nullptr;
     void* env = nullptr;
-    if (vm->GetEnv(&env, JNI_VERSION_1_6) == JNI_EDETACHED &&
-        vm->AttachCurrentThread(&env, nullptr) != JNI_OK) {
+    if (vm->GetEnv(&env, JNI_VERSION_1_6) == JNI_EDETACHED && vm->AttachCurrentThread(&env, nullptr) != JNI_OK) {
         __QVUTF8LOG2("jni: this thread cannot be attached to the VM\n");
         return nullptr;
     }
@@ -215,13 +214,20 @@ int qv_jniRegisterNatives(JNIEnv* env, jclass helperClass) {
     const std::string init = qv_jniGetSig({{JAVA_TYPE_OBJECT, 0, "org.hexpop.lib.QVUtil"}, qv_jniType(JAVA_TYPE_VOID)});
     const std::string none = qv_jniGetSig({qv_jniType(JAVA_TYPE_VOID)});
     const JNINativeMethod methods[] = {
-        {const_cast<char*>("nativeInitOnGL"), const_cast<char*>(init.c_str()), reinterpret_cast<void*>(Java_org_hexpop_lib_QVUtil_nativeInitOnGL)},
-        {const_cast<char*>("nativePauseOnGL"), const_cast<char*>(none.c_str()), reinterpret_cast<void*>(Java_org_hexpop_lib_QVUtil_nativePauseOnGL)},
-        {const_cast<char*>("nativeResumeOnGL"), const_cast<char*>(none.c_str()), reinterpret_cast<void*>(Java_org_hexpop_lib_QVUtil_nativeResumeOnGL)},
-        {const_cast<char*>("nativeGetCBAppIDOnUI"), const_cast<char*>(str.c_str()), reinterpret_cast<void*>(Java_org_hexpop_lib_QVUtil_nativeGetCBAppIDOnUI)},
-        {const_cast<char*>("nativeGetCBAppSignatureOnUI"), const_cast<char*>(str.c_str()), reinterpret_cast<void*>(Java_org_hexpop_lib_QVUtil_nativeGetCBAppSignatureOnUI)},
-        {const_cast<char*>("nativeGetAdmobIDUI"), const_cast<char*>(str.c_str()), reinterpret_cast<void*>(Java_org_hexpop_lib_QVUtil_nativeGetAdmobIDUI)},
-        {const_cast<char*>("doNeverRateGL"), const_cast<char*>(none.c_str()), reinterpret_cast<void*>(Java_org_hexpop_lib_QVUtil_doNeverRateGL)},
+        {const_cast<char*>("nativeInitOnGL"), const_cast<char*>(init.c_str()),
+         reinterpret_cast<void*>(Java_org_hexpop_lib_QVUtil_nativeInitOnGL)},
+        {const_cast<char*>("nativePauseOnGL"), const_cast<char*>(none.c_str()),
+         reinterpret_cast<void*>(Java_org_hexpop_lib_QVUtil_nativePauseOnGL)},
+        {const_cast<char*>("nativeResumeOnGL"), const_cast<char*>(none.c_str()),
+         reinterpret_cast<void*>(Java_org_hexpop_lib_QVUtil_nativeResumeOnGL)},
+        {const_cast<char*>("nativeGetCBAppIDOnUI"), const_cast<char*>(str.c_str()),
+         reinterpret_cast<void*>(Java_org_hexpop_lib_QVUtil_nativeGetCBAppIDOnUI)},
+        {const_cast<char*>("nativeGetCBAppSignatureOnUI"), const_cast<char*>(str.c_str()),
+         reinterpret_cast<void*>(Java_org_hexpop_lib_QVUtil_nativeGetCBAppSignatureOnUI)},
+        {const_cast<char*>("nativeGetAdmobIDUI"), const_cast<char*>(str.c_str()),
+         reinterpret_cast<void*>(Java_org_hexpop_lib_QVUtil_nativeGetAdmobIDUI)},
+        {const_cast<char*>("doNeverRateGL"), const_cast<char*>(none.c_str()),
+         reinterpret_cast<void*>(Java_org_hexpop_lib_QVUtil_doNeverRateGL)},
     };
     const jint rc = env->RegisterNatives(helperClass, methods, sizeof(methods) / sizeof(methods[0]));
     if (rc != JNI_OK) clearException(env, "RegisterNatives");
@@ -272,9 +278,13 @@ std::string qv_jniCallQVUtilStringMethod(const char* name, const std::vector<JAV
 }
 
 // [SECTION] The backend
-void JniBridge::msgBox(const std::string& title, const std::string& text) { callVoidStrings("doMsgBoxOnGL", {title, text}); }
+void JniBridge::msgBox(const std::string& title, const std::string& text) {
+    callVoidStrings("doMsgBoxOnGL", {title, text});
+}
 
-void JniBridge::rate(const std::string& appName, const std::string& appUrl) { callVoidStrings("doRateOnGL", {appName, appUrl}); }
+void JniBridge::rate(const std::string& appName, const std::string& appUrl) {
+    callVoidStrings("doRateOnGL", {appName, appUrl});
+}
 
 void JniBridge::confirmUrl(const std::string& title, const std::string& text, const std::string& url,
                            const std::string& yes, const std::string& no) {
@@ -291,7 +301,9 @@ bool JniBridge::hasSDCard() { return callBoolStrings("hasSDCard", {}); }
 
 std::string JniBridge::sdCardPath() { return callStringStrings("getSDCardPath", {}); }
 
-bool JniBridge::isShowingAd(int service) { return callBoolStrings(service == 0 ? "isShowingCBGL" : "isShowingAdmobGL", {}); }
+bool JniBridge::isShowingAd(int service) {
+    return callBoolStrings(service == 0 ? "isShowingCBGL" : "isShowingAdmobGL", {});
+}
 
 bool JniBridge::canShowAd(int service) { return callBoolStrings(service == 0 ? "canShowCBGL" : "canShowAdmobGL", {}); }
 
@@ -338,9 +350,13 @@ JNIEXPORT void JNICALL Java_org_hexpop_lib_QVUtil_nativeInitOnGL(JNIEnv* env, jc
     qv_jniAttach(vm, helper);
 }
 
-JNIEXPORT void JNICALL Java_org_hexpop_lib_QVUtil_nativePauseOnGL(JNIEnv*, jclass) { run(platform_bridgeNatives().pause); }
+JNIEXPORT void JNICALL Java_org_hexpop_lib_QVUtil_nativePauseOnGL(JNIEnv*, jclass) {
+    run(platform_bridgeNatives().pause);
+}
 
-JNIEXPORT void JNICALL Java_org_hexpop_lib_QVUtil_nativeResumeOnGL(JNIEnv*, jclass) { run(platform_bridgeNatives().resume); }
+JNIEXPORT void JNICALL Java_org_hexpop_lib_QVUtil_nativeResumeOnGL(JNIEnv*, jclass) {
+    run(platform_bridgeNatives().resume);
+}
 
 JNIEXPORT jstring JNICALL Java_org_hexpop_lib_QVUtil_nativeGetCBAppIDOnUI(JNIEnv*, jclass) {
     return answer(platform_bridgeNatives().firstAdAppId);
@@ -354,6 +370,8 @@ JNIEXPORT jstring JNICALL Java_org_hexpop_lib_QVUtil_nativeGetAdmobIDUI(JNIEnv*,
     return answer(platform_bridgeNatives().secondAdUnitId);
 }
 
-JNIEXPORT void JNICALL Java_org_hexpop_lib_QVUtil_doNeverRateGL(JNIEnv*, jclass) { run(platform_bridgeNatives().neverRate); }
+JNIEXPORT void JNICALL Java_org_hexpop_lib_QVUtil_doNeverRateGL(JNIEnv*, jclass) {
+    run(platform_bridgeNatives().neverRate);
+}
 
 }  // extern "C"

@@ -7,7 +7,7 @@
 
 #include <cstdlib>  // Required for: std::getenv
 
-#include "engine/file_utils.h"    // Required for: hx::FileUtils (the save directory)
+#include "engine/file_utils.h"     // Required for: hx::FileUtils (the save directory)
 #include "platform/android_log.h"  // Required for: platform_logInstall
 #include "qvcore/log.h"            // Required for: qv_osSetMsgBoxSink, qv_osLog
 #include "qvcore/text.h"           // Required for: qv_wcharToUtf8

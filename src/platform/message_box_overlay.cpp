@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kOverlayZ = 1 << 20;  // above everything a screen draws
-hx::RefPtr<hx::Node> g_panel;                  // the box on screen, or null
+constexpr int kOverlayZ = 1 << 20;                 // above everything a screen draws
+hx::RefPtr<hx::Node> g_panel;                      // the box on screen, or null
 hx::RefPtr<hx::EventListenerTouchOneByOne> g_tap;  // its tap, before every other listener
 
 void closeBox() {

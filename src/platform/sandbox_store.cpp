@@ -118,7 +118,10 @@ std::string SandboxStore::formatConfig(const Settings& settings) {
         "# purchase=ask|buy|cancel   ask: a confirmation dialog in the game\n"
         "# prices=ok|fail            fail: the store answers no price query\n";
     s += std::string("purchase=") +
-         (settings.purchase == Purchase::Buy ? "buy" : settings.purchase == Purchase::Cancel ? "cancel" : "ask") + "\n";
+         (settings.purchase == Purchase::Buy      ? "buy"
+          : settings.purchase == Purchase::Cancel ? "cancel"
+                                                  : "ask") +
+         "\n";
     s += std::string("prices=") + (settings.offline ? "fail" : "ok") + "\n";
     for (const SandboxProduct& p : settings.products) s += p.id + "=" + p.price + "\n";
     return s;
@@ -188,13 +191,17 @@ void SandboxStore::deliver() {
 
 void SandboxStore::requestProductInfo(int request, const std::vector<std::string>& products) {
     if (settings_.offline) {
-        enqueue(request, [this, request] { if (answers_.productInfoFailed) answers_.productInfoFailed(request); });
+        enqueue(request, [this, request] {
+            if (answers_.productInfoFailed) answers_.productInfoFailed(request);
+        });
         return;
     }
     std::vector<SandboxProduct> known;
     for (const std::string& id : products)
         if (const SandboxProduct* p = find(id)) known.push_back(*p);
-    enqueue(request, [this, request, known] { if (answers_.productInfo) answers_.productInfo(request, known); });
+    enqueue(request, [this, request, known] {
+        if (answers_.productInfo) answers_.productInfo(request, known);
+    });
 }
 
 void SandboxStore::answerPurchase(int request, const std::string& product, bool completed) {
@@ -212,7 +219,8 @@ void SandboxStore::requestPurchase(int request, const std::string& product, cons
         return;
     }
     if (settings_.purchase != Purchase::Ask || confirming()) {
-        if (confirming()) __QVUTF8LOG(__FILE__, __LINE__)("sandbox store: a purchase is being confirmed; %s is cancelled", product.c_str());
+        if (confirming())
+            __QVUTF8LOG(__FILE__, __LINE__)("sandbox store: a purchase is being confirmed; %s is cancelled", product.c_str());
         answerPurchase(request, product, settings_.purchase == Purchase::Buy && !confirming());
         return;
     }
@@ -232,7 +240,8 @@ void SandboxStore::openDialog(int request, const SandboxProduct& product, const 
     hx::Director& d = hx::Director::instance();
     hx::Scene* scene = d.getRunningScene();
     if (!scene) {
-        __QVUTF8LOG(__FILE__, __LINE__)("sandbox store: no scene to ask over; the purchase of %s is cancelled", product.id.c_str());
+        __QVUTF8LOG(__FILE__, __LINE__)("sandbox store: no scene to ask over; the purchase of %s is cancelled",
+                                        product.id.c_str());
         return;
     }
     const hx::Vec2 c = d.getVisibleOrigin() + hx::Vec2{d.getVisibleSize().width / 2, d.getVisibleSize().height / 2};
@@ -246,8 +255,7 @@ void SandboxStore::openDialog(int request, const SandboxProduct& product, const 
     panel->setPosition({c.x - kW / 2, c.y - kH / 2});
     veil->addChild(panel);
     veil->addChild(text("Sandbox store", 36, {c.x, c.y + 150}, {255, 210, 90}));
-    veil->addChild(text("Buy " + (title.empty() ? product.id : title) + " for", 28, {c.x, c.y + 90}, {230, 230, 230}), 0,
-                   "product");
+    veil->addChild(text("Buy " + (title.empty() ? product.id : title) + " for", 28, {c.x, c.y + 90}, {230, 230, 230}), 0, "product");
     veil->addChild(text(product.price, 48, {c.x, c.y + 35}, {255, 255, 255}), 0, "price");
     veil->addChild(text("This is a sandbox: no real money moves.", 22, {c.x, c.y - 30}, {170, 200, 255}));
     buy_ = button("Buy", {40, 160, 70, 255}, {c.x - 140, c.y - 115}, "buy");

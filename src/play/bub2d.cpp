@@ -14,28 +14,55 @@
 #include <cstdlib>    // Required for: std::atof
 #include <string>     // Required for: INI keys, picture names
 
-#include "engine/actions.h"        // Required for: Spawn, FadeTo, ScaleTo, RotateBy, RepeatForever, Sequence, MoveTo
-#include "qvcore/ini.h"            // Required for: qv_iniInt, qv_iniFloat, qv_iniChar
-#include "qvcore/log.h"            // Required for: __QVLOG (broken tuning, unknown bytes)
-#include "qvwidgets/qv_sprite.h"   // Required for: QVSprite
-#include "state/game_data.h"       // Required for: GameData::aimNode (cleared with the tube)
+#include "engine/actions.h"       // Required for: Spawn, FadeTo, ScaleTo, RotateBy, RepeatForever, Sequence, MoveTo
+#include "qvcore/ini.h"           // Required for: qv_iniInt, qv_iniFloat, qv_iniChar
+#include "qvcore/log.h"           // Required for: __QVLOG (broken tuning, unknown bytes)
+#include "qvwidgets/qv_sprite.h"  // Required for: QVSprite
+#include "state/game_data.h"      // Required for: GameData::aimNode (cleared with the tube)
 
 namespace {
 
-const char* const kTopLineOffKey = "\xc9\xcf\xcf\xdf" "offy";                            // 上线offy
-const char* const kFirstRowOffKey = "\xc9\xcf\xcf\xdf" "1st\xc5\xc5" "offy";             // 上线1st排offy
-const char* const kTubeAnchorKey = "\xb7\xa2\xc9\xe4\xcd\xb2" "ap";                      // 发射筒ap
-const char* const kNextOffsetKey = "\xba\xf2\xd1\xa1\xc7\xf2\xc6\xab\xd2\xc6";           // 候选球偏移
-const char* const kBallRadiusKey = "\xb7\xa2\xc9\xe4\xc7\xf2\xb0\xeb\xbe\xb6" "e";       // 发射球半径e
-const char* const kMoveDelKey = "\xc6\xe5\xc5\xcc\xd2\xc6\xb6\xaf" "Del";                // 棋盘移动Del
-const char* const kMoveDurKey = "\xc6\xe5\xc5\xcc\xd2\xc6\xb6\xaf" "Dur";                // 棋盘移动Dur
-const char* const kSlowKey = "\xc6\xe5\xc5\xcc\xc2\xfd\xc2\xfd" "e";                     // 棋盘慢慢e
-const char* const kFallDelayKey = "\xb5\xf4\xcf\xc2\xb6\xaf\xbb\xad" "Dela";             // 掉下动画Dela
-const char* const kFallSpeedKey = "\xb5\xf4\xcf\xc2\xb6\xaf\xbb\xad" "Dure";             // 掉下动画Dure
-const char* const kFallRowsKey = "\xb5\xf4\xcf\xc2\xb6\xaf\xbb\xad" "Yra";               // 掉下动画Yra
-const char* const kFallParticleKey = "\xb5\xf4\xcf\xc2\xb6\xaf\xbb\xad\xc1\xa3\xd7\xd3" "Dur";  // 掉下动画粒子Dur
-const char* const kPopIntervalKey = "\xcf\xfb\xb3\xfd\xb6\xaf\xbb\xad" "i";              // 消除动画i
-const char* const kPopFontKey = "\xcf\xfb\xb3\xfd" "fnt";                                // 消除fnt
+const char* const kTopLineOffKey =
+    "\xc9\xcf\xcf\xdf"
+    "offy";  // 上线offy
+const char* const kFirstRowOffKey =
+    "\xc9\xcf\xcf\xdf"
+    "1st\xc5\xc5"
+    "offy";  // 上线1st排offy
+const char* const kTubeAnchorKey =
+    "\xb7\xa2\xc9\xe4\xcd\xb2"
+    "ap";                                                                       // 发射筒ap
+const char* const kNextOffsetKey = "\xba\xf2\xd1\xa1\xc7\xf2\xc6\xab\xd2\xc6";  // 候选球偏移
+const char* const kBallRadiusKey =
+    "\xb7\xa2\xc9\xe4\xc7\xf2\xb0\xeb\xbe\xb6"
+    "e";  // 发射球半径e
+const char* const kMoveDelKey =
+    "\xc6\xe5\xc5\xcc\xd2\xc6\xb6\xaf"
+    "Del";  // 棋盘移动Del
+const char* const kMoveDurKey =
+    "\xc6\xe5\xc5\xcc\xd2\xc6\xb6\xaf"
+    "Dur";  // 棋盘移动Dur
+const char* const kSlowKey =
+    "\xc6\xe5\xc5\xcc\xc2\xfd\xc2\xfd"
+    "e";  // 棋盘慢慢e
+const char* const kFallDelayKey =
+    "\xb5\xf4\xcf\xc2\xb6\xaf\xbb\xad"
+    "Dela";  // 掉下动画Dela
+const char* const kFallSpeedKey =
+    "\xb5\xf4\xcf\xc2\xb6\xaf\xbb\xad"
+    "Dure";  // 掉下动画Dure
+const char* const kFallRowsKey =
+    "\xb5\xf4\xcf\xc2\xb6\xaf\xbb\xad"
+    "Yra";  // 掉下动画Yra
+const char* const kFallParticleKey =
+    "\xb5\xf4\xcf\xc2\xb6\xaf\xbb\xad\xc1\xa3\xd7\xd3"
+    "Dur";  // 掉下动画粒子Dur
+const char* const kPopIntervalKey =
+    "\xcf\xfb\xb3\xfd\xb6\xaf\xbb\xad"
+    "i";  // 消除动画i
+const char* const kPopFontKey =
+    "\xcf\xfb\xb3\xfd"
+    "fnt";  // 消除fnt
 
 constexpr int kFallbackFallSpeed = 1000;  // points per second, when the tuned fall speed is not positive
 constexpr int kLastPicture = 9;           // bytes 0..9 have pictures (p00-02 .. p00-11)
@@ -50,8 +77,7 @@ std::string trimmed(const std::string& s) {
 // "p00-%02d<suffix>" of byte v + 2; an unknown byte is logged and gives a
 // name without a picture (the sprite then shows nothing).
 std::string bubblePicture(int v, const char* suffix) {
-    if (v < 0 || v > kLastPicture)
-        __QVLOG(__FILE__, __LINE__)("Bub2d: no bubble picture for byte %d", v);
+    if (v < 0 || v > kLastPicture) __QVLOG(__FILE__, __LINE__)("Bub2d: no bubble picture for byte %d", v);
     char name[40];
     std::snprintf(name, sizeof name, "p00-%02d%s", v + 2, suffix);
     return name;
@@ -84,12 +110,9 @@ hx::Vec2 Bub2d::parseFullWidthXY(const std::string& text) {
             continue;
         }
         const auto d = static_cast<unsigned char>(text[i + 1]);
-        if (c == 0xA3)
-            narrow += static_cast<char>(d - 128);
-        else if (c == 0xA1 && d == 0xA1)
-            narrow += ' ';
-        else
-            narrow.append(text, i, 2);
+        if (c == 0xA3) narrow += static_cast<char>(d - 128);
+        else if (c == 0xA1 && d == 0xA1) narrow += ' ';
+        else narrow.append(text, i, 2);
         ++i;
     }
     const size_t comma = narrow.find(',');
@@ -113,8 +136,7 @@ void Bub2d::bub2dINI() {
     fallDelB = static_cast<int>(delB);
     fallSpeed = qv_iniInt(kFallSpeedKey);
     if (fallSpeed <= 0) {
-        __QVLOG(__FILE__, __LINE__)("Bub2d: fall speed %d is not positive, using %d points per second", fallSpeed,
-                                    kFallbackFallSpeed);
+        __QVLOG(__FILE__, __LINE__)("Bub2d: fall speed %d is not positive, using %d points per second", fallSpeed, kFallbackFallSpeed);
         fallSpeed = kFallbackFallSpeed;
     }
     My::ixy(fallRowsA, fallRowsB, kFallRowsKey);
@@ -162,9 +184,9 @@ void Bub2d::unBall(int cell, int v, int kind) {
     QVSprite* overlay = ball(kind == 1 ? kUnknow : kRainbow);
     overlay->setPosition(position(cell));
     parent->addChild(overlay, z);
-    overlay->runAction(hx::Spawn::create({
-        hx::Sequence::create({hx::ScaleTo::create(s * 0.1f, 2), hx::ScaleTo::create(s * 0.15f, 2.7f)}),
-        hx::FadeOut::create(s * 0.25f)}));
+    overlay->runAction(
+        hx::Spawn::create({hx::Sequence::create({hx::ScaleTo::create(s * 0.1f, 2), hx::ScaleTo::create(s * 0.15f, 2.7f)}),
+                           hx::FadeOut::create(s * 0.25f)}));
     overlay->runAction(hx::Sequence::create({hx::DelayTime::create(s * 0.3f), hx::RemoveSelf::create()}));
     fresh->setOpacity(0);
     fresh->runAction(hx::FadeIn::create(s * 0.25f));
@@ -247,8 +269,8 @@ float Bub2d::layerMove(bool slow) {
     const float duration = moveDur * (slow ? slowE : 1.0f);
     if (bubbleLayer) {
         bubbleLayer->stopActionByTag(kScrollActionTag);
-        hx::Action* scroll = hx::Sequence::create(
-            {hx::DelayTime::create(moveDel), hx::MoveTo::create(duration, {0, yRow0 - yTop})});
+        hx::Action* scroll =
+            hx::Sequence::create({hx::DelayTime::create(moveDel), hx::MoveTo::create(duration, {0, yRow0 - yTop})});
         scroll->setTag(kScrollActionTag);
         bubbleLayer->runAction(scroll);
     }

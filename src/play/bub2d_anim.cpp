@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int kShakeActionTag = 0x5368;   // the landing push on a neighbour (a new one replaces it)
-constexpr int kUndoSounds = 7;            // "undo1.wav" .. "undo7.wav"
-constexpr float kWallEffectLife = 3;      // seconds a bounce effect's node stays after the ball got there
+constexpr int kShakeActionTag = 0x5368;  // the landing push on a neighbour (a new one replaces it)
+constexpr int kUndoSounds = 7;           // "undo1.wav" .. "undo7.wav"
+constexpr float kWallEffectLife = 3;     // seconds a bounce effect's node stays after the ball got there
 
 // Next "undo%d.wav" number: 1, 2, ... 7, 1, ... over the whole run of the program.
 int nextUndoSound() {
@@ -49,8 +49,7 @@ float Bub2d::jumpAct(int cell, int rows, float delay) {
     const float wait = delay + static_cast<float>(qv_randInt(fallDelA, fallDelB));
     if (s) {
         if (hx::Node* parent = s->getParent()) parent->reorderChild(s, 0);
-        s->runAction(hx::Sequence::create(
-            {hx::DelayTime::create(wait), hx::JumpTo::create(t + fallParticleDur, {tx, ty}, cellW, 1)}));
+        s->runAction(hx::Sequence::create({hx::DelayTime::create(wait), hx::JumpTo::create(t + fallParticleDur, {tx, ty}, cellW, 1)}));
     }
     return wait + t + fallParticleDur;
 }
@@ -83,12 +82,11 @@ float Bub2d::cancel(int& score) {
         putCellSprite(cell, s);
         const float g = std::max(0.0f, static_cast<float>(cell / kCols - minRow) * 0.12f + qv_randFloat(0, 0.2f));
         s->runAction(hx::Sequence::create({hx::DelayTime::create(g), hx::MoveTo::create(0.35f, {home.x, home.y + 5}),
-                                           hx::MoveTo::create(0.15f, {home.x, home.y - 10}),
-                                           hx::MoveTo::create(0.2f, home)}));
+                                           hx::MoveTo::create(0.15f, {home.x, home.y - 10}), hx::MoveTo::create(0.2f, home)}));
         if ((k + 1) % 2 == 0) {  // even entries of the record (entry 0 is the shot's own ball)
             s->runAction(hx::Sequence::create({hx::DelayTime::create(g), hx::CallFunc::create([] {
-                My::mp3("undo" + std::to_string(nextUndoSound()) + ".wav", false);
-            })}));
+                                                   My::mp3("undo" + std::to_string(nextUndoSound()) + ".wav", false);
+                                               })}));
         }
         longest = std::max(longest, g + 0.35f);
     }
@@ -166,10 +164,8 @@ float Bub2d::picLineUndoAct() {
 void Bub2d::wallEffect(hx::Vec2 at, float arrival) {
     if (!bubbleLayer) return;
     float dx = 0;
-    if (at.x > qv_vsX(0.7f))
-        dx = cellW * 0.5f;
-    else if (at.x < qv_vsX(0.3f))
-        dx = -cellW * 0.5f;
+    if (at.x > qv_vsX(0.7f)) dx = cellW * 0.5f;
+    else if (at.x < qv_vsX(0.3f)) dx = -cellW * 0.5f;
     QVSprite* mark = ball(0);
     mark->setVisible(false);
     mark->setPosition({at.x + dx, at.y});
@@ -203,8 +199,8 @@ void Bub2d::shake(int cell, int other) {
     if (!(dist > 0) || !(dist < 6 * cellW)) return;
     const hx::Vec2 push = d * ((6 - dist / cellW) / dist);
     s->stopActionByTag(kShakeActionTag);
-    hx::Action* a = hx::Sequence::create({hx::MoveTo::create(0.1f, home + push), hx::MoveTo::create(0.15f, home - push),
-                                          hx::MoveTo::create(0.1f, home)});
+    hx::Action* a = hx::Sequence::create(
+        {hx::MoveTo::create(0.1f, home + push), hx::MoveTo::create(0.15f, home - push), hx::MoveTo::create(0.1f, home)});
     a->setTag(kShakeActionTag);
     s->runAction(a);
 }
@@ -238,7 +234,6 @@ int Bub2d::scoreAdd(hx::Sprite* sprite, int cell) {
     int s = 0;
     if (sprite && sprite->getName() == kBonusName)
         s = byteScore(static_cast<uint8_t>(cell)) * (bonusFactor + qv_randInt(2, 5));
-    else if (cell >= 0 && cell < kPlaneCells)
-        s = byteScore(boardCopy[cell]);
+    else if (cell >= 0 && cell < kPlaneCells) s = byteScore(boardCopy[cell]);
     return doubleScore ? s * 2 : s;
 }

@@ -11,12 +11,12 @@
 
 #include <algorithm>  // Required for: std::clamp
 
-#include "engine/scene.h"                 // Required for: hx::Layer
-#include "qvcore/log.h"                   // Required for: __QVLOG (no bubble width)
-#include "qvframework/geometry.h"         // Required for: qv_vsAt, qv_vsY, qv_gatePositionRelateTo, qv_vsFollow
-#include "qvframework/sprite_sheet.h"     // Required for: qv_gateGetSizeOfPng1
-#include "qvwidgets/qv_sprite.h"          // Required for: QVSprite
-#include "state/game_data.h"              // Required for: GameData::aimNode
+#include "engine/scene.h"              // Required for: hx::Layer
+#include "qvcore/log.h"                // Required for: __QVLOG (no bubble width)
+#include "qvframework/geometry.h"      // Required for: qv_vsAt, qv_vsY, qv_gatePositionRelateTo, qv_vsFollow
+#include "qvframework/sprite_sheet.h"  // Required for: qv_gateGetSizeOfPng1
+#include "qvwidgets/qv_sprite.h"       // Required for: QVSprite
+#include "state/game_data.h"           // Required for: GameData::aimNode
 
 namespace {
 

@@ -15,14 +15,16 @@
 
 namespace {
 
-const char* const kSizeKey = "321\xd7\xd6\xcc\xe5\xb4\xf3\xd0\xa1";      // 321字体大小
-const char* const kPlaceKey = "321\xd7\xd6\xcc\xe5\xce\xbb\xd6\xc3";     // 321字体位置
-const char* const kGrowKey = "321\xd7\xd6\xcc\xe5\xb7\xc5\xb4\xf3";      // 321字体放大
-const char* const kIntervalKey = "321\xd7\xd6\xcc\xe5" "i";              // 321字体i
-const char* const kColorKey = "321\xd1\xd5\xc9\xab";                     // 321颜色 (+ the digit)
+const char* const kSizeKey = "321\xd7\xd6\xcc\xe5\xb4\xf3\xd0\xa1";   // 321字体大小
+const char* const kPlaceKey = "321\xd7\xd6\xcc\xe5\xce\xbb\xd6\xc3";  // 321字体位置
+const char* const kGrowKey = "321\xd7\xd6\xcc\xe5\xb7\xc5\xb4\xf3";   // 321字体放大
+const char* const kIntervalKey =
+    "321\xd7\xd6\xcc\xe5"
+    "i";                                              // 321字体i
+const char* const kColorKey = "321\xd1\xd5\xc9\xab";  // 321颜色 (+ the digit)
 
-constexpr float kFadeShort = 0.05f;       // each label grows over interval - this
-constexpr float kFallbackInterval = 0.7f; // used when the tuned interval cannot time the labels
+constexpr float kFadeShort = 0.05f;        // each label grows over interval - this
+constexpr float kFallbackInterval = 0.7f;  // used when the tuned interval cannot time the labels
 constexpr uint8_t kVeilOpacity = 100;
 
 }  // namespace

@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr float kStartX = 0.35f;     // fraction of the screen width where the sweep starts
-constexpr float kSweepSpeed = 360;   // points per second
-constexpr int kNudges = 8;           // tries on each side of the line's point, an eighth of a cell apart
+constexpr float kStartX = 0.35f;    // fraction of the screen width where the sweep starts
+constexpr float kSweepSpeed = 360;  // points per second
+constexpr int kNudges = 8;          // tries on each side of the line's point, an eighth of a cell apart
 
 }  // namespace
 
@@ -79,8 +79,7 @@ hx::Vec2 BubColor::aimPoint() const {
         const hx::Vec2 p{line.x + static_cast<float>(i % 2 == 1 ? -k : k) * step, line.y};
         if (ray->touch(p) && ray->sendCell == cell) return p;
     }
-    __QVLOG(__FILE__, __LINE__)("BubColor: no aim near the line lands in the prepared cell %d; the target stays on the line",
-                                cell);
+    __QVLOG(__FILE__, __LINE__)("BubColor: no aim near the line lands in the prepared cell %d; the target stays on the line", cell);
     return line;
 }
 

@@ -24,10 +24,18 @@
 
 namespace {
 
-const char* const kKeyHint = "BubFnt" "\xca\xa3\xd3\xe0\xc7\xf2\xcc\xe1\xca\xbe";  // BubFnt剩余球提示
-const char* const kFontBalls = "BubFnt" "\xba\xf2\xd1\xa1" "fnt";                 // BubFnt候选fnt
-const char* const kFontExtra = "BubFnt" "\xba\xf2\xd1\xa1" "fnt2";                // BubFnt候选fnt2
-const char* const kAnchorPicture = "p5-07.png1";   // the launcher base: the labels' reference spot
+const char* const kKeyHint =
+    "BubFnt"
+    "\xca\xa3\xd3\xe0\xc7\xf2\xcc\xe1\xca\xbe";  // BubFnt剩余球提示
+const char* const kFontBalls =
+    "BubFnt"
+    "\xba\xf2\xd1\xa1"
+    "fnt";  // BubFnt候选fnt
+const char* const kFontExtra =
+    "BubFnt"
+    "\xba\xf2\xd1\xa1"
+    "fnt2";                                       // BubFnt候选fnt2
+const char* const kAnchorPicture = "p5-07.png1";  // the launcher base: the labels' reference spot
 const char* const kFlashKey = "bubFntFlash";
 const char* const kWinKey = "bubFntWin";
 constexpr float kFlashInterval = 0.5f;
@@ -72,10 +80,8 @@ void BubFnt::onEnter() {
 int BubFnt::left() const { return ballsLeft + extraBalls(); }
 
 void BubFnt::fntMinus() {
-    if (ballsLeft > 0)
-        --ballsLeft;
-    else if (extraBalls() > 0)
-        --extraBalls();
+    if (ballsLeft > 0) --ballsLeft;
+    else if (extraBalls() > 0) --extraBalls();
 }
 
 void BubFnt::fntAdd() { ballsLeft = ballsLeft <= 0 ? 1 : ballsLeft + 1; }

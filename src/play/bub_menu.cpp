@@ -10,33 +10,33 @@
 
 #include <cstdint>  // Required for: int32_t (propOn entries)
 #include <cstdio>   // Required for: std::snprintf (button pictures)
-#include <string>  // Required for: INI keys
+#include <string>   // Required for: INI keys
 
-#include "engine/actions.h"        // Required for: the swap button's repeating pulse
-#include "engine/sprite.h"         // Required for: hx::Sprite (badges)
-#include "play/bub_fnt.h"          // Required for: BubFnt (share countdown switch)
-#include "play/bub_ray.h"          // Required for: BubRay (guideLong, open)
-#include "play/bub_run.h"          // Required for: BubRun (the controller's events)
-#include "play/bub_time.h"         // Required for: BubTime (share countdown switch)
-#include "play/play_routes.h"      // Required for: the dialogs, ads, sharing
-#include "qvcore/ini.h"            // Required for: qv_iniInt
-#include "qvcore/log.h"            // Required for: __QVLOG
-#include "qvframework/geometry.h"  // Required for: qv_gateGetPositionOfPng1InScreen (slots), qv_vsPinToLayout
+#include "engine/actions.h"            // Required for: the swap button's repeating pulse
+#include "engine/sprite.h"             // Required for: hx::Sprite (badges)
+#include "play/bub_fnt.h"              // Required for: BubFnt (share countdown switch)
+#include "play/bub_ray.h"              // Required for: BubRay (guideLong, open)
+#include "play/bub_run.h"              // Required for: BubRun (the controller's events)
+#include "play/bub_time.h"             // Required for: BubTime (share countdown switch)
+#include "play/play_routes.h"          // Required for: the dialogs, ads, sharing
+#include "qvcore/ini.h"                // Required for: qv_iniInt
+#include "qvcore/log.h"                // Required for: __QVLOG
+#include "qvframework/geometry.h"      // Required for: qv_gateGetPositionOfPng1InScreen (slots), qv_vsPinToLayout
 #include "qvframework/sprite_sheet.h"  // Required for: qv_positionOfPng1InPack (the row's drawn distances)
-#include "qvwidgets/qv_label.h"    // Required for: QVLabel (rainbow count)
-#include "qvwidgets/qv_menu.h"     // Required for: QVMenu (buttons)
-#include "qvwidgets/qv_sprite.h"   // Required for: QVSprite (badges)
-#include "state/game_data.h"       // Required for: GameData
-#include "state/my.h"              // Required for: My::quik, My::fnt, My::iccp, My::iptr, My::mp3
+#include "qvwidgets/qv_label.h"        // Required for: QVLabel (rainbow count)
+#include "qvwidgets/qv_menu.h"         // Required for: QVMenu (buttons)
+#include "qvwidgets/qv_sprite.h"       // Required for: QVSprite (badges)
+#include "state/game_data.h"           // Required for: GameData
+#include "state/my.h"                  // Required for: My::quik, My::fnt, My::iccp, My::iptr, My::mp3
 
 namespace {
 
 const char* const kTagsKey = "BubMenu\xb3\xb7\xcf\xfa_\xb2\xca\xc7\xf2_\xd5\xdb\xcf\xdf_\xcb\xf7\xd2\xfd";  // BubMenu撤销_彩球_折线_索引
-const char* const kCountOffsetKey = "BubMenu\xb5\xc0\xbe\xdf\xd7\xd6\xcc\xe5\xc6\xab\xd2\xc6";         // BubMenu道具字体偏移
-const char* const kUndoUnlockKey = "BubMenu\xb3\xb7\xcf\xfa\xbd\xe2\xcb\xf8n";                          // BubMenu撤销解锁n
-const char* const kShareWinKey = "BubMenu\xb7\xd6\xcf\xed\xb3\xc9\xb9\xa6";                              // BubMenu分享成功
-const char* const kShareLoseKey = "BubMenu\xb7\xd6\xcf\xed\xca\xa7\xb0\xdc";                             // BubMenu分享失败
-const char* const kShareCountdownKey = "BubMenu\xb7\xd6\xcf\xed\xb5\xb9\xbc\xc6\xca\xb1";                // BubMenu分享倒计时
+const char* const kCountOffsetKey = "BubMenu\xb5\xc0\xbe\xdf\xd7\xd6\xcc\xe5\xc6\xab\xd2\xc6";  // BubMenu道具字体偏移
+const char* const kUndoUnlockKey = "BubMenu\xb3\xb7\xcf\xfa\xbd\xe2\xcb\xf8n";                  // BubMenu撤销解锁n
+const char* const kShareWinKey = "BubMenu\xb7\xd6\xcf\xed\xb3\xc9\xb9\xa6";                     // BubMenu分享成功
+const char* const kShareLoseKey = "BubMenu\xb7\xd6\xcf\xed\xca\xa7\xb0\xdc";                    // BubMenu分享失败
+const char* const kShareCountdownKey = "BubMenu\xb7\xd6\xcf\xed\xb5\xb9\xbc\xc6\xca\xb1";  // BubMenu分享倒计时
 
 // The booster pictures in slot order: guide line, rainbow ball, undo.
 const char* const kBoosterPictures[BubMenu::kBoosters] = {"p7-06.png1", "p7-04.png1", "p7-01.png1"};

@@ -24,15 +24,20 @@
 
 namespace {
 
-const char* const kKeySpeed = "BubMove" "\xb3\xf5\xcb\xd9\xb6\xc8";       // BubMove初速度
-const char* const kKeySpeedUp = "BubMove" "\xbc\xd3\xcb\xd9" "hz";        // BubMove加速hz
-constexpr float kSpeedFallback = 3;       // ticks per second when the tuning is unusable
-constexpr float kSpeedUpFallback = 15;    // seconds between speed increases, likewise
-constexpr float kFrameTime = 0.5f;        // seconds per picture of the line animations
-constexpr float kFlashInterval = 0.5f;    // seconds between two steps of the red warning
-constexpr float kGrayDelay = 2.7f;        // failure -> grey board
-constexpr float kFailDelay = 0.8f;        // grey board -> result screen
-constexpr int kMoveActionTag = 0x4d6f;    // the tick's MoveTo on the bubble layer
+const char* const kKeySpeed =
+    "BubMove"
+    "\xb3\xf5\xcb\xd9\xb6\xc8";  // BubMove初速度
+const char* const kKeySpeedUp =
+    "BubMove"
+    "\xbc\xd3\xcb\xd9"
+    "hz";                               // BubMove加速hz
+constexpr float kSpeedFallback = 3;     // ticks per second when the tuning is unusable
+constexpr float kSpeedUpFallback = 15;  // seconds between speed increases, likewise
+constexpr float kFrameTime = 0.5f;      // seconds per picture of the line animations
+constexpr float kFlashInterval = 0.5f;  // seconds between two steps of the red warning
+constexpr float kGrayDelay = 2.7f;      // failure -> grey board
+constexpr float kFailDelay = 0.8f;      // grey board -> result screen
+constexpr int kMoveActionTag = 0x4d6f;  // the tick's MoveTo on the bubble layer
 const char* const kTickKey = "bubMoveTick";
 const char* const kRedKey = "bubMoveRed";
 const char* const kGrayKey = "bubMoveGray";
@@ -115,9 +120,7 @@ void BubMove::closeMov() {
     unschedule(kTickKey);
 }
 
-float BubMove::lowY() const {
-    return view_->yRow0 - static_cast<float>(moveRows) * view_->rowH + view_->cellW * 0.5f;
-}
+float BubMove::lowY() const { return view_->yRow0 - static_cast<float>(moveRows) * view_->rowH + view_->cellW * 0.5f; }
 
 void BubMove::tick(float dt) {
     if (ray_ && ray_->isVisible()) ray_->aimAgain();  // the board moved under the dotted line

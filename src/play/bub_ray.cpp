@@ -127,9 +127,9 @@ void BubRay::buildWorld() {
         fd.restitution = restitution;
         walls->CreateFixture(&fd);
     };
-    edge(0, 0, w, 0, 1, 0);                 // top: stops
-    edge(0, 0, 0, -8 * screenH, 0, 1);      // left wall: reflects
-    edge(w, 0, w, -8 * screenH, 0, 1);      // right wall: reflects
+    edge(0, 0, w, 0, 1, 0);             // top: stops
+    edge(0, 0, 0, -8 * screenH, 0, 1);  // left wall: reflects
+    edge(w, 0, w, -8 * screenH, 0, 1);  // right wall: reflects
     ball_ = nullptr;
     resetBall(0, 0);
 }
@@ -294,12 +294,11 @@ void BubRay::rayAct(hx::Sprite* dot, int i) {
     if (!dot) return;
     dot->setScale(0.5f);
     auto* pulse = hx::Sequence::create({hx::ScaleTo::create(0.5f, 0.7f), hx::ScaleTo::create(0.5f, 1.5f)});
-    dot->runAction(hx::Sequence::create(
-        {hx::DelayTime::create(static_cast<float>(i % 16) * 0.1f), hx::Repeat::create(pulse, 999)}));
+    dot->runAction(hx::Sequence::create({hx::DelayTime::create(static_cast<float>(i % 16) * 0.1f), hx::Repeat::create(pulse, 999)}));
 }
 
 hx::Color3B BubRay::color(int v) {
-    static constexpr hx::Color3B kColors[] = {{204, 111, 33}, {164, 3, 201}, {255, 0, 0}, {255, 255, 0},
+    static constexpr hx::Color3B kColors[] = {{204, 111, 33}, {164, 3, 201},  {255, 0, 0}, {255, 255, 0},
                                               {0, 255, 255},  {203, 15, 131}, {0, 255, 0}};
     if (v < 0 || v > 6) return hx::Color3B::white();
     return kColors[v];

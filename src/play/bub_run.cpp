@@ -6,26 +6,28 @@
 // fresh1st and setUnknow make the set-up draws; nothing in between draws.
 #include "play/bub_run.h"
 
-#include "engine/actions.h"              // Required for: DelayTime, CallFunc, Sequence
-#include "engine/sprite.h"               // Required for: hx::Sprite (bonus balls in the destructor)
-#include "play/bub_fnt.h"                // Required for: BubFnt (the ball counter)
-#include "play/bub_menu.h"               // Required for: BubMenu (the lessons' bar)
-#include "play/bub_move.h"               // Required for: BubMove (moving mode)
-#include "play/bub_ray.h"                // Required for: BubRay (aim again, show, hide)
-#include "play/bub_score.h"              // Required for: BubScore (the recorded score of an undo)
-#include "play/bub_time.h"               // Required for: BubTime (time mode)
-#include "play/bub_tutorial.h"           // Required for: the lessons after the countdown
-#include "play/play_routes.h"            // Required for: play_pushResult
-#include "qvcore/ini.h"                  // Required for: qv_iniInt
-#include "qvcore/log.h"                  // Required for: __QVLOG
-#include "qvframework/geometry.h"        // Required for: qv_dsWidth, qv_vsHeight
-#include "qvwidgets/scroll_view.h"       // Required for: QVScrollView (the clip)
-#include "state/game_data.h"             // Required for: GameData
+#include "engine/actions.h"         // Required for: DelayTime, CallFunc, Sequence
+#include "engine/sprite.h"          // Required for: hx::Sprite (bonus balls in the destructor)
+#include "play/bub_fnt.h"           // Required for: BubFnt (the ball counter)
+#include "play/bub_menu.h"          // Required for: BubMenu (the lessons' bar)
+#include "play/bub_move.h"          // Required for: BubMove (moving mode)
+#include "play/bub_ray.h"           // Required for: BubRay (aim again, show, hide)
+#include "play/bub_score.h"         // Required for: BubScore (the recorded score of an undo)
+#include "play/bub_time.h"          // Required for: BubTime (time mode)
+#include "play/bub_tutorial.h"      // Required for: the lessons after the countdown
+#include "play/play_routes.h"       // Required for: play_pushResult
+#include "qvcore/ini.h"             // Required for: qv_iniInt
+#include "qvcore/log.h"             // Required for: __QVLOG
+#include "qvframework/geometry.h"   // Required for: qv_dsWidth, qv_vsHeight
+#include "qvwidgets/scroll_view.h"  // Required for: QVScrollView (the clip)
+#include "state/game_data.h"        // Required for: GameData
 
 namespace {
 
-const char* const kIniDebugDraw = "BubRun\xbf\xaa\xc6\xf4\xbb\xad\xcf\xdf";   // BubRun开启画线
-const char* const kIniUnknowAfter = "BubRun\xce\xca\xba\xc5\xbd\xe2\xcb\xf8" "n";  // BubRun问号解锁n
+const char* const kIniDebugDraw = "BubRun\xbf\xaa\xc6\xf4\xbb\xad\xcf\xdf";  // BubRun开启画线
+const char* const kIniUnknowAfter =
+    "BubRun\xce\xca\xba\xc5\xbd\xe2\xcb\xf8"
+    "n";  // BubRun问号解锁n
 
 int countOpenLevels(const GameData& gd) {
     int n = 0;
@@ -105,8 +107,8 @@ void BubRun::buildPieces() {
         move->setPicRed(overlayLayer.get());
     }
     fnt = BubFnt::create(sendNum, mode == 1);
-    for (hx::Node* n : {static_cast<hx::Node*>(score), static_cast<hx::Node*>(timer),
-                        static_cast<hx::Node*>(move), static_cast<hx::Node*>(fnt)})
+    for (hx::Node* n : {static_cast<hx::Node*>(score), static_cast<hx::Node*>(timer), static_cast<hx::Node*>(move),
+                        static_cast<hx::Node*>(fnt)})
         if (n) kept_.emplace_back(n);
     if (!score || !fnt || !move || (mode == 0 && !timer))
         __QVLOG(__FILE__, __LINE__)("BubRun: a piece of the play field could not be built (level %d)", level);
@@ -148,19 +150,15 @@ void BubRun::afterCountdown() {
     if (scene && level == 0) {
         lesson = BubTutorial::create(this, false);
     } else if (scene && (level == 1 || level == 3 || level == 4)) {
-        if (bar)
-            lesson = BubTutorial2::create(this, bar);
-        else
-            __QVLOG(__FILE__, __LINE__)("BubRun: no booster bar for the lesson of level %d", level);
+        if (bar) lesson = BubTutorial2::create(this, bar);
+        else __QVLOG(__FILE__, __LINE__)("BubRun: no booster bar for the lesson of level %d", level);
     }
     if (lesson) scene->addChild(lesson);
     if (mode == 0 && timer) timer->timeBegin();
     if (mode == 2 && move) move->moveBegin();
 }
 
-int BubRun::ballsLeft() const {
-    return (fnt ? fnt->ballsLeft : 0) + GameData::getInstance()->addBall;
-}
+int BubRun::ballsLeft() const { return (fnt ? fnt->ballsLeft : 0) + GameData::getInstance()->addBall; }
 
 // Undo: the view puts the removed bubbles back (cancel) and the question
 // marks (cancelUnknow) while the top shot is still recorded; undoShot then

@@ -15,28 +15,28 @@
 // cell slot when their removal is scheduled, so a slot never points at a
 // sprite on its way out; a sprite's tag carries its score and cell
 // (score * 8192 + cell) until it is removed.
-#include "engine/actions.h"              // Required for: the delays and the label's animation
-#include "engine/sprite.h"               // Required for: hx::Sprite
-#include "play/bub_fnt.h"                // Required for: BubFnt
-#include "play/bub_move.h"               // Required for: BubMove
-#include "play/bub_ray.h"                // Required for: BubRay (path, sendCell, colours)
+#include "engine/actions.h"  // Required for: the delays and the label's animation
+#include "engine/sprite.h"   // Required for: hx::Sprite
+#include "play/bub_fnt.h"    // Required for: BubFnt
+#include "play/bub_move.h"   // Required for: BubMove
+#include "play/bub_ray.h"    // Required for: BubRay (path, sendCell, colours)
 #include "play/bub_run.h"
-#include "play/bub_score.h"              // Required for: BubScore
-#include "play/bub_time.h"               // Required for: BubTime
-#include "play/bub_tutorial.h"           // Required for: BubTutorial2 (the second step of levels 2 and 4)
-#include "play/game_bubble_time.h"       // Required for: the continue offer
-#include "qvcore/log.h"                  // Required for: __QVLOG
-#include "qvframework/scene_stack.h"     // Required for: qv_scenePush
-#include "qvwidgets/qv_label.h"          // Required for: QVLabel (floating scores)
-#include "qvwidgets/qv_particle.h"       // Required for: QVParticle (the burst)
-#include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (the flying ball)
-#include "state/game_data.h"             // Required for: GameData
-#include "state/my.h"                    // Required for: My::mp3, My::fnt
+#include "play/bub_score.h"           // Required for: BubScore
+#include "play/bub_time.h"            // Required for: BubTime
+#include "play/bub_tutorial.h"        // Required for: BubTutorial2 (the second step of levels 2 and 4)
+#include "play/game_bubble_time.h"    // Required for: the continue offer
+#include "qvcore/log.h"               // Required for: __QVLOG
+#include "qvframework/scene_stack.h"  // Required for: qv_scenePush
+#include "qvwidgets/qv_label.h"       // Required for: QVLabel (floating scores)
+#include "qvwidgets/qv_particle.h"    // Required for: QVParticle (the burst)
+#include "qvwidgets/qv_sprite.h"      // Required for: QVSprite (the flying ball)
+#include "state/game_data.h"          // Required for: GameData
+#include "state/my.h"                 // Required for: My::mp3, My::fnt
 
 namespace {
 
-constexpr int kTagScore = 8192;    // tag = score * 8192 + cell (or colour for a bonus ball)
-constexpr int kLoudMax = 11;       // above this many pops (or falls), every second one is silent
+constexpr int kTagScore = 8192;  // tag = score * 8192 + cell (or colour for a bonus ball)
+constexpr int kLoudMax = 11;     // above this many pops (or falls), every second one is silent
 
 hx::Color4F toColor4F(hx::Color3B c, float alpha) {
     return {static_cast<float>(c.r) / 255, static_cast<float>(c.g) / 255, static_cast<float>(c.b) / 255, alpha};
@@ -243,10 +243,8 @@ void BubRun::floatScore(hx::Vec2 at, int s, int colour) {
 void BubRun::endOfShot() {
     if (shots == 1 && (level == 2 || level == 4)) {
         BubTutorial2* lesson = getParent() && bar ? BubTutorial2::create(this, bar) : nullptr;
-        if (lesson)
-            getParent()->addChild(lesson);
-        else
-            __QVLOG(__FILE__, __LINE__)("BubRun: no play scene or bar for the second lesson of level %d", level);
+        if (lesson) getParent()->addChild(lesson);
+        else __QVLOG(__FILE__, __LINE__)("BubRun: no play scene or bar for the second lesson of level %d", level);
     }
     rowNum = newRows;
     if (won) {

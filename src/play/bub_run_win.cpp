@@ -7,20 +7,20 @@
 // Bub2d::kBonusName, whose tag holds colour + score * 8192. Draws per ball,
 // all of one ball before the next: (balls 2..: colour, x shift), score
 // factor, delay, duration, dx, dy, jump height.
-#include <algorithm>                     // Required for: std::max
+#include <algorithm>  // Required for: std::max
 
-#include "board/qv_rand.h"               // Required for: qv_randInt, qv_randFloat
-#include "engine/actions.h"              // Required for: the throw
-#include "engine/sprite.h"               // Required for: hx::Sprite
-#include "play/bub_fnt.h"                // Required for: BubFnt (the count-down of the balls left)
-#include "play/bub_ray.h"                // Required for: BubRay (hidden)
+#include "board/qv_rand.h"   // Required for: qv_randInt, qv_randFloat
+#include "engine/actions.h"  // Required for: the throw
+#include "engine/sprite.h"   // Required for: hx::Sprite
+#include "play/bub_fnt.h"    // Required for: BubFnt (the count-down of the balls left)
+#include "play/bub_ray.h"    // Required for: BubRay (hidden)
 #include "play/bub_run.h"
-#include "play/bub_score.h"              // Required for: BubScore (the bonus gain)
-#include "play/bub_time.h"               // Required for: BubTime (balls from the time left; the bar stops)
-#include "qvframework/geometry.h"        // Required for: qv_vsWidth
-#include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (Bub2d::ball)
-#include "state/game_data.h"             // Required for: GameData::addBall
-#include "state/my.h"                    // Required for: My::mp3
+#include "play/bub_score.h"        // Required for: BubScore (the bonus gain)
+#include "play/bub_time.h"         // Required for: BubTime (balls from the time left; the bar stops)
+#include "qvframework/geometry.h"  // Required for: qv_vsWidth
+#include "qvwidgets/qv_sprite.h"   // Required for: QVSprite (Bub2d::ball)
+#include "state/game_data.h"       // Required for: GameData::addBall
+#include "state/my.h"              // Required for: My::mp3
 
 namespace {
 
@@ -34,8 +34,7 @@ void hide(hx::Node* node) {
 }  // namespace
 
 void BubRun::winEnd() {
-    const int n = (mode == 0 && timer) ? timer->unitsLeft()
-                                       : (fnt ? fnt->ballsLeft : 0) + GameData::getInstance()->addBall;
+    const int n = (mode == 0 && timer) ? timer->unitsLeft() : (fnt ? fnt->ballsLeft : 0) + GameData::getInstance()->addBall;
     if (mode == 2) {
         bubbleLayer->runAction(hx::MoveTo::create(0.6f, {bubbleLayer->getPosition().x, 0}));
     } else {

@@ -23,9 +23,18 @@ namespace {
 const char* const kHeader = "p5-02.png1";
 const char* const kBar = "p5-16.png1";
 const char* const kPieces[] = {"p5-05.png1", "p5-03.png1", "p5-04.png1", "p5-15.png1", "p5-17.png1"};
-const char* const kFontLevel = "BubScore" "\xb5\xc8\xbc\xb6" "fnt";  // BubScore等级fnt
-const char* const kFontScore = "BubScore" "\xb7\xd6\xca\xfd" "fnt";  // BubScore分数fnt
-const char* const kFontBest = "BubScore" "\xb8\xdf\xb7\xd6" "fnt";   // BubScore高分fnt
+const char* const kFontLevel =
+    "BubScore"
+    "\xb5\xc8\xbc\xb6"
+    "fnt";  // BubScore等级fnt
+const char* const kFontScore =
+    "BubScore"
+    "\xb7\xd6\xca\xfd"
+    "fnt";  // BubScore分数fnt
+const char* const kFontBest =
+    "BubScore"
+    "\xb8\xdf\xb7\xd6"
+    "fnt";                          // BubScore高分fnt
 constexpr int kWinWaitFrames = 15;  // after a win the count-up waits this many frames
 constexpr float kFramesPerSecond = 60;
 
@@ -66,8 +75,8 @@ bool BubScore::init(int full) {
         addChild(s);
     }
     bar = hx::ProgressTimer::create(QVSprite::create(kBar));
-    bar->setMidpoint({0, 0.5f});      // fills from the left edge
-    bar->setBarChangeRate({1, 0});    // horizontally only
+    bar->setMidpoint({0, 0.5f});    // fills from the left edge
+    bar->setBarChangeRate({1, 0});  // horizontally only
     bar->setPercentage(0);
     qv_gatePositionRelateTo(kHeader, header, kBar, bar);
     addChild(bar);
@@ -85,8 +94,8 @@ void BubScore::update(float dt) {
     if (winCount && ++winFrames <= kWinWaitFrames) return;
 
     if (gainTime > 0) {
-        const float next = std::trunc(static_cast<float>(scoreShown) +
-                                      static_cast<float>(gain) / (gainTime * kFramesPerSecond) + 1.0f);
+        const float next =
+            std::trunc(static_cast<float>(scoreShown) + static_cast<float>(gain) / (gainTime * kFramesPerSecond) + 1.0f);
         // At least one point a frame (a negative gain must not stall the count), never past the score.
         scoreShown = std::min(std::max(static_cast<int>(next), scoreShown + 1), scoreNow);
     } else {

@@ -6,23 +6,25 @@
 #include <algorithm>  // Required for: std::min
 #include <cmath>      // Required for: std::trunc
 
-#include "engine/actions.h"             // Required for: ProgressFromTo, ProgressTo
-#include "engine/progress_timer.h"      // Required for: hx::ProgressTimer
-#include "qvcore/ini.h"                 // Required for: qv_iniFloat, qv_iniInt
-#include "qvcore/log.h"                 // Required for: __QVLOG (broken tuning)
-#include "qvframework/geometry.h"       // Required for: qv_vsPinToLayout (the fill follows a resize)
-#include "qvframework/scene_stack.h"    // Required for: qv_scenePush (the offer)
-#include "qvwidgets/qv_sprite.h"        // Required for: QVSprite (frame, fill, red flash)
-#include "play/bub_score.h"             // Required for: BubScore::scoreShown
-#include "play/game_bubble_time.h"      // Required for: GameBubbleTime::createScene
-#include "state/game_data.h"            // Required for: score, outOfBalls
-#include "state/my.h"                   // Required for: My::mp3
+#include "engine/actions.h"           // Required for: ProgressFromTo, ProgressTo
+#include "engine/progress_timer.h"    // Required for: hx::ProgressTimer
+#include "qvcore/ini.h"               // Required for: qv_iniFloat, qv_iniInt
+#include "qvcore/log.h"               // Required for: __QVLOG (broken tuning)
+#include "qvframework/geometry.h"     // Required for: qv_vsPinToLayout (the fill follows a resize)
+#include "qvframework/scene_stack.h"  // Required for: qv_scenePush (the offer)
+#include "qvwidgets/qv_sprite.h"      // Required for: QVSprite (frame, fill, red flash)
+#include "play/bub_score.h"           // Required for: BubScore::scoreShown
+#include "play/game_bubble_time.h"    // Required for: GameBubbleTime::createScene
+#include "state/game_data.h"          // Required for: score, outOfBalls
+#include "state/my.h"                 // Required for: My::mp3
 
 namespace {
 
-const char* const kUnitKey = "BubTime\xca\xb1\xbc\xe4" "e";       // BubTime时间e
-const char* const kRedKey = "BubTime\xba\xec\xca\xb1\xbc\xe4";     // BubTime红时间
-const char* const kAddKey = "BubTime\xca\xa7\xb0\xdc\xbc\xd3t";    // BubTime失败加t
+const char* const kUnitKey =
+    "BubTime\xca\xb1\xbc\xe4"
+    "e";                                                         // BubTime时间e
+const char* const kRedKey = "BubTime\xba\xec\xca\xb1\xbc\xe4";   // BubTime红时间
+const char* const kAddKey = "BubTime\xca\xa7\xb0\xdc\xbc\xd3t";  // BubTime失败加t
 
 constexpr float kEmptyPercent = 0.001f;  // below this the bar counts as empty
 constexpr float kFallbackUnitSec = 3;
@@ -143,6 +145,4 @@ void BubTime::closeRed() {
 
 float BubTime::percent() const { return bar ? bar->getPercentage() : 0; }
 
-int BubTime::unitsLeft() const {
-    return static_cast<int>(std::trunc(static_cast<float>(timeUnits) * percent() / 100));
-}
+int BubTime::unitsLeft() const { return static_cast<int>(std::trunc(static_cast<float>(timeUnits) * percent() / 100)); }

@@ -17,29 +17,33 @@
 #include <cstdlib>  // Required for: std::strtof (the hand offset)
 #include <string>   // Required for: INI keys, picture names
 
-#include "engine/actions.h"        // Required for: fades, scales, moves, sequences
-#include "play/bub_menu.h"         // Required for: BubMenu (the bar's boosters)
-#include "play/bub_ray.h"          // Required for: BubRay (aiming, dots)
-#include "play/bub_run.h"          // Required for: BubRun (the controller)
-#include "qvcore/ini.h"            // Required for: qv_iniFloat
-#include "qvcore/log.h"            // Required for: __QVLOG
+#include "engine/actions.h"  // Required for: fades, scales, moves, sequences
+#include "play/bub_menu.h"   // Required for: BubMenu (the bar's boosters)
+#include "play/bub_ray.h"    // Required for: BubRay (aiming, dots)
+#include "play/bub_run.h"    // Required for: BubRun (the controller)
+#include "qvcore/ini.h"      // Required for: qv_iniFloat
+#include "qvcore/log.h"      // Required for: __QVLOG
 #include "qvframework/geometry.h"  // Required for: qv_gatePositionRelateTo (the undo hint above its button), qv_vsX (the caption's room)
-#include "qvwidgets/qv_menu.h"     // Required for: QVMenu (blocker, target, button copies)
-#include "qvwidgets/qv_sprite.h"   // Required for: QVSprite (hand, dots, undo hint)
-#include "state/my.h"              // Required for: My::istr, My::mp3
+#include "qvwidgets/qv_menu.h"    // Required for: QVMenu (blocker, target, button copies)
+#include "qvwidgets/qv_sprite.h"  // Required for: QVSprite (hand, dots, undo hint)
+#include "state/my.h"             // Required for: My::istr, My::mp3
 
 namespace {
 
-const char* const kHandOffsetKey = "321\xca\xd6\xd6\xb8\xc6\xab\xd2\xc6";          // 321手指偏移
-const char* const kUndoFadeDelKey = "BubUndo\xb3\xb7\xcf\xfa\xb5\xad\xbb\xaf" "Del";  // BubUndo撤销淡化Del
-const char* const kUndoFadeDurKey = "BubUndo\xb3\xb7\xcf\xfa\xb5\xad\xbb\xaf" "Dur";  // BubUndo撤销淡化Dur
+const char* const kHandOffsetKey = "321\xca\xd6\xd6\xb8\xc6\xab\xd2\xc6";  // 321手指偏移
+const char* const kUndoFadeDelKey =
+    "BubUndo\xb3\xb7\xcf\xfa\xb5\xad\xbb\xaf"
+    "Del";  // BubUndo撤销淡化Del
+const char* const kUndoFadeDurKey =
+    "BubUndo\xb3\xb7\xcf\xfa\xb5\xad\xbb\xaf"
+    "Dur";  // BubUndo撤销淡化Dur
 
-constexpr int kSweepTag = 9201;       // the running sweep of a target layer
-constexpr float kFirstSweep = 1;      // seconds after creation
-constexpr float kSweepEvery = 5;      // seconds between two sweeps
+constexpr int kSweepTag = 9201;   // the running sweep of a target layer
+constexpr float kFirstSweep = 1;  // seconds after creation
+constexpr float kSweepEvery = 5;  // seconds between two sweeps
 constexpr float kBlinkSec = 0.5f;
 constexpr uint8_t kDimOpacity = 100;
-constexpr float kCaptionGap = 4;      // points between the first lesson's caption and the left wall
+constexpr float kCaptionGap = 4;  // points between the first lesson's caption and the left wall
 
 // The x at `fraction` of the board's width: from the left wall, half a cell
 // left of column 0, across the 11 columns and the odd rows' half-cell shift.
@@ -75,10 +79,10 @@ void handAct(hx::Node* hand) {
     const hx::Size s = hand->getContentSize();
     const hx::Vec2 nudge{-s.width / 15, -s.height / 15};
     hand->setOpacity(0);
-    auto* breathe = hx::Repeat::create(
-        hx::Sequence::create({hx::ScaleTo::create(0.5f, 0.99f), hx::ScaleTo::create(0.5f, 0.9f)}), 999);
-    auto* poke = hx::Repeat::create(
-        hx::Sequence::create({hx::MoveBy::create(0.5f, nudge), hx::MoveBy::create(0.5f, -nudge)}), 999);
+    auto* breathe =
+        hx::Repeat::create(hx::Sequence::create({hx::ScaleTo::create(0.5f, 0.99f), hx::ScaleTo::create(0.5f, 0.9f)}), 999);
+    auto* poke =
+        hx::Repeat::create(hx::Sequence::create({hx::MoveBy::create(0.5f, nudge), hx::MoveBy::create(0.5f, -nudge)}), 999);
     hand->runAction(hx::Sequence::create({hx::FadeIn::create(1.2f), hx::Spawn::create({breathe, poke})}));
 }
 
@@ -273,7 +277,8 @@ bool BubTutorial2::init(BubRun* run, BubMenu* bar) {
 
 void BubTutorial2::addUndoHint() {
     QVSprite* hint = QVSprite::create("p7-02.png1");
-    if (copy_) qv_gatePositionRelateTo("p7-01.png1", copy_, "p7-02.png1", hint);  // just above the undo button, wherever its slot is
+    if (copy_)
+        qv_gatePositionRelateTo("p7-01.png1", copy_, "p7-02.png1", hint);  // just above the undo button, wherever its slot is
     addChild(hint, 3);
     hint->runAction(hx::Sequence::create({
         hx::DelayTime::create(qv_iniFloat(kUndoFadeDelKey)),

@@ -1,33 +1,33 @@
 // GameBubbleTime: the continue offer over the play scene.
 #include "play/game_bubble_time.h"
 
-#include "engine/actions.h"              // Required for: Spawn, FadeOut, ScaleTo (the pulse)
-#include "engine/sprite.h"               // Required for: the snapshot sprite
-#include "qvcore/ini.h"                  // Required for: qv_iniInt, qv_iniFloat
-#include "qvframework/geometry.h"        // Required for: qv_gatePositionRelateTo
-#include "qvframework/snapshot.h"        // Required for: qv_snapShootSprite (the background)
-#include "qvframework/sprite_sheet.h"    // Required for: qv_gateGetSizeOfPng1
-#include "qvwidgets/qv_label.h"          // Required for: QVLabel
-#include "qvwidgets/qv_menu.h"           // Required for: QVMenu
-#include "qvwidgets/qv_sprite.h"         // Required for: QVSprite
-#include "play/play_routes.h"            // Required for: play_replaceWithResult, play_pushShop
-#include "state/game_data.h"             // Required for: gem, win, coinLack, addBall, addTime, outOfBalls
-#include "state/my.h"                    // Required for: My::fnt, My::fntStr, My::mp3
+#include "engine/actions.h"            // Required for: Spawn, FadeOut, ScaleTo (the pulse)
+#include "engine/sprite.h"             // Required for: the snapshot sprite
+#include "qvcore/ini.h"                // Required for: qv_iniInt, qv_iniFloat
+#include "qvframework/geometry.h"      // Required for: qv_gatePositionRelateTo
+#include "qvframework/snapshot.h"      // Required for: qv_snapShootSprite (the background)
+#include "qvframework/sprite_sheet.h"  // Required for: qv_gateGetSizeOfPng1
+#include "qvwidgets/qv_label.h"        // Required for: QVLabel
+#include "qvwidgets/qv_menu.h"         // Required for: QVMenu
+#include "qvwidgets/qv_sprite.h"       // Required for: QVSprite
+#include "play/play_routes.h"          // Required for: play_replaceWithResult, play_pushShop
+#include "state/game_data.h"           // Required for: gem, win, coinLack, addBall, addTime, outOfBalls
+#include "state/my.h"                  // Required for: My::fnt, My::fntStr, My::mp3
 
 namespace {
 
 const char* const kCostKey = "\xbc\xd3\xc7\xf2\xbc\xd3\xc3\xeb\xcf\xfb\xba\xc4\xd7\xea\xca\xaf\xca\xfd";  // 加球加秒消耗钻石数
-const char* const kBallsKey = "\xca\xa7\xb0\xdc\xbc\xd3\xc7\xf2\xca\xfd";                              // 失败加球数
-const char* const kSecsKey = "\xca\xa7\xb0\xdc\xbc\xd3\xc3\xeb\xca\xfd";                               // 失败加秒数
-const char* const kCountKey = "\xb5\xb9\xbc\xc6\xca\xb1\xc3\xeb\xca\xfd";                              // 倒计时秒数
-const char* const kPulseSecKey = "\xbc\xc6\xca\xb1\xd7\xd6\xcc\xe5\xb6\xaf\xbb\xad\xb3\xd6\xd0\xf8";    // 计时字体动画持续
+const char* const kBallsKey = "\xca\xa7\xb0\xdc\xbc\xd3\xc7\xf2\xca\xfd";                             // 失败加球数
+const char* const kSecsKey = "\xca\xa7\xb0\xdc\xbc\xd3\xc3\xeb\xca\xfd";                              // 失败加秒数
+const char* const kCountKey = "\xb5\xb9\xbc\xc6\xca\xb1\xc3\xeb\xca\xfd";                             // 倒计时秒数
+const char* const kPulseSecKey = "\xbc\xc6\xca\xb1\xd7\xd6\xcc\xe5\xb6\xaf\xbb\xad\xb3\xd6\xd0\xf8";  // 计时字体动画持续
 const char* const kPulseScaleKey = "\xbc\xc6\xca\xb1\xd7\xd6\xcc\xe5\xcb\xf5\xb7\xc5\xb1\xb6\xca\xfd";  // 计时字体缩放倍数
-const char* const kCostFont = "\xcf\xfb\xba\xc4\xd7\xd6\xcc\xe5";                                      // 消耗字体
-const char* const kAddFont = "\xcc\xed\xbc\xd3\xd7\xd6\xcc\xe5";                                       // 添加字体
-const char* const kTimerFont = "\xbc\xc6\xca\xb1\xd7\xd6\xcc\xe5";                                     // 计时字体
+const char* const kCostFont = "\xcf\xfb\xba\xc4\xd7\xd6\xcc\xe5";                                       // 消耗字体
+const char* const kAddFont = "\xcc\xed\xbc\xd3\xd7\xd6\xcc\xe5";                                        // 添加字体
+const char* const kTimerFont = "\xbc\xc6\xca\xb1\xd7\xd6\xcc\xe5";                                      // 计时字体
 
-constexpr uint8_t kVeilOpacity = 150;   // darkens the snapshot of the play scene
-constexpr float kAddGap = 12;           // points between the add picture and its number
+constexpr uint8_t kVeilOpacity = 150;  // darkens the snapshot of the play scene
+constexpr float kAddGap = 12;          // points between the add picture and its number
 
 }  // namespace
 
@@ -101,8 +101,7 @@ void GameBubbleTime::timer(float dt) {
     countLabel->stopAllActions();
     countLabel->setScale(countScale);
     countLabel->setOpacity(255);
-    countLabel->runAction(hx::Spawn::create(
-        {hx::FadeOut::create(pulseSec), hx::ScaleTo::create(pulseSec, countScale * pulseScale)}));
+    countLabel->runAction(hx::Spawn::create({hx::FadeOut::create(pulseSec), hx::ScaleTo::create(pulseSec, countScale * pulseScale)}));
     My::mp3("bub_time.wav", false);
 }
 

@@ -18,24 +18,24 @@
 #include <cstdint>  // Required for: int32_t, uint32_t (the wrapping product)
 #include <cstdlib>  // Required for: std::abs
 
-#include "board/qv_rand.h"              // Required for: qv_rand (the theme draw)
-#include "engine/event_dispatcher.h"    // Required for: the one-by-one touch listener
-#include "play/bub_321.h"               // Required for: Bub321 (the countdown)
-#include "play/bub_fnt.h"               // Required for: BubFnt (added to the scene)
-#include "play/bub_menu.h"              // Required for: BubMenu (the booster bar)
-#include "play/bub_move.h"              // Required for: BubMove (added to the scene)
-#include "play/bub_ray.h"               // Required for: BubRay (aiming)
-#include "play/bub_run.h"               // Required for: BubRun (the level)
-#include "play/bub_score.h"             // Required for: BubScore (added to the scene)
-#include "play/bub_time.h"              // Required for: BubTime (time mode)
-#include "play/bub_tutorial.h"          // Required for: the lessons (the rating prompt waits for them)
-#include "play/play_routes.h"           // Required for: play_pushPause (Back)
-#include "qvcore/log.h"                 // Required for: __QVLOG
-#include "qvframework/ad_policy.h"      // Required for: qv_adHoldRating, qv_adReleaseRating
-#include "qvwidgets/qv_sprite.h"        // Required for: QVSprite (the background)
-#include "qvwidgets/sound_player.h"     // Required for: QVPlayer (stopping the running music)
-#include "state/game_data.h"            // Required for: GameData
-#include "state/my.h"                   // Required for: My::mp3, My::mp4
+#include "board/qv_rand.h"            // Required for: qv_rand (the theme draw)
+#include "engine/event_dispatcher.h"  // Required for: the one-by-one touch listener
+#include "play/bub_321.h"             // Required for: Bub321 (the countdown)
+#include "play/bub_fnt.h"             // Required for: BubFnt (added to the scene)
+#include "play/bub_menu.h"            // Required for: BubMenu (the booster bar)
+#include "play/bub_move.h"            // Required for: BubMove (added to the scene)
+#include "play/bub_ray.h"             // Required for: BubRay (aiming)
+#include "play/bub_run.h"             // Required for: BubRun (the level)
+#include "play/bub_score.h"           // Required for: BubScore (added to the scene)
+#include "play/bub_time.h"            // Required for: BubTime (time mode)
+#include "play/bub_tutorial.h"        // Required for: the lessons (the rating prompt waits for them)
+#include "play/play_routes.h"         // Required for: play_pushPause (Back)
+#include "qvcore/log.h"               // Required for: __QVLOG
+#include "qvframework/ad_policy.h"    // Required for: qv_adHoldRating, qv_adReleaseRating
+#include "qvwidgets/qv_sprite.h"      // Required for: QVSprite (the background)
+#include "qvwidgets/sound_player.h"   // Required for: QVPlayer (stopping the running music)
+#include "state/game_data.h"          // Required for: GameData
+#include "state/my.h"                 // Required for: My::mp3, My::mp4
 
 namespace {
 

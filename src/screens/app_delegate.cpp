@@ -6,18 +6,18 @@
 // foreground.
 #include "screens/app_delegate.h"
 
-#include "engine/director.h"           // Required for: hx::Director (frame interval, first scene)
-#include "play/play_routes.h"          // Required for: play_routes (cleared at shut-down)
-#include "qvframework/ad_policy.h"     // Required for: qv_adShowAdEx (the foreground ad)
-#include "qvframework/heartbeat.h"     // Required for: qv_httpSendHeartBeat
-#include "qvframework/iap.h"           // Required for: qv_iapSetStore (the store goes first at shut-down)
-#include "qvframework/scene_stack.h"   // Required for: qv_setNewestSceneForMenu
-#include "qvframework/startup.h"       // Required for: qv_init, qv_startupShutdown, the seams, MyScheduler, qv_set_*
-#include "qvwidgets/sound_player.h"    // Required for: QVPlayer (the two switches)
-#include "screens/game_buy.h"          // Required for: GameBuy::stampClock (the heart clock)
-#include "screens/game_main.h"         // Required for: GameMain (the first scene)
-#include "screens/screen_nav.h"        // Required for: screens_installPlayRoutes
-#include "state/game_data.h"           // Required for: GameData (sound, music)
+#include "engine/director.h"          // Required for: hx::Director (frame interval, first scene)
+#include "play/play_routes.h"         // Required for: play_routes (cleared at shut-down)
+#include "qvframework/ad_policy.h"    // Required for: qv_adShowAdEx (the foreground ad)
+#include "qvframework/heartbeat.h"    // Required for: qv_httpSendHeartBeat
+#include "qvframework/iap.h"          // Required for: qv_iapSetStore (the store goes first at shut-down)
+#include "qvframework/scene_stack.h"  // Required for: qv_setNewestSceneForMenu
+#include "qvframework/startup.h"      // Required for: qv_init, qv_startupShutdown, the seams, MyScheduler, qv_set_*
+#include "qvwidgets/sound_player.h"   // Required for: QVPlayer (the two switches)
+#include "screens/game_buy.h"         // Required for: GameBuy::stampClock (the heart clock)
+#include "screens/game_main.h"        // Required for: GameMain (the first scene)
+#include "screens/screen_nav.h"       // Required for: screens_installPlayRoutes
+#include "state/game_data.h"          // Required for: GameData (sound, music)
 
 namespace {
 

@@ -7,24 +7,32 @@
 #include <cmath>      // Required for: std::floor (whole seconds)
 #include <cstdint>    // Required for: int64_t (heart sums that cannot overflow)
 
-#include "engine/actions.h"            // Required for: Sequence, DelayTime, CallFunc (minusHeart)
-#include "engine/sprite.h"             // Required for: hx::Sprite (My::mp2's mark argument)
-#include "qvcore/ini.h"                // Required for: qv_iniInt
-#include "qvcore/log.h"                // Required for: qv_timeNowSec, qv_format, __QVLOG
-#include "qvframework/scene_stack.h"   // Required for: qv_scenePush
-#include "qvwidgets/qv_label.h"        // Required for: QVLabel
-#include "qvwidgets/qv_menu.h"         // Required for: QVMenu (the buttons)
-#include "state/game_data.h"           // Required for: GameData (hearts, clock, coins, gems, switches)
-#include "screens/game_life.h"         // Required for: GameLife (the hearts button)
-#include "state/my.h"                  // Required for: My (labels, sounds)
-#include "screens/game_shop.h"         // Required for: GameShop (the coin and gem buttons)
+#include "engine/actions.h"           // Required for: Sequence, DelayTime, CallFunc (minusHeart)
+#include "engine/sprite.h"            // Required for: hx::Sprite (My::mp2's mark argument)
+#include "qvcore/ini.h"               // Required for: qv_iniInt
+#include "qvcore/log.h"               // Required for: qv_timeNowSec, qv_format, __QVLOG
+#include "qvframework/scene_stack.h"  // Required for: qv_scenePush
+#include "qvwidgets/qv_label.h"       // Required for: QVLabel
+#include "qvwidgets/qv_menu.h"        // Required for: QVMenu (the buttons)
+#include "state/game_data.h"          // Required for: GameData (hearts, clock, coins, gems, switches)
+#include "screens/game_life.h"        // Required for: GameLife (the hearts button)
+#include "state/my.h"                 // Required for: My (labels, sounds)
+#include "screens/game_shop.h"        // Required for: GameShop (the coin and gem buttons)
 
 namespace {
 
-constexpr const char* kFontCoin = "Buy\xbd\xf0\xb1\xd2" "fnt";    // Buy金币fnt
-constexpr const char* kFontGem = "Buy\xd7\xea\xca\xaf" "fnt";     // Buy钻石fnt
-constexpr const char* kFontHeart = "Buy\xd0\xc4" "fnt";           // Buy心fnt
-constexpr const char* kFontTimer = "Buy\xbc\xc6\xca\xb1" "fnt";   // Buy计时fnt
+constexpr const char* kFontCoin =
+    "Buy\xbd\xf0\xb1\xd2"
+    "fnt";  // Buy金币fnt
+constexpr const char* kFontGem =
+    "Buy\xd7\xea\xca\xaf"
+    "fnt";  // Buy钻石fnt
+constexpr const char* kFontHeart =
+    "Buy\xd0\xc4"
+    "fnt";  // Buy心fnt
+constexpr const char* kFontTimer =
+    "Buy\xbc\xc6\xca\xb1"
+    "fnt";  // Buy计时fnt
 
 GameBuy::Clock& clockSeam() {
     static GameBuy::Clock clock;
@@ -160,22 +168,21 @@ void GameBuy::callFunc(QVMenu* menu) {
     const int tag = menu ? menu->getTag() : -1;
     if (tag >= kCoinTag && tag <= kHeartTag) My::mp3("button.wav", false);
     switch (tag) {
-    case kCoinTag:
-    case kGemTag:
-        gd->shopPage = tag == kCoinTag ? 0 : 1;
-        qv_scenePush(GameShop::createScene());
-        break;
-    case kHeartTag:
-        gd->lifeLack = 0;
-        qv_scenePush(GameLife::createScene());
-        break;
-    case kSoundTag:
-    case kSoundOffTag:
-        My::mp2(static_cast<hx::Sprite*>(nullptr));  // flips both switches; the mark is a button, set below
-        if (soundOff) soundOff->setVisible(gd->sound == 0);
-        My::mp4("main.mp3", true);
-        break;
-    default:
-        break;
+        case kCoinTag:
+        case kGemTag:
+            gd->shopPage = tag == kCoinTag ? 0 : 1;
+            qv_scenePush(GameShop::createScene());
+            break;
+        case kHeartTag:
+            gd->lifeLack = 0;
+            qv_scenePush(GameLife::createScene());
+            break;
+        case kSoundTag:
+        case kSoundOffTag:
+            My::mp2(static_cast<hx::Sprite*>(nullptr));  // flips both switches; the mark is a button, set below
+            if (soundOff) soundOff->setVisible(gd->sound == 0);
+            My::mp4("main.mp3", true);
+            break;
+        default: break;
     }
 }

@@ -5,15 +5,15 @@
 
 #include <string>  // Required for: picture names
 
-#include "engine/sprite.h"          // Required for: hx::Sprite (the snapshot background)
-#include "qvcore/log.h"             // Required for: __QVLOG, qv_format
-#include "qvframework/geometry.h"   // Required for: qv_gatePositionRelateTo, qv_vsAt, qv_vsWidth
-#include "qvframework/snapshot.h"   // Required for: qv_snapShootTexture (the screen below)
-#include "qvwidgets/qv_menu.h"      // Required for: QVMenu (the buttons)
-#include "qvwidgets/qv_sprite.h"    // Required for: QVSprite (the layout pictures)
-#include "screens/game_shop.h"      // Required for: GameShop (the shop button)
-#include "state/game_data.h"        // Required for: GameData (coinLack, shopPage)
-#include "state/my.h"               // Required for: My (animations, sounds)
+#include "engine/sprite.h"         // Required for: hx::Sprite (the snapshot background)
+#include "qvcore/log.h"            // Required for: __QVLOG, qv_format
+#include "qvframework/geometry.h"  // Required for: qv_gatePositionRelateTo, qv_vsAt, qv_vsWidth
+#include "qvframework/snapshot.h"  // Required for: qv_snapShootTexture (the screen below)
+#include "qvwidgets/qv_menu.h"     // Required for: QVMenu (the buttons)
+#include "qvwidgets/qv_sprite.h"   // Required for: QVSprite (the layout pictures)
+#include "screens/game_shop.h"     // Required for: GameShop (the shop button)
+#include "state/game_data.h"       // Required for: GameData (coinLack, shopPage)
+#include "state/my.h"              // Required for: My (animations, sounds)
 
 namespace {
 
@@ -54,9 +54,7 @@ bool GameCoinGem::init() {
     return true;
 }
 
-void GameCoinGem::addBackground() {
-    My::snapBackdrop(this, -1, 100);
-}
+void GameCoinGem::addBackground() { My::snapBackdrop(this, -1, 100); }
 
 void GameCoinGem::callFunc(QVMenu* menu) {
     My::mp3("button.wav", false);

@@ -4,25 +4,25 @@
 #include <cstdio>  // Required for: snprintf (picture names)
 #include <string>  // Required for: picture names
 
-#include "engine/sprite.h"               // Required for: the snapshot sprite
-#include "engine/texture.h"              // Required for: the snapshot texture's size
-#include "qvcore/ini.h"                  // Required for: qv_iniInt
-#include "qvcore/log.h"                  // Required for: __QVLOG
-#include "qvframework/geometry.h"        // Required for: qv_gatePositionRelateTo, qv_vsAt, qv_vsWidth
-#include "qvframework/snapshot.h"        // Required for: qv_snapShootTexture (the background)
-#include "qvwidgets/qv_menu.h"           // Required for: QVMenu (the buttons)
-#include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (panel, title)
-#include "screens/game_life.h"           // Required for: GameLife (the hearts dialog)
-#include "screens/screen_nav.h"          // Required for: screens_goLevelPages
-#include "state/game_data.h"             // Required for: heart, lvStar, askLeave, askQuit, skipLv, ...
-#include "state/my.h"                    // Required for: My::pop2, My::pop3, My::mp3
+#include "engine/sprite.h"         // Required for: the snapshot sprite
+#include "engine/texture.h"        // Required for: the snapshot texture's size
+#include "qvcore/ini.h"            // Required for: qv_iniInt
+#include "qvcore/log.h"            // Required for: __QVLOG
+#include "qvframework/geometry.h"  // Required for: qv_gatePositionRelateTo, qv_vsAt, qv_vsWidth
+#include "qvframework/snapshot.h"  // Required for: qv_snapShootTexture (the background)
+#include "qvwidgets/qv_menu.h"     // Required for: QVMenu (the buttons)
+#include "qvwidgets/qv_sprite.h"   // Required for: QVSprite (panel, title)
+#include "screens/game_life.h"     // Required for: GameLife (the hearts dialog)
+#include "screens/screen_nav.h"    // Required for: screens_goLevelPages
+#include "state/game_data.h"       // Required for: heart, lvStar, askLeave, askQuit, skipLv, ...
+#include "state/my.h"              // Required for: My::pop2, My::pop3, My::mp3
 
 namespace {
 
 constexpr const char* kIniHeartCost = "\xcc\xf8\xb9\xd8\xcf\xfb\xba\xc4\xd0\xc4\xca\xfd";  // 跳关消耗心数
-constexpr const char* kPanel = "p12-01.png1";   // the lack dialog's panel; every piece is placed relative to it
+constexpr const char* kPanel = "p12-01.png1";  // the lack dialog's panel; every piece is placed relative to it
 constexpr const char* kClose = "p12-02.png1";
-constexpr uint8_t kVeilOpacity = 100;           // darkens the snapshot of the screen below
+constexpr uint8_t kVeilOpacity = 100;  // darkens the snapshot of the screen below
 
 // Titles and confirm buttons of the variants ("p13-%02d.png1").
 constexpr int kSkipTitle = 9;
@@ -75,9 +75,7 @@ bool GameExitSkip::init() {
 
 QVScene* GameExitSkip::getQVScene() { return dynamic_cast<QVScene*>(getParent()); }
 
-void GameExitSkip::addBackground() {
-    My::snapBackdrop(this, 0, kVeilOpacity);
-}
+void GameExitSkip::addBackground() { My::snapBackdrop(this, 0, kVeilOpacity); }
 
 void GameExitSkip::addButton(hx::Node* parent, hx::Node* panel, int number, int tag, float delay) {
     const std::string name = picture(number);

@@ -3,11 +3,11 @@
 // kGap points between them and the edges.
 #include "screens/game_help.h"
 
-#include "qvframework/geometry.h"        // Required for: qv_vsWidth, qv_vsSize, qv_vsUnpin, qv_vsFollow
-#include "qvwidgets/qv_menu.h"           // Required for: QVMenu (the close button)
-#include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (background, pages)
-#include "qvwidgets/scroll_view.h"       // Required for: QVScrollView
-#include "state/my.h"                    // Required for: My::scroll, My::cross, My::mp3
+#include "qvframework/geometry.h"   // Required for: qv_vsWidth, qv_vsSize, qv_vsUnpin, qv_vsFollow
+#include "qvwidgets/qv_menu.h"      // Required for: QVMenu (the close button)
+#include "qvwidgets/qv_sprite.h"    // Required for: QVSprite (background, pages)
+#include "qvwidgets/scroll_view.h"  // Required for: QVScrollView
+#include "state/my.h"               // Required for: My::scroll, My::cross, My::mp3
 
 namespace {
 

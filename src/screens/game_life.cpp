@@ -3,24 +3,30 @@
 // one layer that pops in as a whole.
 #include "screens/game_life.h"
 
-#include "engine/sprite.h"               // Required for: hx::Sprite (the snapshot background)
-#include "qvcore/ini.h"                  // Required for: qv_iniInt
-#include "qvcore/log.h"                  // Required for: qv_format, __QVLOG
-#include "qvframework/geometry.h"        // Required for: qv_gatePositionRelateTo, qv_vsAt, qv_vsWidth
-#include "qvframework/snapshot.h"        // Required for: qv_snapShootTexture (the screen below)
-#include "qvwidgets/qv_label.h"          // Required for: QVLabel
-#include "qvwidgets/qv_menu.h"           // Required for: QVMenu (the buttons)
-#include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (the layout pictures)
-#include "screens/game_buy.h"            // Required for: GameBuy (the heart clock)
-#include "state/game_data.h"             // Required for: GameData (hearts, gems, lifeLack, coinLack)
-#include "state/my.h"                    // Required for: My (fonts, animations, sounds)
-#include "screens/game_coin_gem.h"       // Required for: GameCoinGem (the lack dialog)
+#include "engine/sprite.h"          // Required for: hx::Sprite (the snapshot background)
+#include "qvcore/ini.h"             // Required for: qv_iniInt
+#include "qvcore/log.h"             // Required for: qv_format, __QVLOG
+#include "qvframework/geometry.h"   // Required for: qv_gatePositionRelateTo, qv_vsAt, qv_vsWidth
+#include "qvframework/snapshot.h"   // Required for: qv_snapShootTexture (the screen below)
+#include "qvwidgets/qv_label.h"     // Required for: QVLabel
+#include "qvwidgets/qv_menu.h"      // Required for: QVMenu (the buttons)
+#include "qvwidgets/qv_sprite.h"    // Required for: QVSprite (the layout pictures)
+#include "screens/game_buy.h"       // Required for: GameBuy (the heart clock)
+#include "state/game_data.h"        // Required for: GameData (hearts, gems, lifeLack, coinLack)
+#include "state/my.h"               // Required for: My (fonts, animations, sounds)
+#include "screens/game_coin_gem.h"  // Required for: GameCoinGem (the lack dialog)
 
 namespace {
 
-constexpr const char* kFontHeart = "Life\xd0\xc4" "fnt";          // Life心fnt
-constexpr const char* kFontTimer = "Life\xbc\xc6\xca\xb1" "fnt";  // Life计时fnt
-constexpr const char* kFontPrice = "Life\xcc\xee\xc2\xfa" "fnt";  // Life填满fnt
+constexpr const char* kFontHeart =
+    "Life\xd0\xc4"
+    "fnt";  // Life心fnt
+constexpr const char* kFontTimer =
+    "Life\xbc\xc6\xca\xb1"
+    "fnt";  // Life计时fnt
+constexpr const char* kFontPrice =
+    "Life\xcc\xee\xc2\xfa"
+    "fnt";  // Life填满fnt
 constexpr const char* kPanel = "p11-01.png1";
 
 }  // namespace
@@ -60,9 +66,7 @@ bool GameLife::init() {
     return true;
 }
 
-void GameLife::addBackground() {
-    My::snapBackdrop(this, -1, 100);
-}
+void GameLife::addBackground() { My::snapBackdrop(this, -1, 100); }
 
 hx::Node* GameLife::addPicture(const std::string& name) {
     QVSprite* sprite = QVSprite::create(name);
@@ -98,15 +102,12 @@ void GameLife::callFunc(QVMenu* menu) {
     if (closing_) return;
     My::mp3("button.wav", false);
     switch (menu ? menu->getTag() : -1) {
-    case kCloseTag:
-        closing_ = true;
-        qv_scenePop();
-        break;
-    case kRefillTag:
-        refill();
-        break;
-    default:
-        break;
+        case kCloseTag:
+            closing_ = true;
+            qv_scenePop();
+            break;
+        case kRefillTag: refill(); break;
+        default: break;
     }
 }
 

@@ -8,40 +8,46 @@
 
 #include <algorithm>  // Required for: std::min, std::max
 
-#include "board/qv_rand.h"               // Required for: qv_randInt, qv_randFloat
-#include "engine/actions.h"              // Required for: RotateBy, Repeat, MoveBy, JumpBy, ScaleTo, FadeOut, Speed
-#include "qvcore/ini.h"                  // Required for: qv_iniFloat
-#include "qvcore/log.h"                  // Required for: qv_format, __QVLOG
-#include "qvframework/geometry.h"        // Required for: qv_gatePositionRelateTo, qv_vsSize, qv_vsHeight, qv_vsFollow
+#include "board/qv_rand.h"                // Required for: qv_randInt, qv_randFloat
+#include "engine/actions.h"               // Required for: RotateBy, Repeat, MoveBy, JumpBy, ScaleTo, FadeOut, Speed
+#include "qvcore/ini.h"                   // Required for: qv_iniFloat
+#include "qvcore/log.h"                   // Required for: qv_format, __QVLOG
+#include "qvframework/geometry.h"         // Required for: qv_gatePositionRelateTo, qv_vsSize, qv_vsHeight, qv_vsFollow
 #include "qvwidgets/composite_actions.h"  // Required for: QVSequence, QVSpawn
-#include "qvwidgets/qv_menu.h"           // Required for: QVMenu (suns, back)
-#include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (backgrounds, map art, locks, puffs)
-#include "qvwidgets/scroll_view.h"       // Required for: QVScrollView
-#include "screens/game_buy.h"            // Required for: GameBuy (the heart bar)
-#include "screens/game_lv2.h"            // Required for: GameLv2 (a sun's level pages)
-#include "screens/game_main.h"           // Required for: GameMain (back)
-#include "state/game_data.h"             // Required for: GameData (lvStar, sunOpen, chapter, backToLv)
-#include "state/my.h"                    // Required for: My (tuning, scroll, breathing, sounds)
+#include "qvwidgets/qv_menu.h"            // Required for: QVMenu (suns, back)
+#include "qvwidgets/qv_sprite.h"          // Required for: QVSprite (backgrounds, map art, locks, puffs)
+#include "qvwidgets/scroll_view.h"        // Required for: QVScrollView
+#include "screens/game_buy.h"             // Required for: GameBuy (the heart bar)
+#include "screens/game_lv2.h"             // Required for: GameLv2 (a sun's level pages)
+#include "screens/game_main.h"            // Required for: GameMain (back)
+#include "state/game_data.h"              // Required for: GameData (lvStar, sunOpen, chapter, backToLv)
+#include "state/my.h"                     // Required for: My (tuning, scroll, breathing, sounds)
 
 namespace {
 
 // Tuning keys (GBK)
-constexpr const char* kIniSunDelay = "\xcc\xab\xd1\xf4\xcb\xf5\xb7\xc5\xd1\xd3\xb3\xd9" "Rand";   // 太阳缩放延迟Rand
-constexpr const char* kIniSunScale = "\xcc\xab\xd1\xf4\xcb\xf5\xb7\xc5\xb3\xcc\xb6\xc8";          // 太阳缩放程度
-constexpr const char* kIniLockAngle = "lv\xcb\xf8\xb3\xf5\xca\xbc\xbd\xc7\xb6\xc8";               // lv锁初始角度
-constexpr const char* kIniLockSwing = "lv\xcb\xf8\xd2\xa1\xb0\xda\xb3\xd6\xd0\xf8";               // lv锁摇摆持续
-constexpr const char* kIniLockAnchor = "lv\xcb\xf8\xc3\xaa\xb5\xe3";                              // lv锁锚点
-constexpr const char* kIniLockDelay = "lv\xcb\xf8\xd1\xd3\xb3\xd9" "Rand";                        // lv锁延迟Rand
-constexpr const char* kIniLockRange = "lv\xcb\xf8\xd2\xa1\xb0\xda\xb7\xb6\xce\xa7";               // lv锁摇摆范围
-constexpr const char* kIniLockOffs = "Lv\xcb\xf8" "offs";                                         // Lv锁offs
+constexpr const char* kIniSunDelay =
+    "\xcc\xab\xd1\xf4\xcb\xf5\xb7\xc5\xd1\xd3\xb3\xd9"
+    "Rand";                                                                               // 太阳缩放延迟Rand
+constexpr const char* kIniSunScale = "\xcc\xab\xd1\xf4\xcb\xf5\xb7\xc5\xb3\xcc\xb6\xc8";  // 太阳缩放程度
+constexpr const char* kIniLockAngle = "lv\xcb\xf8\xb3\xf5\xca\xbc\xbd\xc7\xb6\xc8";       // lv锁初始角度
+constexpr const char* kIniLockSwing = "lv\xcb\xf8\xd2\xa1\xb0\xda\xb3\xd6\xd0\xf8";       // lv锁摇摆持续
+constexpr const char* kIniLockAnchor = "lv\xcb\xf8\xc3\xaa\xb5\xe3";                      // lv锁锚点
+constexpr const char* kIniLockDelay =
+    "lv\xcb\xf8\xd1\xd3\xb3\xd9"
+    "Rand";                                                                          // lv锁延迟Rand
+constexpr const char* kIniLockRange = "lv\xcb\xf8\xd2\xa1\xb0\xda\xb7\xb6\xce\xa7";  // lv锁摇摆范围
+constexpr const char* kIniLockOffs =
+    "Lv\xcb\xf8"
+    "offs";  // Lv锁offs
 
-constexpr int kLastMapArt = 6;                 // "p2-06.png": open run 180 and more
-constexpr int kRocks = 998;                    // swings of a lock (about 40 minutes at 1.2 s)
-constexpr float kPuffDrift = 35;               // points a puff drifts right and back
-constexpr float kPuffDriftSec = 3;             // seconds of each way
-constexpr float kLockFallDelay = 0.5f;         // unlocking: the lock waits, then jumps off in 2.25 s
+constexpr int kLastMapArt = 6;          // "p2-06.png": open run 180 and more
+constexpr int kRocks = 998;             // swings of a lock (about 40 minutes at 1.2 s)
+constexpr float kPuffDrift = 35;        // points a puff drifts right and back
+constexpr float kPuffDriftSec = 3;      // seconds of each way
+constexpr float kLockFallDelay = 0.5f;  // unlocking: the lock waits, then jumps off in 2.25 s
 constexpr float kLockFallSec = 2.25f;
-constexpr float kPuffFadeSec = 0.75f;          // unlocking: puffs swell to 2 and fade
+constexpr float kPuffFadeSec = 0.75f;  // unlocking: puffs swell to 2 and fade
 constexpr float kUnlockSoundDelay = 1.5f;
 
 // The content is at least as wide as the screen, with the map art in its
@@ -179,8 +185,8 @@ void GameLv::sunLock(int c) {
     hx::Node* puffs[kPuffs];
     for (hx::Node*& puff : puffs) {
         puff = QVSprite::create("p2-08-02.png1");
-        puff->setPosition(sun->getPosition() + hx::Vec2{static_cast<float>(qv_randInt(-95, 55)),
-                                                        static_cast<float>(qv_randInt(-105, 45))});
+        puff->setPosition(sun->getPosition() +
+                          hx::Vec2{static_cast<float>(qv_randInt(-95, 55)), static_cast<float>(qv_randInt(-105, 45))});
         auto* drift = QVSequence::createWithTwoActions(hx::MoveBy::create(kPuffDriftSec, {kPuffDrift, 0}),
                                                        hx::MoveBy::create(kPuffDriftSec, {-kPuffDrift, 0}));
         puff->runAction(hx::Speed::create(hx::RepeatForever::create(drift), qv_randFloat(0.5f, 2)));
@@ -203,11 +209,9 @@ void GameLv::sunLock(int c) {
 void GameLv::unlocking(hx::Node* lock, hx::Node* const puffs[]) {
     const float h = lock->getContentSize().height;
     lock->runAction(QVSequence::createWithTwoActions(
-        hx::DelayTime::create(kLockFallDelay),
-        hx::JumpBy::create(kLockFallSec, {0, -2 * qv_vsHeight()}, 2 * h, 1)));
+        hx::DelayTime::create(kLockFallDelay), hx::JumpBy::create(kLockFallSec, {0, -2 * qv_vsHeight()}, 2 * h, 1)));
     for (int i = 0; i < kPuffs; ++i)
-        puffs[i]->runAction(QVSpawn::createWithTwoActions(hx::ScaleTo::create(kPuffFadeSec, 2),
-                                                          hx::FadeOut::create(kPuffFadeSec)));
+        puffs[i]->runAction(QVSpawn::createWithTwoActions(hx::ScaleTo::create(kPuffFadeSec, 2), hx::FadeOut::create(kPuffFadeSec)));
     lock->runAction(My::soundAct("next.wav", kUnlockSoundDelay, false));
 }
 

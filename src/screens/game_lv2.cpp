@@ -14,44 +14,48 @@
 #include <algorithm>  // Required for: std::clamp
 #include <cstdlib>    // Required for: std::atof (the lock offset)
 
-#include "board/qv_rand.h"               // Required for: qv_randFloat (breathing delays)
-#include "engine/actions.h"              // Required for: JumpBy, FadeOut, FadeTo, RotateBy, RemoveSelf, Repeat
-#include "qvcore/ini.h"                  // Required for: qv_iniChar, qv_iniFloat
-#include "qvcore/log.h"                  // Required for: qv_format, __QVLOG
-#include "qvframework/geometry.h"        // Required for: qv_dsSize, qv_vsAt, qv_gateGetPositionOfPng1InScreen
+#include "board/qv_rand.h"                // Required for: qv_randFloat (breathing delays)
+#include "engine/actions.h"               // Required for: JumpBy, FadeOut, FadeTo, RotateBy, RemoveSelf, Repeat
+#include "qvcore/ini.h"                   // Required for: qv_iniChar, qv_iniFloat
+#include "qvcore/log.h"                   // Required for: qv_format, __QVLOG
+#include "qvframework/geometry.h"         // Required for: qv_dsSize, qv_vsAt, qv_gateGetPositionOfPng1InScreen
 #include "qvwidgets/composite_actions.h"  // Required for: QVSequence, QVSpawn
-#include "qvwidgets/qv_label.h"          // Required for: QVLabel (page label, level numbers)
-#include "qvwidgets/qv_menu.h"           // Required for: QVMenu (level buttons, back)
-#include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (backgrounds, banner, locks, badges, heart halves)
-#include "screens/game_buy.h"            // Required for: GameBuy (the heart bar)
-#include "screens/game_exit_skip.h"      // Required for: GameExitSkip (skipping to a locked level)
-#include "screens/game_lv.h"             // Required for: GameLv (lock rocking, the way back)
-#include "screens/game_lv3.h"            // Required for: GameLv3 (the level-start panel)
-#include "state/game_data.h"             // Required for: GameData (the hand-over fields, lvStar)
+#include "qvwidgets/qv_label.h"           // Required for: QVLabel (page label, level numbers)
+#include "qvwidgets/qv_menu.h"            // Required for: QVMenu (level buttons, back)
+#include "qvwidgets/qv_sprite.h"          // Required for: QVSprite (backgrounds, banner, locks, badges, heart halves)
+#include "screens/game_buy.h"             // Required for: GameBuy (the heart bar)
+#include "screens/game_exit_skip.h"       // Required for: GameExitSkip (skipping to a locked level)
+#include "screens/game_lv.h"              // Required for: GameLv (lock rocking, the way back)
+#include "screens/game_lv3.h"             // Required for: GameLv3 (the level-start panel)
+#include "state/game_data.h"              // Required for: GameData (the hand-over fields, lvStar)
 
 namespace {
 
 // Tuning keys (GBK)
-constexpr const char* kIniButtonOffset = "Lv2\xb0\xb4\xc5\xa5\xc6\xab\xd2\xc6";                          // Lv2按钮偏移
-constexpr const char* kIniBannerOffset = "Lv2\xcc\xab\xd1\xf4\xc6\xab\xd2\xc6";                          // Lv2太阳偏移
-constexpr const char* kIniPagePos = "\xd2\xb3\xc2\xeb\xd7\xd6\xcc\xe5\xce\xbb\xd6\xc3";                  // 页码字体位置
-constexpr const char* kIniPageFont = "\xd2\xb3\xc2\xeb\xd7\xd6\xcc\xe5";                                  // 页码字体
-constexpr const char* kIniButtonFont = "Lv2\xb0\xb4\xc5\xa5\xd7\xd6\xcc\xe5";                            // Lv2按钮字体
-constexpr const char* kIniButtonDelay = "L2\xb0\xb4\xc5\xa5\xcb\xf5\xb7\xc5\xd1\xd3\xb3\xd9" "Rand";     // L2按钮缩放延迟Rand
-constexpr const char* kIniPopInterval = "Lv2\xb0\xb4\xc5\xa5\xb5\xaf\xb3\xf6\xbc\xe4\xb8\xf4";           // Lv2按钮弹出间隔
-constexpr const char* kIniPopStrength = "Lv2\xb0\xb4\xc5\xa5\xb5\xaf\xb3\xf6\xb3\xcc\xb6\xc8";           // Lv2按钮弹出程度
-constexpr const char* kIniHeartOffset = "Lv3\xd0\xc4\xc6\xab\xd2\xc6";                                    // Lv3心偏移
+constexpr const char* kIniButtonOffset = "Lv2\xb0\xb4\xc5\xa5\xc6\xab\xd2\xc6";          // Lv2按钮偏移
+constexpr const char* kIniBannerOffset = "Lv2\xcc\xab\xd1\xf4\xc6\xab\xd2\xc6";          // Lv2太阳偏移
+constexpr const char* kIniPagePos = "\xd2\xb3\xc2\xeb\xd7\xd6\xcc\xe5\xce\xbb\xd6\xc3";  // 页码字体位置
+constexpr const char* kIniPageFont = "\xd2\xb3\xc2\xeb\xd7\xd6\xcc\xe5";                 // 页码字体
+constexpr const char* kIniButtonFont = "Lv2\xb0\xb4\xc5\xa5\xd7\xd6\xcc\xe5";            // Lv2按钮字体
+constexpr const char* kIniButtonDelay =
+    "L2\xb0\xb4\xc5\xa5\xcb\xf5\xb7\xc5\xd1\xd3\xb3\xd9"
+    "Rand";  // L2按钮缩放延迟Rand
+constexpr const char* kIniPopInterval = "Lv2\xb0\xb4\xc5\xa5\xb5\xaf\xb3\xf6\xbc\xe4\xb8\xf4";  // Lv2按钮弹出间隔
+constexpr const char* kIniPopStrength = "Lv2\xb0\xb4\xc5\xa5\xb5\xaf\xb3\xf6\xb3\xcc\xb6\xc8";  // Lv2按钮弹出程度
+constexpr const char* kIniHeartOffset = "Lv3\xd0\xc4\xc6\xab\xd2\xc6";                          // Lv3心偏移
 constexpr const char* kIniAutoDelay = "\xd7\xd4\xb6\xaf\xbd\xf8\xc8\xeb\xb9\xd8\xbf\xa8\xd1\xd3\xb3\xd9";  // 自动进入关卡延迟
-constexpr const char* kIniLockOffs = "Lv\xcb\xf8" "offs";                                                 // Lv锁offs
+constexpr const char* kIniLockOffs =
+    "Lv\xcb\xf8"
+    "offs";  // Lv锁offs
 
 constexpr int kPerChapter = GAME_LEVELS_PER_CHAPTER;
-constexpr float kPageMargin = 0.0625f;          // gap between pages / page width
-constexpr float kHeartJumpSec = 1.2f;           // heart break: the halves jump apart and turn
+constexpr float kPageMargin = 0.0625f;  // gap between pages / page width
+constexpr float kHeartJumpSec = 1.2f;   // heart break: the halves jump apart and turn
 constexpr float kHeartFadeDelay = 0.6f;
 constexpr float kHeartFadeSec = 0.6f;
 constexpr float kHeartRemoveSec = 2.2f;
-constexpr float kMarkerDelay = 0.5f;            // lvPick's marker starts blinking after the unit's pop + this
-constexpr float kBurstDelay = 0.2f;             // the new-level burst after the unit's pop + this
+constexpr float kMarkerDelay = 0.5f;  // lvPick's marker starts blinking after the unit's pop + this
+constexpr float kBurstDelay = 0.2f;   // the new-level burst after the unit's pop + this
 constexpr int kMarkerBlinks = 999;
 
 int clampLevel(int level) { return std::clamp(level, 0, GAME_LEVELS - 1); }
@@ -206,10 +210,10 @@ void GameLv2::heartBreak() {
         const hx::Size s = first->getContentSize();
         const float side = i == 0 ? -1.0f : 1.0f;
         half->setPosition(heartPoint + hx::Vec2{-6, -4});
-        half->runAction(QVSpawn::create({hx::JumpBy::create(kHeartJumpSec, {side * s.width, -200}, 1.5f * s.height, 1),
-                                         QVSequence::createWithTwoActions(hx::DelayTime::create(kHeartFadeDelay),
-                                                                          hx::FadeOut::create(kHeartFadeSec)),
-                                         hx::RotateBy::create(kHeartJumpSec, side * 90)}));
+        half->runAction(QVSpawn::create(
+            {hx::JumpBy::create(kHeartJumpSec, {side * s.width, -200}, 1.5f * s.height, 1),
+             QVSequence::createWithTwoActions(hx::DelayTime::create(kHeartFadeDelay), hx::FadeOut::create(kHeartFadeSec)),
+             hx::RotateBy::create(kHeartJumpSec, side * 90)}));
         half->runAction(QVSequence::createWithTwoActions(hx::DelayTime::create(kHeartRemoveSec), hx::RemoveSelf::create()));
         addChild(half, 3, kHeartHalfTag);
     }

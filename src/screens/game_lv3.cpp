@@ -14,21 +14,21 @@
 
 #include <algorithm>  // Required for: std::copy (the drawn prices)
 
-#include "engine/action_ease.h"          // Required for: EaseBackOut, EaseBackIn (the banner)
-#include "engine/actions.h"              // Required for: Sequence, MoveBy, DelayTime, CallFuncN
-#include "qvcore/ini.h"                  // Required for: qv_iniInt, qv_iniFloat
-#include "qvcore/log.h"                  // Required for: qv_format, __QVLOG
-#include "board/bub_base.h"              // Required for: BubBase (the level's play mode)
-#include "board/qv_rand.h"               // Required for: qv_randInstance (kept across the side generation)
-#include "qvframework/geometry.h"        // Required for: qv_gatePositionRelateTo, qv_gateGetPositionOfPng1InScreen, qv_vsAt
-#include "qvwidgets/qv_label.h"          // Required for: QVLabel
-#include "qvwidgets/qv_menu.h"           // Required for: QVMenu (the buttons)
-#include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (the pictures)
-#include "screens/game_buy.h"            // Required for: GameBuy (the heart bar)
-#include "state/game_data.h"             // Required for: GameData (levels, coins, boosters)
-#include "screens/level_start.h"         // Required for: screens_drawLevelBoosters (the amounts, prices and locks)
-#include "game_lv3_keys.h"               // Required for: the tuning keys
-#include "state/my.h"                    // Required for: My (tuning, labels, animations, music)
+#include "engine/action_ease.h"    // Required for: EaseBackOut, EaseBackIn (the banner)
+#include "engine/actions.h"        // Required for: Sequence, MoveBy, DelayTime, CallFuncN
+#include "qvcore/ini.h"            // Required for: qv_iniInt, qv_iniFloat
+#include "qvcore/log.h"            // Required for: qv_format, __QVLOG
+#include "board/bub_base.h"        // Required for: BubBase (the level's play mode)
+#include "board/qv_rand.h"         // Required for: qv_randInstance (kept across the side generation)
+#include "qvframework/geometry.h"  // Required for: qv_gatePositionRelateTo, qv_gateGetPositionOfPng1InScreen, qv_vsAt
+#include "qvwidgets/qv_label.h"    // Required for: QVLabel
+#include "qvwidgets/qv_menu.h"     // Required for: QVMenu (the buttons)
+#include "qvwidgets/qv_sprite.h"   // Required for: QVSprite (the pictures)
+#include "screens/game_buy.h"      // Required for: GameBuy (the heart bar)
+#include "state/game_data.h"       // Required for: GameData (levels, coins, boosters)
+#include "screens/level_start.h"   // Required for: screens_drawLevelBoosters (the amounts, prices and locks)
+#include "game_lv3_keys.h"         // Required for: the tuning keys
+#include "state/my.h"              // Required for: My (tuning, labels, animations, music)
 
 using namespace game_lv3_keys;
 
@@ -175,7 +175,8 @@ void GameLv3::addBoosters(const Tables& t) {
         amountLabels[k]->setVisible(sold && gd->propNum[k] > 1);
         amountPills[k]->setVisible(amountLabels[k]->isVisible());
         setState(k, locked ? "A" : "B");
-        if (!locked && !worksHere[k]) My::setPixel(dynamic_cast<hx::Sprite*>(looks[k][1]));  // greyed: not sold in this level
+        if (!locked && !worksHere[k])
+            My::setPixel(dynamic_cast<hx::Sprite*>(looks[k][1]));  // greyed: not sold in this level
 
         QVMenu* hit = QVMenu::createWithImage("p4-04.png1");
         hit->setPosition(a);

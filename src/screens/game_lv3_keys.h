@@ -6,7 +6,8 @@
 
 namespace game_lv3_keys {
 
-inline constexpr const char* kAmount = "\xbc\xd3\xc7\xf2_\xd5\xdb\xcf\xdf_\xb2\xca\xc7\xf2_\xcb\xab\xb1\xb6_\xca\xfd\xc1\xbf";  // 加球_折线_彩球_双倍_数量
+inline constexpr const char* kAmount =
+    "\xbc\xd3\xc7\xf2_\xd5\xdb\xcf\xdf_\xb2\xca\xc7\xf2_\xcb\xab\xb1\xb6_\xca\xfd\xc1\xbf";  // 加球_折线_彩球_双倍_数量
 inline constexpr const char* kAmountRand =
     "\xbc\xd3\xc7\xf2_\xd5\xdb\xcf\xdf_\xb2\xca\xc7\xf2_\xcb\xab\xb1\xb6_\xca\xfd\xc1\xbf\xcb\xe6\xbb\xfa\xd6\xb5";  // 加球_折线_彩球_双倍_数量随机值
 inline constexpr const char* kUnitPrice =
@@ -19,28 +20,43 @@ inline constexpr const char* kPriceStep =
     "\xcb\xe6\xbb\xfa\xbb\xf9\xb4\xa1\xd6\xb5";  // 加球_折线_彩球_双倍_消耗金币单价随机基础值
 inline constexpr const char* kUnlock =
     "\xbc\xd3\xc7\xf2_\xd5\xdb\xcf\xdf_\xb2\xca\xc7\xf2_\xcb\xab\xb1\xb6_\xbd\xe2\xcb\xf8\xd0\xe8\xd2\xaa\xb9\xd8\xbf\xa8\xca\xfd";  // 加球_折线_彩球_双倍_解锁需要关卡数
-inline constexpr const char* kSlots = "\xbc\xd3\xc7\xf2_\xd5\xdb\xcf\xdf_\xb2\xca\xc7\xf2_\xcb\xab\xb1\xb6_\xcb\xf7\xd2\xfd";  // 加球_折线_彩球_双倍_索引
+inline constexpr const char* kSlots =
+    "\xbc\xd3\xc7\xf2_\xd5\xdb\xcf\xdf_\xb2\xca\xc7\xf2_\xcb\xab\xb1\xb6_\xcb\xf7\xd2\xfd";  // 加球_折线_彩球_双倍_索引
 
-inline constexpr const char* kHintDelay = "Lv3\xb5\xad\xbb\xaf\xcb\xf8\xd1\xd3\xb3\xd9";       // Lv3淡化锁延迟: seconds
-inline constexpr const char* kHintFade = "Lv3\xb5\xad\xbb\xaf\xcb\xf8\xb3\xd6\xd0\xf8";        // Lv3淡化锁持续: seconds
-inline constexpr const char* kFontLevel = "Lv3\xb5\xc8\xbc\xb6\xd7\xd6\xcc\xe5";               // Lv3等级字体
-inline constexpr const char* kFontPrice = "Lv3\xcf\xfb\xba\xc4\xd7\xd6\xcc\xe5";               // Lv3消耗字体
-inline constexpr const char* kFontAmount = "Lv3\xca\xfd\xc1\xbf\xd7\xd6\xcc\xe5";              // Lv3数量字体
-inline constexpr const char* kHeartEnd = "Lv3\xd0\xc4\xd6\xd5\xb5\xe3\xc6\xab\xd2\xc6";        // Lv3心终点偏移: points
+inline constexpr const char* kHintDelay = "Lv3\xb5\xad\xbb\xaf\xcb\xf8\xd1\xd3\xb3\xd9";  // Lv3淡化锁延迟: seconds
+inline constexpr const char* kHintFade = "Lv3\xb5\xad\xbb\xaf\xcb\xf8\xb3\xd6\xd0\xf8";   // Lv3淡化锁持续: seconds
+inline constexpr const char* kFontLevel = "Lv3\xb5\xc8\xbc\xb6\xd7\xd6\xcc\xe5";          // Lv3等级字体
+inline constexpr const char* kFontPrice = "Lv3\xcf\xfb\xba\xc4\xd7\xd6\xcc\xe5";          // Lv3消耗字体
+inline constexpr const char* kFontAmount = "Lv3\xca\xfd\xc1\xbf\xd7\xd6\xcc\xe5";         // Lv3数量字体
+inline constexpr const char* kHeartEnd = "Lv3\xd0\xc4\xd6\xd5\xb5\xe3\xc6\xab\xd2\xc6";   // Lv3心终点偏移: points
 inline constexpr const char* kShowBanner = "\xc2\xed\xc9\xcf\xb3\xf6\xcf\xd6\xbd\xe2\xcb\xf8\xb6\xaf\xbb\xad";  // 马上出现解锁动画: flag
 inline constexpr const char* kBannerDelay = "\xbd\xe2\xcb\xf8\xbb\xad\xc3\xe6\xd1\xd3\xb3\xd9";  // 解锁画面延迟: seconds
-inline constexpr const char* kBannerTime = "\xbd\xe2\xcb\xf8\xbb\xad\xc3\xe6\xb3\xd6\xd0\xf8";   // 解锁画面持续: seconds
-inline constexpr const char* kBannerStay = "\xbd\xe2\xcb\xf8\xbb\xad\xc3\xe6\xcd\xa3\xc1\xf4";   // 解锁画面停留: seconds
-inline constexpr const char* kClosePopDelay = "Lv3\xb2\xe6\xb5\xaf\xb3\xf6\xd1\xd3\xb3\xd9";   // Lv3叉弹出延迟: seconds
+inline constexpr const char* kBannerTime = "\xbd\xe2\xcb\xf8\xbb\xad\xc3\xe6\xb3\xd6\xd0\xf8";  // 解锁画面持续: seconds
+inline constexpr const char* kBannerStay = "\xbd\xe2\xcb\xf8\xbb\xad\xc3\xe6\xcd\xa3\xc1\xf4";  // 解锁画面停留: seconds
+inline constexpr const char* kClosePopDelay = "Lv3\xb2\xe6\xb5\xaf\xb3\xf6\xd1\xd3\xb3\xd9";  // Lv3叉弹出延迟: seconds
 
-inline constexpr const char* kFast1 = "\xb1\xb4\xc8\xfc\xb6\xfb\xbf\xec" "1";       // 贝赛尔快1: visible-screen fractions
-inline constexpr const char* kFast2 = "\xb1\xb4\xc8\xfc\xb6\xfb\xbf\xec" "2";       // 贝赛尔快2
-inline constexpr const char* kFast3 = "\xb1\xb4\xc8\xfc\xb6\xfb\xbf\xec" "3";       // 贝赛尔快3 (the fast curve's end)
-inline constexpr const char* kSlow1 = "\xb1\xb4\xc8\xfc\xb6\xfb\xc2\xfd" "1";       // 贝赛尔慢1
-inline constexpr const char* kSlow2 = "\xb1\xb4\xc8\xfc\xb6\xfb\xc2\xfd" "2";       // 贝赛尔慢2
-inline constexpr const char* kFastTime = "\xb1\xb4\xc8\xfc\xb6\xfb\xbf\xec\xca\xb1\xbc\xe4";   // 贝赛尔快时间: seconds
-inline constexpr const char* kSlowTime = "\xb1\xb4\xc8\xfc\xb6\xfb\xc2\xfd\xca\xb1\xbc\xe4";   // 贝赛尔慢时间: seconds
-inline constexpr const char* kScale1 = "\xb1\xb4\xc8\xfc\xb6\xfb\xcb\xf5\xb7\xc5" "1";  // 贝赛尔缩放1
-inline constexpr const char* kScale2 = "\xb1\xb4\xc8\xfc\xb6\xfb\xcb\xf5\xb7\xc5" "2";  // 贝赛尔缩放2
+inline constexpr const char* kFast1 =
+    "\xb1\xb4\xc8\xfc\xb6\xfb\xbf\xec"
+    "1";  // 贝赛尔快1: visible-screen fractions
+inline constexpr const char* kFast2 =
+    "\xb1\xb4\xc8\xfc\xb6\xfb\xbf\xec"
+    "2";  // 贝赛尔快2
+inline constexpr const char* kFast3 =
+    "\xb1\xb4\xc8\xfc\xb6\xfb\xbf\xec"
+    "3";  // 贝赛尔快3 (the fast curve's end)
+inline constexpr const char* kSlow1 =
+    "\xb1\xb4\xc8\xfc\xb6\xfb\xc2\xfd"
+    "1";  // 贝赛尔慢1
+inline constexpr const char* kSlow2 =
+    "\xb1\xb4\xc8\xfc\xb6\xfb\xc2\xfd"
+    "2";                                                                                      // 贝赛尔慢2
+inline constexpr const char* kFastTime = "\xb1\xb4\xc8\xfc\xb6\xfb\xbf\xec\xca\xb1\xbc\xe4";  // 贝赛尔快时间: seconds
+inline constexpr const char* kSlowTime = "\xb1\xb4\xc8\xfc\xb6\xfb\xc2\xfd\xca\xb1\xbc\xe4";  // 贝赛尔慢时间: seconds
+inline constexpr const char* kScale1 =
+    "\xb1\xb4\xc8\xfc\xb6\xfb\xcb\xf5\xb7\xc5"
+    "1";  // 贝赛尔缩放1
+inline constexpr const char* kScale2 =
+    "\xb1\xb4\xc8\xfc\xb6\xfb\xcb\xf5\xb7\xc5"
+    "2";  // 贝赛尔缩放2
 
 }  // namespace game_lv3_keys

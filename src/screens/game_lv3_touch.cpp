@@ -8,23 +8,23 @@
 // the play scene is about to switch on.
 #include <algorithm>  // Required for: std::max
 
-#include "engine/actions.h"              // Required for: Sequence, Spawn, BezierTo, ScaleTo, FadeOut, DelayTime, CallFunc
-#include "engine/scene.h"                // Required for: LayerColor (the reason's strip)
-#include "qvcore/ini.h"                  // Required for: qv_iniFloat
-#include "qvcore/log.h"                  // Required for: __QVLOG
-#include "qvframework/geometry.h"        // Required for: qv_vsAt
-#include "qvframework/scene_stack.h"     // Required for: qv_scenePush, qv_sceneReplace
-#include "qvwidgets/qv_label.h"          // Required for: QVLabel (price labels)
-#include "qvwidgets/qv_menu.h"           // Required for: QVMenu
-#include "play/game_run.h"               // Required for: GameRun (the play scene)
-#include "screens/game_buy.h"            // Required for: GameBuy::fontStr (the heart bar's numbers)
-#include "screens/game_coin_gem.h"       // Required for: GameCoinGem (the coin-lack dialog)
-#include "state/game_data.h"             // Required for: GameData
-#include "screens/game_life.h"           // Required for: GameLife (the hearts dialog)
-#include "screens/game_lv2.h"            // Required for: GameLv2 (the level pages)
+#include "engine/actions.h"           // Required for: Sequence, Spawn, BezierTo, ScaleTo, FadeOut, DelayTime, CallFunc
+#include "engine/scene.h"             // Required for: LayerColor (the reason's strip)
+#include "qvcore/ini.h"               // Required for: qv_iniFloat
+#include "qvcore/log.h"               // Required for: __QVLOG
+#include "qvframework/geometry.h"     // Required for: qv_vsAt
+#include "qvframework/scene_stack.h"  // Required for: qv_scenePush, qv_sceneReplace
+#include "qvwidgets/qv_label.h"       // Required for: QVLabel (price labels)
+#include "qvwidgets/qv_menu.h"        // Required for: QVMenu
+#include "play/game_run.h"            // Required for: GameRun (the play scene)
+#include "screens/game_buy.h"         // Required for: GameBuy::fontStr (the heart bar's numbers)
+#include "screens/game_coin_gem.h"    // Required for: GameCoinGem (the coin-lack dialog)
+#include "state/game_data.h"          // Required for: GameData
+#include "screens/game_life.h"        // Required for: GameLife (the hearts dialog)
+#include "screens/game_lv2.h"         // Required for: GameLv2 (the level pages)
 #include "screens/game_lv3.h"
-#include "state/my.h"                    // Required for: My (sounds, tuning points, particles)
-#include "game_lv3_keys.h"               // Required for: the tuning keys
+#include "state/my.h"       // Required for: My (sounds, tuning points, particles)
+#include "game_lv3_keys.h"  // Required for: the tuning keys
 
 using namespace game_lv3_keys;
 
@@ -48,8 +48,8 @@ void GameLv3::callFunc(QVMenu* menu) {
 void GameLv3::showReason() {
     if (reason) reason->removeFromParent();
     const My::IFnt style(kFontPrice);
-    QVLabel* line = My::fnt(playMode == 0 ? "Timed level: no balls to add" : "Moving level: no balls to add", style.size, {},
-                            style.color);
+    QVLabel* line =
+        My::fnt(playMode == 0 ? "Timed level: no balls to add" : "Moving level: no balls to add", style.size, {}, style.color);
     const hx::Size text = line->getBoundingBox().size;
     hx::LayerColor* strip = hx::LayerColor::create({30, 24, 52, 230}, text.width + 32, text.height + 16);
     strip->setCascadeOpacityEnabled(true);
@@ -114,18 +114,13 @@ void GameLv3::callRemoveMenu(hx::Node* sender) {
 void GameLv3::callCut(QVMenu* menu) {
     My::mp3("button.wav", false);
     switch (menu ? menu->getTag() : -1) {
-    case kCloseTag:
-        close();
-        break;
-    case kStartTag:
-        start();
-        break;
-    case kHintTag:
-        if (menu == hintButton) hintButton = nullptr;
-        menu->removeFromParent();  // the hint goes at once and is not armed again in this panel
-        break;
-    default:
-        break;
+        case kCloseTag: close(); break;
+        case kStartTag: start(); break;
+        case kHintTag:
+            if (menu == hintButton) hintButton = nullptr;
+            menu->removeFromParent();  // the hint goes at once and is not armed again in this panel
+            break;
+        default: break;
     }
 }
 
@@ -175,8 +170,7 @@ void GameLv3::flyHeart() {
     flyingHeart->setVisible(true);
     flyingHeart->runAction(hx::Spawn::create({
         path->clone(),
-        hx::Sequence::createWithTwoActions(hx::DelayTime::create(std::max(0.0f, fast + slow - 0.1f)),
-                                           hx::FadeOut::create(0.1f)),
+        hx::Sequence::createWithTwoActions(hx::DelayTime::create(std::max(0.0f, fast + slow - 0.1f)), hx::FadeOut::create(0.1f)),
         hx::Sequence::create({
             hx::ScaleTo::create(0, qv_iniFloat(kScale1)),
             hx::ScaleTo::create(std::max(0.0f, slow - 0.3f * fast), qv_iniFloat(kScale2)),

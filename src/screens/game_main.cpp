@@ -8,32 +8,32 @@
 #include <algorithm>  // Required for: std::max (the ground strip's stretch)
 #include <string>     // Required for: picture names
 
-#include "board/qv_rand.h"             // Required for: qv_randFloat (delays)
-#include "engine/action_ease.h"        // Required for: EaseIn, EaseElasticOut (the pops)
-#include "engine/actions.h"            // Required for: Sequence, ScaleTo, MoveTo, MoveBy, FadeTo, DelayTime, CallFunc
-#include "qvcore/log.h"                // Required for: qv_format
-#include "qvframework/bridge.h"        // Required for: qv_adShowMoreApps, qv_shareScreen
-#include "qvframework/geometry.h"      // Required for: qv_vsY, qv_vsWidth, qv_vsFollow, qv_gateGetPositionOfPng1InScreen
-#include "qvwidgets/qv_menu.h"         // Required for: QVMenu (the buttons)
-#include "qvwidgets/qv_sprite.h"       // Required for: QVSprite (the pictures)
-#include "qvwidgets/scan_line.h"       // Required for: QVMenuAndroidPrivacyPolicy
-#include "screens/game_help.h"         // Required for: GameHelp (help)
-#include "screens/game_lv.h"           // Required for: GameLv (world map)
-#include "screens/game_lv3.h"          // Required for: GameLv3 (level-start panel)
-#include "screens/game_shop.h"         // Required for: GameShop (shop)
-#include "state/game_data.h"           // Required for: GameData (lvPick, runLv, sound)
-#include "state/my.h"                  // Required for: My (sounds), QQ::QV_A_2_B (layout anchor)
+#include "board/qv_rand.h"         // Required for: qv_randFloat (delays)
+#include "engine/action_ease.h"    // Required for: EaseIn, EaseElasticOut (the pops)
+#include "engine/actions.h"        // Required for: Sequence, ScaleTo, MoveTo, MoveBy, FadeTo, DelayTime, CallFunc
+#include "qvcore/log.h"            // Required for: qv_format
+#include "qvframework/bridge.h"    // Required for: qv_adShowMoreApps, qv_shareScreen
+#include "qvframework/geometry.h"  // Required for: qv_vsY, qv_vsWidth, qv_vsFollow, qv_gateGetPositionOfPng1InScreen
+#include "qvwidgets/qv_menu.h"     // Required for: QVMenu (the buttons)
+#include "qvwidgets/qv_sprite.h"   // Required for: QVSprite (the pictures)
+#include "qvwidgets/scan_line.h"   // Required for: QVMenuAndroidPrivacyPolicy
+#include "screens/game_help.h"     // Required for: GameHelp (help)
+#include "screens/game_lv.h"       // Required for: GameLv (world map)
+#include "screens/game_lv3.h"      // Required for: GameLv3 (level-start panel)
+#include "screens/game_shop.h"     // Required for: GameShop (shop)
+#include "state/game_data.h"       // Required for: GameData (lvPick, runLv, sound)
+#include "state/my.h"              // Required for: My (sounds), QQ::QV_A_2_B (layout anchor)
 
 namespace {
 
 constexpr const char* kTitle = "p1-02.png1";
-constexpr float kPopScale = 1.15f;       // the ornaments' and big buttons' pop
-constexpr float kPopUp = 0.1f;           // seconds to the pop scale
-constexpr float kPopBack = 0.8f;         // seconds of the elastic return
+constexpr float kPopScale = 1.15f;  // the ornaments' and big buttons' pop
+constexpr float kPopUp = 0.1f;      // seconds to the pop scale
+constexpr float kPopBack = 0.8f;    // seconds of the elastic return
 constexpr float kEaseRate = 1.6f;
-constexpr float kSwingT = 3.0f;          // seconds per leg of the swinging piece
-const hx::Vec2 kSwingD{80, 0};           // points
-constexpr float kRiseFrom = 180;         // the small buttons start this far below their place
+constexpr float kSwingT = 3.0f;   // seconds per leg of the swinging piece
+const hx::Vec2 kSwingD{80, 0};    // points
+constexpr float kRiseFrom = 180;  // the small buttons start this far below their place
 
 // The ground strip lies on the visible bottom edge at its layout x, and is
 // stretched across a screen wider than the strip.
@@ -105,11 +105,9 @@ void GameMain::addOrnaments() {
     // From p: to p - D/2, to p + D, then between p - D and p + D for good.
     hx::RefPtr<hx::FiniteTimeAction> legs =
         hx::Sequence::create({hx::MoveBy::create(kSwingT, kSwingD * -2), hx::MoveBy::create(kSwingT, kSwingD * 2)});
-    swing->runAction(hx::Sequence::create({hx::MoveBy::create(kSwingT / 2, kSwingD * -0.5f),
-                                           hx::MoveBy::create(kSwingT, kSwingD * 1.5f),
-                                           hx::CallFunc::create([swing, legs] {
-                                               swing->runAction(hx::RepeatForever::create(legs.get()));
-                                           })}));
+    swing->runAction(hx::Sequence::create(
+        {hx::MoveBy::create(kSwingT / 2, kSwingD * -0.5f), hx::MoveBy::create(kSwingT, kSwingD * 1.5f),
+         hx::CallFunc::create([swing, legs] { swing->runAction(hx::RepeatForever::create(legs.get())); })}));
 }
 
 void GameMain::addButtons() {
@@ -134,8 +132,8 @@ void GameMain::animateBigButton(hx::Node* button, int tag) {
 
 void GameMain::animateSmallButton(hx::Node* button) {
     button->setPositionY(button->getPosition().y - kRiseFrom);
-    button->runAction(hx::Sequence::create({hx::MoveBy::create(0.4f, {0, 189}), hx::MoveBy::create(0.1f, {0, -18}),
-                                            hx::MoveBy::create(0.12f, {0, 9})}));
+    button->runAction(hx::Sequence::create(
+        {hx::MoveBy::create(0.4f, {0, 189}), hx::MoveBy::create(0.1f, {0, -18}), hx::MoveBy::create(0.12f, {0, 9})}));
     foreverAfter(button, qv_randFloat(0, 1),
                  hx::Sequence::create({hx::ScaleTo::create(1.5f, 1.05f, 0.95f), hx::ScaleTo::create(1.5f, 0.95f, 1.05f)}));
 }

@@ -4,16 +4,16 @@
 #include <cstdio>  // Required for: snprintf (picture names)
 #include <string>  // Required for: picture names
 
-#include "engine/sprite.h"               // Required for: the snapshot sprite
-#include "engine/texture.h"              // Required for: the snapshot texture's size
-#include "qvcore/log.h"                  // Required for: __QVLOG
-#include "qvframework/geometry.h"        // Required for: qv_gatePositionRelateTo, qv_vsAt, qv_vsWidth
-#include "qvframework/snapshot.h"        // Required for: qv_snapShootTexture (the background)
-#include "qvwidgets/qv_menu.h"           // Required for: QVMenu (the buttons)
-#include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (panel, title)
-#include "screens/game_exit_skip.h"      // Required for: GameExitSkip (the quit and restart confirmations)
-#include "state/game_data.h"             // Required for: sound, askLeave, askQuit
-#include "state/my.h"                    // Required for: My::pop2, My::pop3, My::mp2, My::mp3, My::mp4
+#include "engine/sprite.h"           // Required for: the snapshot sprite
+#include "engine/texture.h"          // Required for: the snapshot texture's size
+#include "qvcore/log.h"              // Required for: __QVLOG
+#include "qvframework/geometry.h"    // Required for: qv_gatePositionRelateTo, qv_vsAt, qv_vsWidth
+#include "qvframework/snapshot.h"    // Required for: qv_snapShootTexture (the background)
+#include "qvwidgets/qv_menu.h"       // Required for: QVMenu (the buttons)
+#include "qvwidgets/qv_sprite.h"     // Required for: QVSprite (panel, title)
+#include "screens/game_exit_skip.h"  // Required for: GameExitSkip (the quit and restart confirmations)
+#include "state/game_data.h"         // Required for: sound, askLeave, askQuit
+#include "state/my.h"                // Required for: My::pop2, My::pop3, My::mp2, My::mp3, My::mp4
 
 namespace {
 
@@ -45,9 +45,7 @@ bool GamePause::init() {
 
 QVScene* GamePause::getQVScene() { return dynamic_cast<QVScene*>(getParent()); }
 
-void GamePause::addBackground() {
-    My::snapBackdrop(this, 0, kVeilOpacity);
-}
+void GamePause::addBackground() { My::snapBackdrop(this, 0, kVeilOpacity); }
 
 void GamePause::addButtons(hx::Node* panel) {
     for (int t = kQuitTag; t <= kCloseTag; ++t) {

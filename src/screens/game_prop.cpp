@@ -4,19 +4,19 @@
 #include <cstdio>  // Required for: snprintf (picture names)
 #include <string>  // Required for: picture names
 
-#include "board/qv_rand.h"               // Required for: qv_rand (the price draw)
-#include "engine/sprite.h"               // Required for: the snapshot sprite
-#include "engine/texture.h"              // Required for: the snapshot texture's size
-#include "qvcore/log.h"                  // Required for: __QVLOG
-#include "qvframework/geometry.h"        // Required for: qv_gatePositionRelateTo, qv_vsAt, qv_vsWidth
-#include "qvframework/snapshot.h"        // Required for: qv_snapShootTexture (the background)
-#include "qvwidgets/qv_label.h"          // Required for: QVLabel
-#include "qvwidgets/qv_menu.h"           // Required for: QVMenu (the buttons)
-#include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (the panel)
-#include "screens/game_coin_gem.h"       // Required for: GameCoinGem (the lack dialog)
-#include "screens/game_shop.h"           // Required for: GameShop (the shop on its gem page)
-#include "state/game_data.h"             // Required for: gem, propAsk, undoNum, colorNum, propOn, propSlot, propNum
-#include "state/my.h"                    // Required for: My::iptr, My::fnt, My::fntStr, My::offset, My::mp3
+#include "board/qv_rand.h"          // Required for: qv_rand (the price draw)
+#include "engine/sprite.h"          // Required for: the snapshot sprite
+#include "engine/texture.h"         // Required for: the snapshot texture's size
+#include "qvcore/log.h"             // Required for: __QVLOG
+#include "qvframework/geometry.h"   // Required for: qv_gatePositionRelateTo, qv_vsAt, qv_vsWidth
+#include "qvframework/snapshot.h"   // Required for: qv_snapShootTexture (the background)
+#include "qvwidgets/qv_label.h"     // Required for: QVLabel
+#include "qvwidgets/qv_menu.h"      // Required for: QVMenu (the buttons)
+#include "qvwidgets/qv_sprite.h"    // Required for: QVSprite (the panel)
+#include "screens/game_coin_gem.h"  // Required for: GameCoinGem (the lack dialog)
+#include "screens/game_shop.h"      // Required for: GameShop (the shop on its gem page)
+#include "state/game_data.h"        // Required for: gem, propAsk, undoNum, colorNum, propOn, propSlot, propNum
+#include "state/my.h"               // Required for: My::iptr, My::fnt, My::fntStr, My::offset, My::mp3
 
 namespace {
 
@@ -26,11 +26,11 @@ constexpr const char* kIniBase =
 constexpr const char* kIniRand =
     "\xb3\xb7\xcf\xfa_\xb2\xca\xc7\xf2_\xd5\xdb\xcf\xdf_\xcf\xfb\xba\xc4\xd7\xea\xca\xaf\xcb\xe6\xbb\xfa\xd6\xb5";  // 撤销_彩球_折线_消耗钻石随机值
 constexpr const char* kIniTags = "BubMenu\xb3\xb7\xcf\xfa_\xb2\xca\xc7\xf2_\xd5\xdb\xcf\xdf_\xcb\xf7\xd2\xfd";  // BubMenu撤销_彩球_折线_索引
-constexpr const char* kIniGemFont = "Prop\xd7\xea\xca\xaf\xd7\xd6\xcc\xe5";    // Prop钻石字体
-constexpr const char* kIniCostFont = "Prop\xcf\xfb\xba\xc4\xd7\xd6\xcc\xe5";   // Prop消耗字体
+constexpr const char* kIniGemFont = "Prop\xd7\xea\xca\xaf\xd7\xd6\xcc\xe5";   // Prop钻石字体
+constexpr const char* kIniCostFont = "Prop\xcf\xfb\xba\xc4\xd7\xd6\xcc\xe5";  // Prop消耗字体
 
 constexpr const char* kPriceSpot = "p7-11-p.png1";  // centre of the price, relative to the shown panel
-constexpr uint8_t kVeilOpacity = 100;              // darkens the snapshot of the play scene
+constexpr uint8_t kVeilOpacity = 100;               // darkens the snapshot of the play scene
 
 std::string picture(int number) {
     char name[32];
@@ -75,9 +75,7 @@ bool GameProp::init() {
 
 QVScene* GameProp::getQVScene() { return dynamic_cast<QVScene*>(getParent()); }
 
-void GameProp::addBackground() {
-    My::snapBackdrop(this, -1, kVeilOpacity);
-}
+void GameProp::addBackground() { My::snapBackdrop(this, -1, kVeilOpacity); }
 
 void GameProp::readTuning() {
     My::iptr(propBase, 3, kIniBase);
@@ -115,7 +113,8 @@ void GameProp::addButtons() {
 
 void GameProp::onEnter() {
     hx::Layer::onEnter();
-    if (gemLabel) My::fntStr(gemLabel, GameData::getInstance()->gem);  // the shop or the lack dialog may have changed it
+    if (gemLabel)
+        My::fntStr(gemLabel, GameData::getInstance()->gem);  // the shop or the lack dialog may have changed it
 }
 
 void GameProp::callFunc(QVMenu* menu) {

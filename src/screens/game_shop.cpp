@@ -13,25 +13,25 @@
 #include <cstring>    // Required for: strnlen (record texts)
 #include <set>        // Required for: std::set (the products asked about)
 
-#include "engine/sprite.h"          // Required for: hx::Sprite (the snapshot background)
-#include "qvcore/ini.h"             // Required for: qv_iniInt
-#include "qvcore/log.h"             // Required for: __QVLOG, qv_format, qv_msgBox
-#include "qvframework/geometry.h"   // Required for: qv_gatePositionRelateTo, qv_vsAt, qv_vsHeight, qv_dsSize
-#include "qvframework/snapshot.h"   // Required for: qv_snapShootTexture (the screen below)
-#include "qvwidgets/qv_label.h"     // Required for: QVLabel
-#include "qvwidgets/qv_menu.h"      // Required for: QVMenu (the buttons)
-#include "qvwidgets/qv_sprite.h"    // Required for: QVSprite (the layout pictures)
-#include "state/game_data.h"        // Required for: GameData (currencies, prices, product ids, shopPage)
-#include "state/my.h"               // Required for: My (tuning, labels, animations, sounds), QQ::QV_A_2_B
+#include "engine/sprite.h"         // Required for: hx::Sprite (the snapshot background)
+#include "qvcore/ini.h"            // Required for: qv_iniInt
+#include "qvcore/log.h"            // Required for: __QVLOG, qv_format, qv_msgBox
+#include "qvframework/geometry.h"  // Required for: qv_gatePositionRelateTo, qv_vsAt, qv_vsHeight, qv_dsSize
+#include "qvframework/snapshot.h"  // Required for: qv_snapShootTexture (the screen below)
+#include "qvwidgets/qv_label.h"    // Required for: QVLabel
+#include "qvwidgets/qv_menu.h"     // Required for: QVMenu (the buttons)
+#include "qvwidgets/qv_sprite.h"   // Required for: QVSprite (the layout pictures)
+#include "state/game_data.h"       // Required for: GameData (currencies, prices, product ids, shopPage)
+#include "state/my.h"              // Required for: My (tuning, labels, animations, sounds), QQ::QV_A_2_B
 
 namespace {
 
 // Tuning keys (GBK)
-constexpr const char* kIniCoinAmount = "\xbd\xf0\xb1\xd2\xc9\xcf\xbc\xdc\xca\xfd";           // 金币上架数
-constexpr const char* kIniGemAmount = "\xd7\xea\xca\xaf\xc9\xcf\xbc\xdc\xca\xfd";            // 钻石上架数
-constexpr const char* kIniFrameDev = "\xc9\xcc\xb5\xea\xbf\xf2\xbf\xed\xc6\xab\xb2\xee";     // 商店框宽偏差
-constexpr const char* kFontPrice = "\xc3\xc0\xd4\xaa\xd7\xd6\xcc\xe5";                       // 美元字体
-constexpr const char* kFontAmount = "\xc9\xcf\xbc\xdc\xd7\xd6\xcc\xe5";                      // 上架字体
+constexpr const char* kIniCoinAmount = "\xbd\xf0\xb1\xd2\xc9\xcf\xbc\xdc\xca\xfd";        // 金币上架数
+constexpr const char* kIniGemAmount = "\xd7\xea\xca\xaf\xc9\xcf\xbc\xdc\xca\xfd";         // 钻石上架数
+constexpr const char* kIniFrameDev = "\xc9\xcc\xb5\xea\xbf\xf2\xbf\xed\xc6\xab\xb2\xee";  // 商店框宽偏差
+constexpr const char* kFontPrice = "\xc3\xc0\xd4\xaa\xd7\xd6\xcc\xe5";                    // 美元字体
+constexpr const char* kFontAmount = "\xc9\xcf\xbc\xdc\xd7\xd6\xcc\xe5";                   // 上架字体
 
 constexpr const char* kFrame = "p10-01.png1";
 constexpr const char* kClose = "p10-02.png1";
@@ -74,7 +74,8 @@ bool GameShop::init() {
 
     GameData* gd = GameData::getInstance();
     const int open = std::clamp(gd->shopPage, 0, kPages - 1);
-    if (open != gd->shopPage) __QVLOG(__FILE__, __LINE__)("GameShop: shopPage %d is no page; page %d is shown", gd->shopPage, open);
+    if (open != gd->shopPage)
+        __QVLOG(__FILE__, __LINE__)("GameShop: shopPage %d is no page; page %d is shown", gd->shopPage, open);
     pageView->setCurrentPage(open);
     return true;
 }
@@ -85,9 +86,7 @@ void GameShop::askPrices() {
     qv_iapGetInfo(products, this);
 }
 
-void GameShop::addBackground() {
-    My::snapBackdrop(this, -1, 100);
-}
+void GameShop::addBackground() { My::snapBackdrop(this, -1, 100); }
 
 void GameShop::addPageView(float frameWidth) {
     pageView = QVPageView::create(qv_dsSize(), 0.0625f);

@@ -7,42 +7,42 @@
 #include <algorithm>  // Required for: std::clamp, std::max
 #include <cstdint>    // Required for: int64_t (payment products)
 
-#include "engine/actions.h"              // Required for: Sequence, ScaleTo, FadeIn, DelayTime, ProgressTo
-#include "engine/particle_system.h"      // Required for: hx::ParticleSystemQuad (the burst's particle limit)
-#include "engine/progress_timer.h"       // Required for: hx::ProgressTimer (the water-filled stars)
-#include "engine/sprite.h"               // Required for: hx::Sprite (the snapshot background)
-#include "qvcore/ini.h"                  // Required for: qv_iniInt, qv_iniFloat
-#include "qvcore/log.h"                  // Required for: __QVLOG, qv_format
-#include "qvframework/geometry.h"        // Required for: qv_gatePositionRelateTo, qv_vsAt, qv_vsWidth
-#include "qvframework/snapshot.h"        // Required for: qv_snapShootTexture (the play field below)
-#include "qvwidgets/qv_label.h"          // Required for: QVLabel
-#include "qvwidgets/qv_menu.h"           // Required for: QVMenu (the buttons)
-#include "qvwidgets/qv_sprite.h"         // Required for: QVSprite (the layout pictures)
-#include "qvwidgets/sound_player.h"      // Required for: QVPlayer (stopping the music)
-#include "screens/screen_nav.h"          // Required for: screens_goLevelPages, screens_goWorldMap
-#include "state/game_data.h"             // Required for: GameData (what is settled)
-#include "state/my.h"                    // Required for: My (font styles, labels, animations, sounds)
+#include "engine/actions.h"          // Required for: Sequence, ScaleTo, FadeIn, DelayTime, ProgressTo
+#include "engine/particle_system.h"  // Required for: hx::ParticleSystemQuad (the burst's particle limit)
+#include "engine/progress_timer.h"   // Required for: hx::ProgressTimer (the water-filled stars)
+#include "engine/sprite.h"           // Required for: hx::Sprite (the snapshot background)
+#include "qvcore/ini.h"              // Required for: qv_iniInt, qv_iniFloat
+#include "qvcore/log.h"              // Required for: __QVLOG, qv_format
+#include "qvframework/geometry.h"    // Required for: qv_gatePositionRelateTo, qv_vsAt, qv_vsWidth
+#include "qvframework/snapshot.h"    // Required for: qv_snapShootTexture (the play field below)
+#include "qvwidgets/qv_label.h"      // Required for: QVLabel
+#include "qvwidgets/qv_menu.h"       // Required for: QVMenu (the buttons)
+#include "qvwidgets/qv_sprite.h"     // Required for: QVSprite (the layout pictures)
+#include "qvwidgets/sound_player.h"  // Required for: QVPlayer (stopping the music)
+#include "screens/screen_nav.h"      // Required for: screens_goLevelPages, screens_goWorldMap
+#include "state/game_data.h"         // Required for: GameData (what is settled)
+#include "state/my.h"                // Required for: My (font styles, labels, animations, sounds)
 
 namespace {
 
 // Tuning keys (GBK)
-constexpr const char* kIniFailCoin = "\xca\xa7\xb0\xdc\xbf\xdb\xbd\xf0\xb1\xd2";                // 失败扣金币
-constexpr const char* kIniWinCoin = "\xb3\xc9\xb9\xa6\xbc\xd3\xbd\xf0\xb1\xd2";                 // 成功加金币
-constexpr const char* kIniFailHeart = "\xca\xa7\xb0\xdc\xbf\xdb\xd0\xc4";                       // 失败扣心
-constexpr const char* kIniFillTime = "\xd7\xa2\xcb\xae\xb3\xd6\xd0\xf8\xca\xb1\xbc\xe4";        // 注水持续时间
-constexpr const char* kIniFillGap = "\xd7\xa2\xcb\xae\xca\xb1\xbc\xe4\xbc\xe4\xb8\xf4";         // 注水时间间隔
-constexpr const char* kFontWinLevel = "Win\xb5\xc8\xbc\xb6\xd7\xd6\xcc\xe5";                    // Win等级字体
-constexpr const char* kFontFailLevel = "Fail\xb5\xc8\xbc\xb6\xd7\xd6\xcc\xe5";                  // Fail等级字体
-constexpr const char* kFontWinScore = "Win\xb7\xd6\xca\xfd\xd7\xd6\xcc\xe5";                    // Win分数字体
-constexpr const char* kFontFailScore = "Fail\xb7\xd6\xca\xfd\xd7\xd6\xcc\xe5";                  // Fail分数字体
-constexpr const char* kFontWinBest = "Win\xb8\xdf\xb7\xd6\xd7\xd6\xcc\xe5";                     // Win高分字体
-constexpr const char* kFontWinCoin = "Win\xbd\xf0\xb1\xd2\xd7\xd6\xcc\xe5";                     // Win金币字体
-constexpr const char* kFontFailCoin = "Fail\xbd\xf0\xb1\xd2\xd7\xd6\xcc\xe5";                   // Fail金币字体
-constexpr const char* kFontFailHeart = "Fail\xd0\xc4\xd7\xd6\xcc\xe5";                          // Fail心字体
+constexpr const char* kIniFailCoin = "\xca\xa7\xb0\xdc\xbf\xdb\xbd\xf0\xb1\xd2";          // 失败扣金币
+constexpr const char* kIniWinCoin = "\xb3\xc9\xb9\xa6\xbc\xd3\xbd\xf0\xb1\xd2";           // 成功加金币
+constexpr const char* kIniFailHeart = "\xca\xa7\xb0\xdc\xbf\xdb\xd0\xc4";                 // 失败扣心
+constexpr const char* kIniFillTime = "\xd7\xa2\xcb\xae\xb3\xd6\xd0\xf8\xca\xb1\xbc\xe4";  // 注水持续时间
+constexpr const char* kIniFillGap = "\xd7\xa2\xcb\xae\xca\xb1\xbc\xe4\xbc\xe4\xb8\xf4";   // 注水时间间隔
+constexpr const char* kFontWinLevel = "Win\xb5\xc8\xbc\xb6\xd7\xd6\xcc\xe5";              // Win等级字体
+constexpr const char* kFontFailLevel = "Fail\xb5\xc8\xbc\xb6\xd7\xd6\xcc\xe5";            // Fail等级字体
+constexpr const char* kFontWinScore = "Win\xb7\xd6\xca\xfd\xd7\xd6\xcc\xe5";              // Win分数字体
+constexpr const char* kFontFailScore = "Fail\xb7\xd6\xca\xfd\xd7\xd6\xcc\xe5";            // Fail分数字体
+constexpr const char* kFontWinBest = "Win\xb8\xdf\xb7\xd6\xd7\xd6\xcc\xe5";               // Win高分字体
+constexpr const char* kFontWinCoin = "Win\xbd\xf0\xb1\xd2\xd7\xd6\xcc\xe5";               // Win金币字体
+constexpr const char* kFontFailCoin = "Fail\xbd\xf0\xb1\xd2\xd7\xd6\xcc\xe5";             // Fail金币字体
+constexpr const char* kFontFailHeart = "Fail\xd0\xc4\xd7\xd6\xcc\xe5";                    // Fail心字体
 
 constexpr const char* kPanel = "p9-01.png1";
-constexpr int kBurstCount = 7;            // "win.plist" bursts at a win's title
-constexpr int kBurstParticles = 128;      // live particles per burst at most
+constexpr int kBurstCount = 7;        // "win.plist" bursts at a win's title
+constexpr int kBurstParticles = 128;  // live particles per burst at most
 constexpr int kLastLevel = GAME_LEVELS - 1;
 
 std::string picture(const char* format, int n) { return qv_format(format, n); }
@@ -107,9 +107,7 @@ bool GameWinFail::init() {
     return true;
 }
 
-void GameWinFail::addBackground() {
-    My::snapBackdrop(this, -1, 100);
-}
+void GameWinFail::addBackground() { My::snapBackdrop(this, -1, 100); }
 
 void GameWinFail::addTitle(bool win) {
     const std::string name = picture("p9-%02d-01.png1", win ? 2 : 10);
@@ -122,8 +120,8 @@ void GameWinFail::addTitle(bool win) {
         return;
     }
     title->setScaleY(0);
-    title->runAction(hx::Sequence::create({hx::ScaleTo::create(0.2f, 1, 1.3f), hx::ScaleTo::create(0.15f, 1, 0.7f),
-                                           hx::ScaleTo::create(0.15f, 1, 1)}));
+    title->runAction(hx::Sequence::create(
+        {hx::ScaleTo::create(0.2f, 1, 1.3f), hx::ScaleTo::create(0.15f, 1, 0.7f), hx::ScaleTo::create(0.15f, 1, 1)}));
     // Left open by design: the bursts could be tinted (255,30,30), (174,255,0),
     // (0,255,240), (0,255,78), (255,255,0), (108,0,255), (255,0,198); they are
     // added as the particle file draws them.
@@ -207,7 +205,7 @@ void GameWinFail::addStars(int stars) {
     for (int i = 0; i < stars; ++i) {
         const std::string name = picture("p9-%02d.png1", 6 + i);
         hx::ProgressTimer* timer = hx::ProgressTimer::create(QVSprite::create(name));
-        timer->setMidpoint({1, 0});        // fills from the bottom up
+        timer->setMidpoint({1, 0});  // fills from the bottom up
         timer->setBarChangeRate({0, 1});
         timer->setPercentage(0);
         qv_gatePositionRelateTo(frame, starFrame_, name, timer);
@@ -233,26 +231,25 @@ void GameWinFail::callFunc(QVMenu* menu) {
     My::mp3("button.wav", false);
     GameData* gd = GameData::getInstance();
     switch (menu ? menu->getTag() : -1) {
-    case 0:
-        gd->backToLv = 1;
-        screens_goLevelPages();
-        break;
-    case 1:
-        gd->autoLv3 = 1;  // the level pages open lvPick's level-start panel again
-        screens_goLevelPages();
-        break;
-    case 2:
-        if (gd->lvPick % GAME_LEVELS_PER_CHAPTER == GAME_LEVELS_PER_CHAPTER - 1) {
-            screens_goWorldMap();  // the chapter's last level: the next one is on another chapter's pages
+        case 0:
+            gd->backToLv = 1;
+            screens_goLevelPages();
             break;
-        }
-        gd->lvPick += 1;
-        gd->autoLv3 = 1;
-        gd->newLv = opened ? 1 : 0;
-        GameData::save();
-        screens_goLevelPages();
-        break;
-    default:
-        break;
+        case 1:
+            gd->autoLv3 = 1;  // the level pages open lvPick's level-start panel again
+            screens_goLevelPages();
+            break;
+        case 2:
+            if (gd->lvPick % GAME_LEVELS_PER_CHAPTER == GAME_LEVELS_PER_CHAPTER - 1) {
+                screens_goWorldMap();  // the chapter's last level: the next one is on another chapter's pages
+                break;
+            }
+            gd->lvPick += 1;
+            gd->autoLv3 = 1;
+            gd->newLv = opened ? 1 : 0;
+            GameData::save();
+            screens_goLevelPages();
+            break;
+        default: break;
     }
 }

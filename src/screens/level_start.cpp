@@ -2,13 +2,13 @@
 // a level opened directly.
 #include "screens/level_start.h"
 
-#include "board/qv_rand.h"        // Required for: qv_rand (amounts and prices)
-#include "game_lv3_keys.h"        // Required for: the booster tables' keys
-#include "play/game_run.h"        // Required for: GameRun (the play scene)
-#include "qvcore/ini.h"           // Required for: qv_iniInt
-#include "qvcore/log.h"           // Required for: __QVLOG
-#include "state/game_data.h"      // Required for: GameData (levels, boosters)
-#include "state/my.h"             // Required for: My::iptr
+#include "board/qv_rand.h"    // Required for: qv_rand (amounts and prices)
+#include "game_lv3_keys.h"    // Required for: the booster tables' keys
+#include "play/game_run.h"    // Required for: GameRun (the play scene)
+#include "qvcore/ini.h"       // Required for: qv_iniInt
+#include "qvcore/log.h"       // Required for: __QVLOG
+#include "state/game_data.h"  // Required for: GameData (levels, boosters)
+#include "state/my.h"         // Required for: My::iptr
 
 using namespace game_lv3_keys;
 

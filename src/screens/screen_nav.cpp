@@ -1,17 +1,17 @@
 // Going from screen to screen, and the play field's routes into the screens.
 #include "screens/screen_nav.h"
 
-#include "play/play_routes.h"          // Required for: play_routes (the table the play field calls)
-#include "qvcore/log.h"                // Required for: __QVLOG (a scene that could not be built)
-#include "qvframework/ad_policy.h"     // Required for: qv_adShowAd (the bar's ad request)
-#include "qvframework/bridge.h"        // Required for: qv_osShowMoreApps, qv_shareScreen
-#include "qvframework/scene_stack.h"   // Required for: qv_scenePopToRoot, qv_sceneReplace
-#include "screens/game_coin_gem.h"     // Required for: GameCoinGem (the lack dialog the continue offer opens)
-#include "screens/game_lv.h"           // Required for: GameLv (the world map)
-#include "screens/game_lv2.h"          // Required for: GameLv2 (the level pages)
-#include "screens/game_pause.h"        // Required for: GamePause
-#include "screens/game_prop.h"         // Required for: GameProp
-#include "screens/game_win_fail.h"     // Required for: GameWinFail (the result screen)
+#include "play/play_routes.h"         // Required for: play_routes (the table the play field calls)
+#include "qvcore/log.h"               // Required for: __QVLOG (a scene that could not be built)
+#include "qvframework/ad_policy.h"    // Required for: qv_adShowAd (the bar's ad request)
+#include "qvframework/bridge.h"       // Required for: qv_osShowMoreApps, qv_shareScreen
+#include "qvframework/scene_stack.h"  // Required for: qv_scenePopToRoot, qv_sceneReplace
+#include "screens/game_coin_gem.h"    // Required for: GameCoinGem (the lack dialog the continue offer opens)
+#include "screens/game_lv.h"          // Required for: GameLv (the world map)
+#include "screens/game_lv2.h"         // Required for: GameLv2 (the level pages)
+#include "screens/game_pause.h"       // Required for: GamePause
+#include "screens/game_prop.h"        // Required for: GameProp
+#include "screens/game_win_fail.h"    // Required for: GameWinFail (the result screen)
 
 namespace {
 

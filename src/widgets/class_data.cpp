@@ -17,7 +17,9 @@ const std::unordered_map<std::string, hx::RefPtr<hx::Texture2D>>& QVClassDataGet
     return hx::TextureCache::instance().textures();
 }
 bool QVClassDataGetter::getSceneSendCleanupFlag() { return hx::Director::instance().isSendCleanupToScene(); }
-void QVClassDataGetter::setSceneSendCleanupFlag(bool cleanup) { hx::Director::instance().setSendCleanupToScene(cleanup); }
+void QVClassDataGetter::setSceneSendCleanupFlag(bool cleanup) {
+    hx::Director::instance().setSendCleanupToScene(cleanup);
+}
 
 hx::Scene* QVClassDataGetter::getTransitionInScene(const hx::TransitionScene* transition) {
     return transition ? transition->getInScene() : nullptr;

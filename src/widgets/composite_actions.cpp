@@ -102,9 +102,7 @@ QVSpawn* QVSpawn::createWithVariableList(hx::FiniteTimeAction* first, va_list ar
     return foldVariableList<QVSpawn>(first, args);
 }
 
-QVSpawn* QVSpawn::create(const std::vector<hx::FiniteTimeAction*>& actions) {
-    return foldList<QVSpawn>(actions);
-}
+QVSpawn* QVSpawn::create(const std::vector<hx::FiniteTimeAction*>& actions) { return foldList<QVSpawn>(actions); }
 
 QVSpawn* QVSpawn::createWithTwoActions(hx::FiniteTimeAction* first, hx::FiniteTimeAction* second) {
     auto* s = hx::autoreleased(new QVSpawn(), true);
@@ -112,9 +110,7 @@ QVSpawn* QVSpawn::createWithTwoActions(hx::FiniteTimeAction* first, hx::FiniteTi
     return s;
 }
 
-QVSpawn* QVSpawn::clone() const {
-    return createWithTwoActions(cloneOf(childOf(this, 0)), cloneOf(childOf(this, 1)));
-}
+QVSpawn* QVSpawn::clone() const { return createWithTwoActions(cloneOf(childOf(this, 0)), cloneOf(childOf(this, 1))); }
 
 QVSpawn* QVSpawn::reverse() const {
     return createWithTwoActions(reverseOf(childOf(this, 0)), reverseOf(childOf(this, 1)));

@@ -43,19 +43,55 @@ void QVSimpleJsoWriter::close() {
     out_ << closer;
 }
 
-void QVSimpleJsoWriter::addNumberP(const char* key, double value) { writeHeader(key); out_ << value; }
-void QVSimpleJsoWriter::addStringP(const char* key, const char* value) { writeHeader(key); out_ << '"' << (value ? value : "") << '"'; }
-void QVSimpleJsoWriter::addBoolP(const char* key, bool value) { writeHeader(key); out_ << (value ? "true" : "false"); }
-void QVSimpleJsoWriter::addNullP(const char* key) { writeHeader(key); out_ << "null"; }
-void QVSimpleJsoWriter::addObjectP(const char* key) { writeHeader(key); open('{', '}'); }
-void QVSimpleJsoWriter::addArrayP(const char* key) { writeHeader(key); open('[', ']'); }
+void QVSimpleJsoWriter::addNumberP(const char* key, double value) {
+    writeHeader(key);
+    out_ << value;
+}
+void QVSimpleJsoWriter::addStringP(const char* key, const char* value) {
+    writeHeader(key);
+    out_ << '"' << (value ? value : "") << '"';
+}
+void QVSimpleJsoWriter::addBoolP(const char* key, bool value) {
+    writeHeader(key);
+    out_ << (value ? "true" : "false");
+}
+void QVSimpleJsoWriter::addNullP(const char* key) {
+    writeHeader(key);
+    out_ << "null";
+}
+void QVSimpleJsoWriter::addObjectP(const char* key) {
+    writeHeader(key);
+    open('{', '}');
+}
+void QVSimpleJsoWriter::addArrayP(const char* key) {
+    writeHeader(key);
+    open('[', ']');
+}
 
-void QVSimpleJsoWriter::addNumberA(double value) { writeHeader(nullptr); out_ << value; }
-void QVSimpleJsoWriter::addStringA(const char* value) { writeHeader(nullptr); out_ << '"' << (value ? value : "") << '"'; }
-void QVSimpleJsoWriter::addBoolA(bool value) { writeHeader(nullptr); out_ << (value ? "true" : "false"); }
-void QVSimpleJsoWriter::addNullA() { writeHeader(nullptr); out_ << "null"; }
-void QVSimpleJsoWriter::addObjectA() { writeHeader(nullptr); open('{', '}'); }
-void QVSimpleJsoWriter::addArrayA() { writeHeader(nullptr); open('[', ']'); }
+void QVSimpleJsoWriter::addNumberA(double value) {
+    writeHeader(nullptr);
+    out_ << value;
+}
+void QVSimpleJsoWriter::addStringA(const char* value) {
+    writeHeader(nullptr);
+    out_ << '"' << (value ? value : "") << '"';
+}
+void QVSimpleJsoWriter::addBoolA(bool value) {
+    writeHeader(nullptr);
+    out_ << (value ? "true" : "false");
+}
+void QVSimpleJsoWriter::addNullA() {
+    writeHeader(nullptr);
+    out_ << "null";
+}
+void QVSimpleJsoWriter::addObjectA() {
+    writeHeader(nullptr);
+    open('{', '}');
+}
+void QVSimpleJsoWriter::addArrayA() {
+    writeHeader(nullptr);
+    open('[', ']');
+}
 
 void QVSimpleJsoWriter::endObject() { close(); }
 void QVSimpleJsoWriter::endArray() { close(); }

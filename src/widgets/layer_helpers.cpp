@@ -74,10 +74,8 @@ void QVScissorBox::popBox() {
         return;
     }
     if (!custom_) return;
-    if (!rects_.empty())
-        custom_->setScissorRect(rects_.back().rect);
-    else if (!scissorWasOn_)
-        custom_->setScissorEnabled(false);
+    if (!rects_.empty()) custom_->setScissorRect(rects_.back().rect);
+    else if (!scissorWasOn_) custom_->setScissorEnabled(false);
 }
 
 hx::Rect QVScissorBox::getTopBox() const { return rects_.empty() ? hx::Rect{} : rects_.back().rect; }
@@ -174,8 +172,7 @@ bool QVLoading::init() {
     hx::LabelTTF* label = hx::LabelTTF::create("Loading...", "Arial", 48);  // "Arial" missing: the default font
     label->setPosition(qv_vsAt(0.5f, 0.5f));
     addChild(label);
-    background_ = hx::Sprite::createWithTexture(
-        pictureFromPng(kLoadingBarBackgroundPng, sizeof kLoadingBarBackgroundPng));
+    background_ = hx::Sprite::createWithTexture(pictureFromPng(kLoadingBarBackgroundPng, sizeof kLoadingBarBackgroundPng));
     hx::Sprite* fill = hx::Sprite::createWithTexture(pictureFromPng(kLoadingBarFillPng, sizeof kLoadingBarFillPng));
     if (!background_ || !fill) return false;  // built-in pictures: only a broken build gets here
     bar_ = hx::ProgressTimer::create(fill);

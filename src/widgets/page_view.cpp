@@ -5,10 +5,10 @@
 #include <algorithm>  // Required for: std::min, std::max
 #include <cmath>      // Required for: std::ceil
 
-#include "engine/actions.h"                // Required for: MoveTo, CallFunc
-#include "engine/renderer.h"               // Required for: drawSolidRect (the dots)
-#include "qvframework/geometry.h"          // Required for: qv_vsAt, qv_dsWidth, qv_dsHeight
-#include "qvwidgets/composite_actions.h"   // Required for: QVSequence (slide, then callback)
+#include "engine/actions.h"               // Required for: MoveTo, CallFunc
+#include "engine/renderer.h"              // Required for: drawSolidRect (the dots)
+#include "qvframework/geometry.h"         // Required for: qv_vsAt, qv_dsWidth, qv_dsHeight
+#include "qvwidgets/composite_actions.h"  // Required for: QVSequence (slide, then callback)
 
 // [SECTION] Creating
 
@@ -206,8 +206,7 @@ void QVPageView::drawIndicator(hx::Renderer& r, const hx::AffineTransform& world
     const hx::Color4B other = indicatorColor_.toBytes(), current = currentColor_.toBytes();
     for (int i = 0; i < pageCount_; ++i) {
         const hx::Vec2 at = getIndicatorDotCentre(i);
-        r.drawSolidRect({at.x - dotSize_ / 2, at.y - dotSize_ / 2, dotSize_, dotSize_}, world,
-                        i == currentPage_ ? current : other);
+        r.drawSolidRect({at.x - dotSize_ / 2, at.y - dotSize_ / 2, dotSize_, dotSize_}, world, i == currentPage_ ? current : other);
     }
 }
 

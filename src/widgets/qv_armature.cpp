@@ -1,10 +1,10 @@
 #include "qvwidgets/qv_armature.h"
 
-#include <cstdint>  // Required for: int64_t (frame products)
+#include <cstdint>    // Required for: int64_t (frame products)
 #include <algorithm>  // Required for: std::find, std::lower_bound
-#include <cstdio>   // Required for: std::snprintf (generated names and picture formats)
-#include <iterator>  // Required for: std::prev
-#include <set>      // Required for: std::set (distinct pictures and sheets)
+#include <cstdio>     // Required for: std::snprintf (generated names and picture formats)
+#include <iterator>   // Required for: std::prev
+#include <set>        // Required for: std::set (distinct pictures and sheets)
 
 #include "engine/armature_data.h"      // Required for: hx::ArmatureDataManager
 #include "qvcore/text.h"               // Required for: qv_gbkToUtf8 (names towards the engine)
@@ -104,8 +104,7 @@ std::vector<QVArmatureKeyFrame> QVArmatureAnimationInfo::getKeyFrames() const {
 
 QVArmatureInfo::QVArmatureInfo(const std::string& armatureName) : name(armatureName) {}
 
-void QVArmatureInfo::addAnimationWithFrameCount(const std::string& anim, const std::vector<std::string>& pictures,
-                                                int frames) {
+void QVArmatureInfo::addAnimationWithFrameCount(const std::string& anim, const std::vector<std::string>& pictures, int frames) {
     if (animations.count(anim)) return;
     QVArmatureAnimationInfo a;
     a.pictures = pictures;
@@ -114,18 +113,15 @@ void QVArmatureInfo::addAnimationWithFrameCount(const std::string& anim, const s
     animations.emplace(anim, std::move(a));
 }
 
-void QVArmatureInfo::addAnimationWithTime(const std::string& anim, const std::vector<std::string>& pictures,
-                                          float seconds) {
+void QVArmatureInfo::addAnimationWithTime(const std::string& anim, const std::vector<std::string>& pictures, float seconds) {
     addAnimationWithFrameCount(anim, pictures, framesOf(seconds, frameRate));
 }
 
-void QVArmatureInfo::addAnimationWithFrameCount(const std::string& anim, const char* format, int from, int to,
-                                                int frames) {
+void QVArmatureInfo::addAnimationWithFrameCount(const std::string& anim, const char* format, int from, int to, int frames) {
     addAnimationWithFrameCount(anim, formatPictures(format, from, to), frames);
 }
 
-void QVArmatureInfo::addAnimationWithTime(const std::string& anim, const char* format, int from, int to,
-                                          float seconds) {
+void QVArmatureInfo::addAnimationWithTime(const std::string& anim, const char* format, int from, int to, float seconds) {
     addAnimationWithFrameCount(anim, formatPictures(format, from, to), framesOf(seconds, frameRate));
 }
 
@@ -146,13 +142,12 @@ void QVArmatureInfo::addFrameEventByTime(const std::string& anim, const std::str
 void QVArmatureInfo::addFrameEventByImageIndex(const std::string& anim, const std::string& event, int picture) {
     const auto it = animations.find(anim);
     if (it == animations.end() || it->second.pictures.empty()) return;  // no pictures: no frame to name
-    const int64_t frame = static_cast<int64_t>(picture) * it->second.frameCount /
-                          static_cast<int64_t>(it->second.pictures.size());
+    const int64_t frame =
+        static_cast<int64_t>(picture) * it->second.frameCount / static_cast<int64_t>(it->second.pictures.size());
     addFrameEventByFrameIndex(anim, event, static_cast<int>(frame));
 }
 
-void QVArmatureInfo::addFrameEventByImageName(const std::string& anim, const std::string& event,
-                                              const std::string& picture) {
+void QVArmatureInfo::addFrameEventByImageName(const std::string& anim, const std::string& event, const std::string& picture) {
     const auto it = animations.find(anim);
     if (it == animations.end()) return;
     const std::vector<std::string>& p = it->second.pictures;
@@ -317,8 +312,7 @@ void writeKeyFrame(QVSimpleJsoWriter& w, const QVArmatureKeyFrame& f) {
     w.endObject();
 }
 
-void writeMovement(QVSimpleJsoWriter& w, int k, const std::string& name, const QVArmatureAnimationInfo& a,
-                   int frameRate) {
+void writeMovement(QVSimpleJsoWriter& w, int k, const std::string& name, const QVArmatureAnimationInfo& a, int frameRate) {
     w.addObjectA();
     w.addStringP("name", qv_gbkToUtf8(name).c_str());
     w.addNumberP("dr", a.frameCount);

@@ -46,10 +46,8 @@ const std::string& QVLabel::getEngineString() const {
 }
 
 void QVLabel::giveEngine(const std::string& utf8) {
-    if (hx::LabelBMFont* bm = getBMFontLabel())
-        bm->setString(utf8);
-    else if (hx::LabelTTF* ttf = getSystemFontLabel())
-        ttf->setString(utf8);
+    if (hx::LabelBMFont* bm = getBMFontLabel()) bm->setString(utf8);
+    else if (hx::LabelTTF* ttf = getSystemFontLabel()) ttf->setString(utf8);
     syncSize();
 }
 

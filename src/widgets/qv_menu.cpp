@@ -27,7 +27,8 @@ void QVMenuItem::updateMenuItemContentSize() {
     if (children_.empty()) return;
     hx::Size size;
     for (hx::Node* n : {normal_.get(), selectedImage_.get(), disabled_.get()})
-        if (n) size = {std::max(size.width, n->getContentSize().width), std::max(size.height, n->getContentSize().height)};
+        if (n)
+            size = {std::max(size.width, n->getContentSize().width), std::max(size.height, n->getContentSize().height)};
     setContentSize(size);
     for (hx::Node* n : {normal_.get(), selectedImage_.get(), disabled_.get()}) {
         if (!n) continue;
@@ -101,7 +102,8 @@ QVMenu* QVMenu::createWithImage(const std::string& normal, const std::string& se
     menu->initWithNode(n, s, d);
     menu->assignStackLevel(1);
     qv_placeLayoutPicture(menu, normal);
-    if (!qv_isLayoutPicture(normal) && menu->getContentSize() == qv_dsSize()) qv_vsCover(menu);  // a full-screen touch blocker covers the screen
+    if (!qv_isLayoutPicture(normal) && menu->getContentSize() == qv_dsSize())
+        qv_vsCover(menu);  // a full-screen touch blocker covers the screen
     return menu;
 }
 
@@ -306,8 +308,7 @@ void replay(hx::Touch* t, hx::Vec2 at, hx::Vec2 px, const std::function<void(hx:
 
 }  // namespace
 
-bool qv_eventChangeOwner(hx::EventListenerTouchOneByOne* newOwner, hx::Touch* touch,
-                         hx::EventListenerTouchOneByOne* oldOwner) {
+bool qv_eventChangeOwner(hx::EventListenerTouchOneByOne* newOwner, hx::Touch* touch, hx::EventListenerTouchOneByOne* oldOwner) {
     if (!newOwner || !touch || !oldOwner || newOwner == oldOwner) return false;
     const hx::RefPtr<hx::Touch> keep(touch);
     const hx::RefPtr<hx::EventListenerTouchOneByOne> keepNew(newOwner), keepOld(oldOwner);

@@ -1,9 +1,9 @@
 #include "qvwidgets/qv_sprite.h"
 
-#include "engine/texture_cache.h"        // Required for: frames by name, textures by file
-#include "qvcore/text.h"                 // Required for: qv_gbkToUtf8 (frame and file names towards the engine)
-#include "qvframework/geometry.h"        // Required for: qv_vsAt, qv_gateGetPositionOfPng1InScreen, qv_vsPinToLayout, qv_vsCover
-#include "qvframework/sprite_sheet.h"    // Required for: qv_gateCompilePlistForPng1
+#include "engine/texture_cache.h"  // Required for: frames by name, textures by file
+#include "qvcore/text.h"           // Required for: qv_gbkToUtf8 (frame and file names towards the engine)
+#include "qvframework/geometry.h"  // Required for: qv_vsAt, qv_gateGetPositionOfPng1InScreen, qv_vsPinToLayout, qv_vsCover
+#include "qvframework/sprite_sheet.h"  // Required for: qv_gateCompilePlistForPng1
 
 bool qv_isLayoutPicture(const std::string& name) { return !name.empty() && name.back() == '1'; }
 
@@ -45,10 +45,8 @@ bool QVSprite::initQV(const std::string& name) {
     qv_gateCompilePlistForPng1(name);
     if (hx::SpriteFrame* frame = hx::SpriteFrameCache::instance().getSpriteFrameByName(qv_gbkToUtf8(name)))
         setSpriteFrame(frame);
-    else if (!name.empty())
-        setPicture(hx::TextureCache::instance().addImage(qv_gbkToUtf8(name)));
-    else
-        setPicture(nullptr);  // no name: no picture, and no file to complain about
+    else if (!name.empty()) setPicture(hx::TextureCache::instance().addImage(qv_gbkToUtf8(name)));
+    else setPicture(nullptr);  // no name: no picture, and no file to complain about
     qv_placeLayoutPicture(this, name);
     coverIfBackground(this, name);
     return true;

@@ -35,115 +35,116 @@ const hx::Color4B kRed{255, 0, 0, 255};
 const hx::Color4B kBlue{0, 0, 255, 255};
 
 QVMenuAndroidPrivacyPolicy::Opener& opener() {
-  static QVMenuAndroidPrivacyPolicy::Opener fn;
-  return fn;
+    static QVMenuAndroidPrivacyPolicy::Opener fn;
+    return fn;
 }
 
 void addRect(hx::Node* layer, hx::Color4B color, float x, float y, float w, float h) {
-  hx::LayerColor* r = hx::LayerColor::create(color, w, h);
-  r->setPosition({x, y});
-  layer->addChild(r);
+    hx::LayerColor* r = hx::LayerColor::create(color, w, h);
+    r->setPosition({x, y});
+    layer->addChild(r);
 }
 
 void addLines(hx::Node* layer) {
-  const hx::Vec2 o = qv_vsOrigin();
-  const hx::Size s = qv_vsSize();
-  for (int i = 0; i <= kLines; ++i) {
-    const hx::Color4B colour = i == kLines / 2 ? kRed : kBlue;
-    const float x = o.x - 1 + (s.width - 2) * static_cast<float>(i) / kLines;
-    addRect(layer, kBlack, x - 2, o.y, 6, s.height);
-    addRect(layer, colour, x, o.y, 2, s.height);
-    const float y = o.y - 1 + (s.height - 2) * static_cast<float>(i) / kLines;
-    addRect(layer, kBlack, o.x, y, s.width, 4);
-    addRect(layer, colour, o.x, y, s.width, 2);
-  }
+    const hx::Vec2 o = qv_vsOrigin();
+    const hx::Size s = qv_vsSize();
+    for (int i = 0; i <= kLines; ++i) {
+        const hx::Color4B colour = i == kLines / 2 ? kRed : kBlue;
+        const float x = o.x - 1 + (s.width - 2) * static_cast<float>(i) / kLines;
+        addRect(layer, kBlack, x - 2, o.y, 6, s.height);
+        addRect(layer, colour, x, o.y, 2, s.height);
+        const float y = o.y - 1 + (s.height - 2) * static_cast<float>(i) / kLines;
+        addRect(layer, kBlack, o.x, y, s.width, 4);
+        addRect(layer, colour, o.x, y, s.width, 2);
+    }
 }
 
 bool logTap(hx::Touch* touch, hx::Event*) {
-  const hx::Vec2 p = touch->getLocation();
-  const hx::Vec2 o = qv_vsOrigin();
-  const hx::Size s = qv_vsSize();
-  __QVLOG2(kTxtTap, (p.x - o.x) / s.width, (p.y - o.y) / s.height);
-  return false;  // the touch goes on to the widgets below
+    const hx::Vec2 p = touch->getLocation();
+    const hx::Vec2 o = qv_vsOrigin();
+    const hx::Size s = qv_vsSize();
+    __QVLOG2(kTxtTap, (p.x - o.x) / s.width, (p.y - o.y) / s.height);
+    return false;  // the touch goes on to the widgets below
 }
 
 hx::Node* overlayOf(hx::Scene* scene) { return scene ? scene->getChildByTag(kScanLineTag) : nullptr; }
 
 // The badge: a dark blue disc with a light rim and a white shield in it.
 std::vector<uint8_t> badgePixels(int n) {
-  std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4, 0);
-  const float c = (static_cast<float>(n) - 1) / 2, r = static_cast<float>(n) / 2 - 1;
-  for (int y = 0; y < n; ++y) {
-    for (int x = 0; x < n; ++x) {
-      const float dx = static_cast<float>(x) - c, dy = static_cast<float>(y) - c;
-      const float d = std::hypot(dx, dy);
-      if (d > r) continue;
-      uint8_t* p = &px[(static_cast<size_t>(y) * n + x) * 4];
-      const float u = dy / r;                              // -1 top .. 1 bottom
-      const float half = u < 0.2f ? 0.42f : 0.42f * (1 - (u - 0.2f) / 0.45f);  // the shield's half width
-      const bool shield = u > -0.5f && u < 0.65f && std::fabs(dx / r) < half;
-      const bool rim = d > r - 3;
-      const uint8_t rgb[3] = {static_cast<uint8_t>(shield || rim ? 235 : 30), static_cast<uint8_t>(shield || rim ? 240 : 80),
-                              static_cast<uint8_t>(shield || rim ? 250 : 160)};
-      p[0] = rgb[0], p[1] = rgb[1], p[2] = rgb[2], p[3] = d > r - 1 ? 160 : 255;
+    std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4, 0);
+    const float c = (static_cast<float>(n) - 1) / 2, r = static_cast<float>(n) / 2 - 1;
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const float dx = static_cast<float>(x) - c, dy = static_cast<float>(y) - c;
+            const float d = std::hypot(dx, dy);
+            if (d > r) continue;
+            uint8_t* p = &px[(static_cast<size_t>(y) * n + x) * 4];
+            const float u = dy / r;                                                  // -1 top .. 1 bottom
+            const float half = u < 0.2f ? 0.42f : 0.42f * (1 - (u - 0.2f) / 0.45f);  // the shield's half width
+            const bool shield = u > -0.5f && u < 0.65f && std::fabs(dx / r) < half;
+            const bool rim = d > r - 3;
+            const uint8_t rgb[3] = {static_cast<uint8_t>(shield || rim ? 235 : 30), static_cast<uint8_t>(shield || rim ? 240 : 80),
+                                    static_cast<uint8_t>(shield || rim ? 250 : 160)};
+            p[0] = rgb[0], p[1] = rgb[1], p[2] = rgb[2], p[3] = d > r - 1 ? 160 : 255;
+        }
     }
-  }
-  return px;
+    return px;
 }
 
 }  // namespace
 
 // [SECTION] Scan-line overlay
 void qv_scanLineShow() {
-  hx::Scene* scene = hx::Director::instance().getRunningScene();
-  if (!scene) return;
-  if (hx::Node* overlay = overlayOf(scene)) {
-    overlay->setVisible(true);
-    return;
-  }
-  hx::Layer* layer = hx::Layer::create();
-  auto* l = hx::EventListenerTouchOneByOne::create();
-  l->setSwallowTouches(false);
-  l->onTouchBegan = logTap;
-  hx::EventDispatcher::instance().addEventListenerWithSceneGraphPriority(l, layer);
-  scene->addChild(layer, kScanLineZ, kScanLineTag);
-  addLines(layer);
+    hx::Scene* scene = hx::Director::instance().getRunningScene();
+    if (!scene) return;
+    if (hx::Node* overlay = overlayOf(scene)) {
+        overlay->setVisible(true);
+        return;
+    }
+    hx::Layer* layer = hx::Layer::create();
+    auto* l = hx::EventListenerTouchOneByOne::create();
+    l->setSwallowTouches(false);
+    l->onTouchBegan = logTap;
+    hx::EventDispatcher::instance().addEventListenerWithSceneGraphPriority(l, layer);
+    scene->addChild(layer, kScanLineZ, kScanLineTag);
+    addLines(layer);
 }
 
 void qv_scanLineHide() {
-  if (hx::Node* overlay = overlayOf(hx::Director::instance().getRunningScene())) overlay->setVisible(false);
+    if (hx::Node* overlay = overlayOf(hx::Director::instance().getRunningScene())) overlay->setVisible(false);
 }
 
 bool qv_scanLineIsShowing() {
-  hx::Node* overlay = overlayOf(hx::Director::instance().getRunningScene());
-  return overlay && overlay->isVisible();
+    hx::Node* overlay = overlayOf(hx::Director::instance().getRunningScene());
+    return overlay && overlay->isVisible();
 }
 
 void qv_scanLineSwitch() {
-  if (qv_scanLineIsShowing()) qv_scanLineHide();
-  else qv_scanLineShow();
+    if (qv_scanLineIsShowing()) qv_scanLineHide();
+    else qv_scanLineShow();
 }
 
 // [SECTION] The privacy-policy button
 QVMenuAndroidPrivacyPolicy* QVMenuAndroidPrivacyPolicy::Create(hx::Node* layer, float fx, float fy) {
-  auto* menu = new QVMenuAndroidPrivacyPolicy();
-  const std::vector<uint8_t> px = badgePixels(kPictureSize);
-  hx::Texture2D* texture = hx::Texture2D::createWithRGBA(px.data(), kPictureSize, kPictureSize);
-  hx::Sprite* a = texture ? hx::Sprite::createWithTexture(texture) : hx::Sprite::create();
-  hx::Sprite* b = texture ? hx::Sprite::createWithTexture(texture) : hx::Sprite::create();
-  hx::Sprite* disabled = texture ? hx::Sprite::createWithTexture(texture) : hx::Sprite::create();  // the same picture as A (one node cannot have two parents)
-  auto* item = hx::MenuItemSprite::create(a, b, disabled, [menu](hx::Ref* sender) { menu->OnPrivacyPolicy(sender); });
-  menu = hx::autoreleased(menu, menu->initWithArray({item}));
-  if (!menu) return nullptr;
-  if (layer) layer->addChild(menu, kZOrder);
-  b->setPosition(b->getPosition() + hx::Vec2{4, -4});
-  menu->setPosition(qv_vsAt(fx, fy));
-  return menu;
+    auto* menu = new QVMenuAndroidPrivacyPolicy();
+    const std::vector<uint8_t> px = badgePixels(kPictureSize);
+    hx::Texture2D* texture = hx::Texture2D::createWithRGBA(px.data(), kPictureSize, kPictureSize);
+    hx::Sprite* a = texture ? hx::Sprite::createWithTexture(texture) : hx::Sprite::create();
+    hx::Sprite* b = texture ? hx::Sprite::createWithTexture(texture) : hx::Sprite::create();
+    hx::Sprite* disabled = texture ? hx::Sprite::createWithTexture(texture)
+                                   : hx::Sprite::create();  // the same picture as A (one node cannot have two parents)
+    auto* item = hx::MenuItemSprite::create(a, b, disabled, [menu](hx::Ref* sender) { menu->OnPrivacyPolicy(sender); });
+    menu = hx::autoreleased(menu, menu->initWithArray({item}));
+    if (!menu) return nullptr;
+    if (layer) layer->addChild(menu, kZOrder);
+    b->setPosition(b->getPosition() + hx::Vec2{4, -4});
+    menu->setPosition(qv_vsAt(fx, fy));
+    return menu;
 }
 
 void QVMenuAndroidPrivacyPolicy::OnPrivacyPolicy(hx::Ref*) {
-  if (const Opener& open = opener()) open();
-  else qv_show_privacypolicy();
+    if (const Opener& open = opener()) open();
+    else qv_show_privacypolicy();
 }
 
 void QVMenuAndroidPrivacyPolicy::setOpener(Opener fn) { opener() = std::move(fn); }

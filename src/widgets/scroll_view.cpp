@@ -14,10 +14,10 @@
 #include <algorithm>  // Required for: std::min, std::max, std::find_if
 #include <cmath>      // Required for: std::fabs
 
-#include "engine/director.h"       // Required for: the view's scale and DPI
-#include "qvframework/geometry.h"  // Required for: qv_vsAt, qv_sizeGetBoundingBoxInNodeSpace
+#include "engine/director.h"          // Required for: the view's scale and DPI
+#include "qvframework/geometry.h"     // Required for: qv_vsAt, qv_sizeGetBoundingBoxInNodeSpace
 #include "qvwidgets/layer_helpers.h"  // Required for: QVScissorBox (the clip)
-#include "qvwidgets/qv_layer.h"    // Required for: the container
+#include "qvwidgets/qv_layer.h"       // Required for: the container
 
 // [SECTION] Creating
 
@@ -120,8 +120,8 @@ void QVScrollView::setInnerContentOffset(hx::Vec2 offset, bool animated, bool no
 
 void QVScrollView::setContentOffsetInDuration(hx::Vec2 offset, float seconds) {
     if (!container_) return;
-    container_->runAction(hx::Sequence::create({hx::MoveTo::create(seconds, offset),
-                                                hx::CallFunc::create([this] { stopAllActions(); })}));
+    container_->runAction(
+        hx::Sequence::create({hx::MoveTo::create(seconds, offset), hx::CallFunc::create([this] { stopAllActions(); })}));
 }
 
 void QVScrollView::relocateContainer(bool animated) {

@@ -73,8 +73,7 @@ using Mat3 = std::array<float, 9>;
 Mat3 multiply(const Mat3& a, const Mat3& b) {
     Mat3 m{};
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            m[r * 3 + c] = a[r * 3] * b[c] + a[r * 3 + 1] * b[3 + c] + a[r * 3 + 2] * b[6 + c];
+        for (int c = 0; c < 3; ++c) m[r * 3 + c] = a[r * 3] * b[c] + a[r * 3 + 1] * b[3 + c] + a[r * 3 + 2] * b[6 + c];
     return m;
 }
 

@@ -1,7 +1,7 @@
 #include "qvwidgets/touchable.h"
 
-#include "qvcore/log.h"                // Required for: QVStackInfo (the creating code's position)
-#include "qvwidgets/layer_helpers.h"   // Required for: QVRectHint (the outline a debug build draws)
+#include "qvcore/log.h"               // Required for: QVStackInfo (the creating code's position)
+#include "qvwidgets/layer_helpers.h"  // Required for: QVRectHint (the outline a debug build draws)
 
 // The caller's position is asked `level + 1` frames up, counting this call.
 void QVDebugHintSlot::assignStackLevel(const char* className, hx::Node* node, int level) {

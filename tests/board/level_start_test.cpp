@@ -54,15 +54,14 @@ TEST(LevelStart, WorkedExampleLevel5) {
     EXPECT_EQ(b->sendNum, 19);
     EXPECT_EQ(b->seedCount, 15);
     EXPECT_EQ(b->attempts, 9) << "accepted with t = 0.059";
-    const std::vector<int> expected = {
-        1, 1, 2, 2, 2, 2, 0, 0, 0, 2, 0,  //
-        1, 1, 1, 3, 2, 2, 0, 0, 0, 0, 0,  //
-        1, 1, 2, 2, 2, 3, 3, 0, 0, 0, 2,  //
-        1, 1, 1, 0, 1, 1, 3, 2, 2, 2, 2,  //
-        1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 0,  //
-        3, 3, 1, 1, 1, 1, 1, 3, 0, 3, 1,  //
-        3, 3, 3, 1, 1, 1, 1, 3, 3, 1, 1,  //
-        3, 3, 3, 3, 1, 1, 3, 3, 3, 1, 3};
+    const std::vector<int> expected = {1, 1, 2, 2, 2, 2, 0, 0, 0, 2, 0,  //
+                                       1, 1, 1, 3, 2, 2, 0, 0, 0, 0, 0,  //
+                                       1, 1, 2, 2, 2, 3, 3, 0, 0, 0, 2,  //
+                                       1, 1, 1, 0, 1, 1, 3, 2, 2, 2, 2,  //
+                                       1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 0,  //
+                                       3, 3, 1, 1, 1, 1, 1, 3, 0, 3, 1,  //
+                                       3, 3, 3, 1, 1, 1, 1, 3, 3, 1, 1,  //
+                                       3, 3, 3, 3, 1, 1, 3, 3, 3, 1, 3};
     EXPECT_EQ(rowsOf(*b, 8), expected);
     for (int q = 8 * BubBase::kCols; q < BubBase::kCells; ++q) ASSERT_EQ(b->board[q], BubBase::kEmpty) << q;
 }
@@ -117,7 +116,8 @@ std::vector<int> referenceSeeds(QVRand& rng, int rowNum, int k, int& limitResets
 
 TEST(LevelStart, SeedPlacementMatchesTheRuleAsWritten) {
     int limitResets = 0;
-    const std::pair<int, int> cases[] = {{8, 15}, {9, 27}, {14, 77}, {7, 77}, {3, 33}, {2, 20}, {1, 11}, {64, 89}, {20, 220}, {64, 704}};
+    const std::pair<int, int> cases[] = {{8, 15}, {9, 27}, {14, 77}, {7, 77},   {3, 33},
+                                         {2, 20}, {1, 11}, {64, 89}, {20, 220}, {64, 704}};
     for (auto [rows, k] : cases) {
         for (unsigned seed : {1u, 99u, 4242u}) {
             BubBase b;
@@ -139,9 +139,8 @@ TEST(LevelStart, BaseDifficultyCurve) {
     BubTuning t = workedTuning();
     t.hardMax = 1000;
     t.rowMax = 64;
-    const std::pair<int, int> cases[] = {{0, 0},   {1, 1},   {4, 6},   {5, 8},   {10, 16},
-                                         {20, 32}, {44, 70}, {45, 18}, {60, 39}, {89, 79},
-                                         {90, 25}, {135, 32}, {180, 39}, {224, 100}};
+    const std::pair<int, int> cases[] = {{0, 0},   {1, 1},   {4, 6},   {5, 8},   {10, 16},  {20, 32},  {44, 70},
+                                         {45, 18}, {60, 39}, {89, 79}, {90, 25}, {135, 32}, {180, 39}, {224, 100}};
     for (auto [level, c] : cases) {
         auto b = model(t);
         b->levelParams(level);
@@ -154,8 +153,8 @@ TEST(LevelStart, ReliefDrawOnlyLateInAChapterAndNotOnEveryFifth) {
         int level;
         bool draws;
     };
-    const Case cases[] = {{21, true},  {61, true},  {200, true},  {223, true}, {20, false},
-                          {24, false}, {44, false}, {45, false},  {89, false}, {224, false}};
+    const Case cases[] = {{21, true},  {61, true},  {200, true}, {223, true}, {20, false},
+                          {24, false}, {44, false}, {45, false}, {89, false}, {224, false}};
     for (const Case& c : cases) {
         auto b = model(workedTuning(), 7);
         b->levelParams(c.level);
@@ -294,8 +293,7 @@ TEST(LevelStart, ModeScoreAndBombs) {
 }
 
 TEST(LevelStart, BrokenTuningFileShowsTheStoreMessageAndFallsBack) {
-    qv_fileSetBackend({.readResource = [](const std::string&) { return std::string("a=1\nno equals sign\n"); },
-                       .writeFile = {}});
+    qv_fileSetBackend({.readResource = [](const std::string&) { return std::string("a=1\nno equals sign\n"); }, .writeFile = {}});
     qv_iniReload(QV_INI_DEFAULT_FILE);
     std::vector<std::string> titles;
     const QVMsgBoxSink previous = qv_osSetMsgBoxSink(
@@ -361,8 +359,8 @@ TEST(LevelStart, AllLevelsGolden) {
         mix(static_cast<uint32_t>(b->fresh1st()));
         b->setUnknow(b->tune.unknowUnlock < level, false);
         for (int q = 0; q < BubBase::kCells; ++q) mix(b->board[q]);
-        for (int v : {b->hard, b->colorKinds, b->rowNum, b->sendNum, b->attempts, b->mode, b->scoreFull,
-                      b->lines[0], b->lines[1], b->lines[2], b->lines[3], b->tune.boomMax})
+        for (int v : {b->hard, b->colorKinds, b->rowNum, b->sendNum, b->attempts, b->mode, b->scoreFull, b->lines[0],
+                      b->lines[1], b->lines[2], b->lines[3], b->tune.boomMax})
             mix(static_cast<uint32_t>(v));
     }
     EXPECT_EQ(hash, 0xd07663fcu) << "state hash of all levels: 0x" << std::hex << hash;

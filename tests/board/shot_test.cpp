@@ -30,24 +30,20 @@ protected:
 };
 
 TEST_F(Shot, GroupOfClearNeedPopsOneFewerSticks) {
-    fixture::setUp(*b, {"1 1 . . . . . . . . .",
-                        " 0 0 0 0 0 0 0 0 0 0 0"}, 3, {1, 2, 0, 0});
+    fixture::setUp(*b, {"1 1 . . . . . . . . .", " 0 0 0 0 0 0 0 0 0 0 0"}, 3, {1, 2, 0, 0});
     // Cell 2 joins 1 1: a group of 3 with the shot ball.
     EXPECT_EQ(b->runSend(2), 3);
     for (int c : {0, 1, 2}) EXPECT_EQ(b->freshMark[c], 1);
 
-    fixture::setUp(*b, {"1 . . . . . . . . . .",
-                        " 0 0 0 0 0 0 0 0 0 0 0"}, 3, {1, 2, 0, 0});
+    fixture::setUp(*b, {"1 . . . . . . . . . .", " 0 0 0 0 0 0 0 0 0 0 0"}, 3, {1, 2, 0, 0});
     EXPECT_EQ(fire(1), 0);
     EXPECT_EQ(at(0, 1), 1) << "the ball stays stuck";
     EXPECT_EQ(b->lines[0], 2) << "the next ball moves into the launcher";
 }
 
 TEST_F(Shot, BubblesHangingOnlyFromThePoppedGroupFall) {
-    fixture::setUp(*b, {"2 2 . . . . . . . 0 0",
-                        " 3 . . . . . . . 0 . .",
-                        "3 . . . . . . . 0 . .",
-                        " . . . . . . . . 1 . ."}, 3, {2, 1, 0, 0});
+    fixture::setUp(*b, {"2 2 . . . . . . . 0 0", " 3 . . . . . . . 0 . .", "3 . . . . . . . 0 . .", " . . . . . . . . 1 . ."},
+                   3, {2, 1, 0, 0});
     // Shot 2 at cell 2 pops 2 2 2; the 3s hung from cell 0/1 only and fall.
     EXPECT_EQ(b->runSend(2), 3);
     EXPECT_EQ(b->loneMark[11], 1);
@@ -57,9 +53,7 @@ TEST_F(Shot, BubblesHangingOnlyFromThePoppedGroupFall) {
 }
 
 TEST_F(Shot, QuestionMarksRevealInNeighbourOrderBeforeThePopTest) {
-    fixture::setUp(*b, {"0 0 0 0 0 0 0 0 0 0 0",
-                        " 0 0 0 0 0 0 0 0 0 0 0",
-                        "1 ? ? . . . . . . . ."}, 3, {1, 1, 0, 0});
+    fixture::setUp(*b, {"0 0 0 0 0 0 0 0 0 0 0", " 0 0 0 0 0 0 0 0 0 0 0", "1 ? ? . . . . . . . ."}, 3, {1, 1, 0, 0});
     b->unknowOn = true;
     // Landing at row 3, column 1 (odd row): neighbours in order are above
     // (cell 23 '?'), right, left, then diagonal above (cell 24 '?').
@@ -77,8 +71,7 @@ TEST_F(Shot, QuestionMarksRevealInNeighbourOrderBeforeThePopTest) {
 }
 
 TEST_F(Shot, RevealedBubbleJoinsTheGroupAndUndoHidesItAgain) {
-    fixture::setUp(*b, {"0 0 0 0 0 0 0 0 0 0 0",
-                        " 2 2 ? 0 0 0 0 0 0 0 0"}, 3, {2, 0, 0, 0});
+    fixture::setUp(*b, {"0 0 0 0 0 0 0 0 0 0 0", " 2 2 ? 0 0 0 0 0 0 0 0"}, 3, {2, 0, 0, 0});
     b->unknowOn = true;
     // Find a seed whose first draw reveals colour 2.
     unsigned seed = 1;
@@ -102,8 +95,7 @@ TEST_F(Shot, RevealedBubbleJoinsTheGroupAndUndoHidesItAgain) {
 }
 
 TEST_F(Shot, RainbowTakesTheLargestGroupLowerColourOnTies) {
-    fixture::setUp(*b, {"0 1 0 1 0 1 0 1 0 1 0",
-                        " 2 2 . 4 4 1 0 1 0 1 0"}, 5, {BubBase::kRainbow, 1, 0, 0});
+    fixture::setUp(*b, {"0 1 0 1 0 1 0 1 0 1 0", " 2 2 . 4 4 1 0 1 0 1 0"}, 5, {BubBase::kRainbow, 1, 0, 0});
     // Cell 13 (row 1, col 2) between 2 2 and 4 4: both groups are 3 with it,
     // colours 0 and 1 only 2.
     EXPECT_EQ(b->runSend(13), 3);
@@ -119,10 +111,8 @@ TEST_F(Shot, RainbowTakesTheLargestGroupLowerColourOnTies) {
 }
 
 TEST_F(Shot, BombClearsItsRowAndDropsEverythingBelow) {
-    fixture::setUp(*b, {"0 0 0 0 0 0 0 0 0 0 0",
-                        " 1 . 1 . 1 . 1 . 1 . .",
-                        "2 2 2 2 2 2 2 2 2 2 2",
-                        " 3 3 3 3 3 3 3 3 3 3 3"}, 4, {BubBase::kBomb, 1, 0, 0});
+    fixture::setUp(*b, {"0 0 0 0 0 0 0 0 0 0 0", " 1 . 1 . 1 . 1 . 1 . .", "2 2 2 2 2 2 2 2 2 2 2", " 3 3 3 3 3 3 3 3 3 3 3"},
+                   4, {BubBase::kBomb, 1, 0, 0});
     // Row 1 holds 5 bubbles; the bomb lands at column 9 of it.
     EXPECT_EQ(b->runSend(20), 6);
     int falls = 0;
@@ -132,8 +122,7 @@ TEST_F(Shot, BombClearsItsRowAndDropsEverythingBelow) {
 }
 
 TEST_F(Shot, LandingBelowTheLastRowAddsARow) {
-    fixture::setUp(*b, {"0 0 0 0 0 0 0 0 0 0 0",
-                        " 1 1 1 1 1 1 1 1 1 1 1"}, 3, {2, 2, 0, 0});
+    fixture::setUp(*b, {"0 0 0 0 0 0 0 0 0 0 0", " 1 1 1 1 1 1 1 1 1 1 1"}, 3, {2, 2, 0, 0});
     b->runSend(22);
     EXPECT_EQ(b->rowNum, 3);
     EXPECT_TRUE(b->rowAdded);
@@ -169,15 +158,13 @@ TEST_F(Shot, EndSweepThreshold) {
 }
 
 TEST_F(Shot, ShotThatPopsNothingStillSweepsAFewBubbles) {
-    fixture::setUp(*b, {"0 1 . . . . . . . . .",
-                        " . . . . . . . . . . ."}, 4, {2, 2, 0, 0});
+    fixture::setUp(*b, {"0 1 . . . . . . . . .", " . . . . . . . . . . ."}, 4, {2, 2, 0, 0});
     EXPECT_EQ(fire(2), 0);
     EXPECT_TRUE(b->isOK()) << "3 bubbles on a 4-colour board fall";
 }
 
 TEST_F(Shot, UndoOfAShotThatPoppedNothing) {
-    fixture::setUp(*b, {"0 0 0 0 0 0 0 0 0 0 0",
-                        " 1 1 1 1 1 1 1 1 1 1 1"}, 3, {2, 1, 0, 0});
+    fixture::setUp(*b, {"0 0 0 0 0 0 0 0 0 0 0", " 1 1 1 1 1 1 1 1 1 1 1"}, 3, {2, 1, 0, 0});
     qv_randSeed(5);
     fire(22);
     ASSERT_EQ(at(2, 0), 2);
@@ -189,9 +176,7 @@ TEST_F(Shot, UndoOfAShotThatPoppedNothing) {
 }
 
 TEST_F(Shot, UndoRestoresPopsAndFallsAndDrawsNewCandidates) {
-    fixture::setUp(*b, {"0 0 0 0 0 0 0 0 0 0 0",
-                        " 2 2 . 0 0 0 0 0 0 0 0",
-                        "1 . . . . . . . . . ."}, 3, {2, 1, 0, 1});
+    fixture::setUp(*b, {"0 0 0 0 0 0 0 0 0 0 0", " 2 2 . 0 0 0 0 0 0 0 0", "1 . . . . . . . . . ."}, 3, {2, 1, 0, 1});
     qv_randSeed(77);
     const BubBase::Plane before = b->board;
     // 2 at cell 13 pops 11, 12, 13; the 1 at 22 hung from 11 only and falls.

@@ -36,9 +36,12 @@ TEST(Checksums, CrcAndHashOfTheCheckText) {
 }
 
 TEST(Base64Standard, EncodesWithPaddingAndReturnsTheLengthWithTheZero) {
-    struct Case { std::string in, out; int returned; };
-    for (const Case& c : std::vector<Case>{{"abc", "YWJj", 5}, {"ab", "YWI=", 5}, {"a", "YQ==", 5},
-                                          {"", "", 1}, {"abcd", "YWJjZA==", 9}}) {
+    struct Case {
+        std::string in, out;
+        int returned;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"abc", "YWJj", 5}, {"ab", "YWI=", 5}, {"a", "YQ==", 5}, {"", "", 1}, {"abcd", "YWJjZA==", 9}}) {
         int n = 0;
         EXPECT_EQ(encodeStd(c.in, false, &n), c.out) << c.in;
         EXPECT_EQ(n, c.returned) << c.in;
@@ -68,9 +71,11 @@ TEST(Base64Standard, TheLengthBoundIsAlwaysEnough) {
 }
 
 TEST(Base64Standard, DecodesUpToTheFirstCharacterOutsideTheAlphabet) {
-    struct Case { std::string in, out; };
-    for (const Case& c : std::vector<Case>{{"YWI=", "ab"}, {"YWJjYWJj", "abcabc"}, {"YWJj!YWJj", "abc"},
-                                          {"YWJ", "ab"}, {"", ""}, {"Y", ""}}) {
+    struct Case {
+        std::string in, out;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"YWI=", "ab"}, {"YWJjYWJj", "abcabc"}, {"YWJj!YWJj", "abc"}, {"YWJ", "ab"}, {"", ""}, {"Y", ""}}) {
         int n = -1;
         EXPECT_EQ(decodeStd(c.in, &n), c.out) << c.in;
         EXPECT_EQ(n, static_cast<int>(c.out.size())) << c.in;
@@ -84,19 +89,29 @@ TEST(Base64Net, RoundTripsAndSkipsBlanksOnly) {
     const std::string text = qv_netBase64Encode(all.data(), 256);
     EXPECT_EQ(text, encodeStd(all, false));
     EXPECT_EQ(qv_netBase64Decode(text.data(), static_cast<int>(text.size())), all);
-    struct Case { std::string in, out; };
-    for (const Case& c : std::vector<Case>{{"YW\r\nJj", "abc"}, {" Y W\tI = ", "ab"}, {"YW*Jj", ""},
-                                          {"YQ==YQ==", ""}, {"", ""}}) {
+    struct Case {
+        std::string in, out;
+    };
+    for (const Case& c : std::vector<Case>{{"YW\r\nJj", "abc"}, {" Y W\tI = ", "ab"}, {"YW*Jj", ""}, {"YQ==YQ==", ""}, {"", ""}}) {
         EXPECT_EQ(qv_netBase64Decode(c.in.data(), static_cast<int>(c.in.size())), c.out) << c.in;
     }
 }
 
 // Property lists need to tell "<data></data>" from broken Base64.
 TEST(Base64Net, TellsARefusedTextFromAnEmptyOne) {
-    struct Case { std::string in; bool ok; std::string out; };
-    for (const Case& c : std::vector<Case>{{"", true, ""}, {"Zm8=", true, "fo"}, {" Zm9v\nYg ", true, "foob"},
-                                          {"Zm9v!", false, ""}, {"Zm-v", false, ""}, {"Zg==Zg==", false, ""},
-                                          {"Z", false, ""}, {"Zm9vZ", false, ""}}) {
+    struct Case {
+        std::string in;
+        bool ok;
+        std::string out;
+    };
+    for (const Case& c : std::vector<Case>{{"", true, ""},
+                                           {"Zm8=", true, "fo"},
+                                           {" Zm9v\nYg ", true, "foob"},
+                                           {"Zm9v!", false, ""},
+                                           {"Zm-v", false, ""},
+                                           {"Zg==Zg==", false, ""},
+                                           {"Z", false, ""},
+                                           {"Zm9vZ", false, ""}}) {
         std::string out = "old";
         EXPECT_EQ(qv_netBase64Decode(c.in.data(), static_cast<int>(c.in.size()), out), c.ok) << c.in;
         EXPECT_EQ(out, c.out) << c.in;

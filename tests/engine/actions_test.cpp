@@ -197,15 +197,12 @@ TEST_F(ActionsTest, ActionsEndOnTheExpectedFrame) {
         {"repeat of a sequence",
          [] {
              return hx::Repeat::create(
-                 hx::Sequence::create({hx::DelayTime::create(0.05f), hx::CallFunc::create(nullptr),
-                                       hx::DelayTime::create(0.05f)}),
-                 5);
+                 hx::Sequence::create({hx::DelayTime::create(0.05f), hx::CallFunc::create(nullptr), hx::DelayTime::create(0.05f)}), 5);
          },
          30},
         {"a hundred repeats of one second",
          [] {
-             return hx::Repeat::create(
-                 hx::Sequence::create({hx::FadeTo::create(0.5f, 128), hx::FadeTo::create(0.5f, 255)}), 100);
+             return hx::Repeat::create(hx::Sequence::create({hx::FadeTo::create(0.5f, 128), hx::FadeTo::create(0.5f, 255)}), 100);
          },
          6000},
         {"Speed 2 of 1 s",
@@ -293,9 +290,9 @@ TEST_F(ActionsTest, RemoveSelfStopsEverythingAndIsSafeWhileStepping) {
          }},
         {"in a sequence inside a spawn",
          [](bool* after) {
-             return hx::Spawn::create({hx::Sequence::create({hx::DelayTime::create(0.1f), hx::RemoveSelf::create()}),
-                                       hx::Sequence::create({hx::DelayTime::create(0.2f),
-                                                             hx::CallFunc::create([after] { *after = true; })})});
+             return hx::Spawn::create(
+                 {hx::Sequence::create({hx::DelayTime::create(0.1f), hx::RemoveSelf::create()}),
+                  hx::Sequence::create({hx::DelayTime::create(0.2f), hx::CallFunc::create([after] { *after = true; })})});
          }},
         {"from a callback in a repeat",
          [](bool* after) {
@@ -393,8 +390,7 @@ TEST_F(ActionsTest, RotateToTakesTheShorterWayAndEndsOnTheAngleGiven) {
     struct Case {
         float from, to, halfway;
     };
-    for (const Case& c :
-         std::vector<Case>{{10, 350, 0}, {350, 10, 360}, {-170, 170, -180}, {0, 90, 45}, {720, 30, 735}}) {
+    for (const Case& c : std::vector<Case>{{10, 350, 0}, {350, 10, 360}, {-170, 170, -180}, {0, 90, 45}, {720, 30, 735}}) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
         node->setRotation(c.from);
         frame = 0;
@@ -487,8 +483,7 @@ TEST_F(ActionsTest, PropertyActionsPassTheirMidpointsAndLandExactly) {
     hx::Node* curve = add(hx::Node::create());
     curve->setPosition({0, 0});
     curve->runAction(hx::BezierTo::create(0.5f, {.control1 = {0, 80}, .control2 = {80, 80}, .end = {80.5f, 0.3f}}));
-    g->runAction(
-        hx::Spawn::create({hx::ProgressTo::create(0.5f, 80), hx::ActionTween::create(0.5f, "width", 10, 0.7f)}));
+    g->runAction(hx::Spawn::create({hx::ProgressTo::create(0.5f, 80), hx::ActionTween::create(0.5f, "width", 10, 0.7f)}));
     step(15);
     EXPECT_EQ(node->getOpacity(), 155);
     EXPECT_EQ(node->getColor(), (hx::Color3B{155, 180, 255}));
@@ -624,10 +619,9 @@ TEST_F(ActionsTest, EasedSequenceRunsEachCallbackOnceEvenWhenTheEaseOvershoots) 
         int calls = 0;
         node->setPosition({0, 0});
         frame = 0;
-        node->runAction(eases[i](hx::Sequence::create({hx::MoveBy::create(0.25f, {8, 0}),
-                                                       hx::CallFunc::create([&calls] { ++calls; }),
-                                                       hx::MoveBy::create(0.25f, {0, 8}),
-                                                       hx::CallFunc::create([&calls] { calls += 10; })})));
+        node->runAction(eases[i](
+            hx::Sequence::create({hx::MoveBy::create(0.25f, {8, 0}), hx::CallFunc::create([&calls] { ++calls; }),
+                                  hx::MoveBy::create(0.25f, {0, 8}), hx::CallFunc::create([&calls] { calls += 10; })})));
         EXPECT_EQ(runUntilIdle(node.get()), 30);
         EXPECT_EQ(calls, 11) << "each callback once, the last one too";
         expectAt(node.get(), 8, 8);

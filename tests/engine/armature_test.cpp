@@ -302,29 +302,75 @@ TEST_F(ArmatureTest, BrokenDocumentsAreRefused) {
     } cases[] = {
         {"not JSON", hero.substr(0, hero.size() / 2), "not valid JSON"},
         {"an array", "[1, 2]", "expected an object"},
-        {"no armature_data", [&] { json j = good; j.erase("armature_data"); return j.dump(); }(), "missing \"armature_data\""},
-        {"bones not an array", [&] { json j = good; j["armature_data"][0]["bone_data"] = 3; return j.dump(); }(),
+        {"no armature_data",
+         [&] {
+             json j = good;
+             j.erase("armature_data");
+             return j.dump();
+         }(),
+         "missing \"armature_data\""},
+        {"bones not an array",
+         [&] {
+             json j = good;
+             j["armature_data"][0]["bone_data"] = 3;
+             return j.dump();
+         }(),
          "armature_data[0].bone_data: expected an array"},
         {"two bones of one name",
-         [&] { json j = good; j["armature_data"][0]["bone_data"][1]["name"] = "Layer0"; return j.dump(); }(),
+         [&] {
+             json j = good;
+             j["armature_data"][0]["bone_data"][1]["name"] = "Layer0";
+             return j.dump();
+         }(),
          "a second bone named"},
         {"duration a string",
-         [&] { json j = good; j["animation_data"][0]["mov_data"][1]["dr"] = "thirty"; return j.dump(); }(),
+         [&] {
+             json j = good;
+             j["animation_data"][0]["mov_data"][1]["dr"] = "thirty";
+             return j.dump();
+         }(),
          "animation_data[0].mov_data[1].dr: expected a number"},
-        {"negative duration", [&] { json j = good; j["animation_data"][0]["mov_data"][0]["dr"] = -1; return j.dump(); }(),
+        {"negative duration",
+         [&] {
+             json j = good;
+             j["animation_data"][0]["mov_data"][0]["dr"] = -1;
+             return j.dump();
+         }(),
          "negative duration"},
-        {"speed 0", [&] { json j = good; j["animation_data"][0]["mov_data"][0]["sc"] = 0; return j.dump(); }(),
+        {"speed 0",
+         [&] {
+             json j = good;
+             j["animation_data"][0]["mov_data"][0]["sc"] = 0;
+             return j.dump();
+         }(),
          "mov_data[0].sc"},
         {"key frame without fi",
-         [&] { json j = good; j["animation_data"][0]["mov_data"][1]["mov_bone_data"][0]["frame_data"][2].erase("fi"); return j.dump(); }(),
+         [&] {
+             json j = good;
+             j["animation_data"][0]["mov_data"][1]["mov_bone_data"][0]["frame_data"][2].erase("fi");
+             return j.dump();
+         }(),
          "frame_data[2]: missing \"fi\""},
         {"negative fi",
-         [&] { json j = good; j["animation_data"][0]["mov_data"][1]["mov_bone_data"][0]["frame_data"][0]["fi"] = -3; return j.dump(); }(),
+         [&] {
+             json j = good;
+             j["animation_data"][0]["mov_data"][1]["mov_bone_data"][0]["frame_data"][0]["fi"] = -3;
+             return j.dump();
+         }(),
          "negative frame index"},
         {"huge dI",
-         [&] { json j = good; j["animation_data"][0]["mov_data"][1]["mov_bone_data"][0]["frame_data"][0]["dI"] = 1e300; return j.dump(); }(),
+         [&] {
+             json j = good;
+             j["animation_data"][0]["mov_data"][1]["mov_bone_data"][0]["frame_data"][0]["dI"] = 1e300;
+             return j.dump();
+         }(),
          "out of range"},
-        {"sheet not a string", [&] { json j = good; j["config_file_path"] = {1}; return j.dump(); }(),
+        {"sheet not a string",
+         [&] {
+             json j = good;
+             j["config_file_path"] = {1};
+             return j.dump();
+         }(),
          "config_file_path[0]: expected a string"},
     };
     for (const auto& c : cases) {

@@ -42,8 +42,9 @@ void put32(std::ofstream& out, uint32_t v) {
 }
 
 // A 16-bit PCM WAV file; sample(frame, channel) gives each value.
-void writeWav(const fs::path& path, int rate, int channels, int frames,
-              const std::function<int16_t(int, int)>& sample = [](int f, int) { return static_cast<int16_t>((f * 97) % 8000); }) {
+void writeWav(
+    const fs::path& path, int rate, int channels, int frames,
+    const std::function<int16_t(int, int)>& sample = [](int f, int) { return static_cast<int16_t>((f * 97) % 8000); }) {
     std::ofstream out(path, std::ios::binary);
     const auto data = static_cast<uint32_t>(frames * channels * 2);
     out.write("RIFF", 4);
@@ -62,9 +63,7 @@ void writeWav(const fs::path& path, int rate, int channels, int frames,
         for (int c = 0; c < channels; ++c) put16(out, static_cast<uint16_t>(sample(f, c)));
 }
 
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 3000ms) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -79,14 +78,12 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("SDL_AUDIODRIVER", "dummy", 0);  // never a sound card, even outside ctest
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);           // never a sound card, even outside ctest
         writeWav(dir_ / "long.wav", 22050, 1, 22050 * 3);  // 3 s: outlives every check
         writeWav(dir_ / "short.wav", 22050, 1, 1102);      // 0.05 s
         writeWav(dir_ / "tenth.wav", 22050, 1, 2205);      // 0.1 s, 4410 frames at 44.1 kHz
     }
-    void TearDown() override {
-        engine().end();
-    }
+    void TearDown() override { engine().end(); }
     static hx::AudioEngine& engine() { return hx::AudioEngine::instance(); }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -201,7 +198,7 @@ TEST_P(AudioBackendTest, PitchResamplesTheChunkLength) {
         int64_t frames;
     };
     const Case cases[] = {
-        {1.0f, 4410}, {2.0f, 2205}, {0.5f, 8820}, {1.5f, 2940}, {1.25f, 3528},
+        {1.0f, 4410}, {2.0f, 2205}, {0.5f, 8820}, {1.5f, 2940},  {1.25f, 3528},
         {4.0f, 2205}, {0.1f, 8820}, {0.0f, 4410}, {-3.0f, 4410}, {NAN, 4410},  // clamped or ignored
     };
     for (const Case& c : cases) {
@@ -376,7 +373,8 @@ TEST_F(AudioTest, PanAndGainShapeTheMixedOutput) {
 
 TEST(AudioResample, InterpolatesEachChannelLinearly) {
     std::vector<int16_t> ramp;  // left 0, 100, 200, ...; right the negatives
-    for (int f = 0; f < 8; ++f) ramp.insert(ramp.end(), {static_cast<int16_t>(f * 100), static_cast<int16_t>(-f * 100)});
+    for (int f = 0; f < 8; ++f)
+        ramp.insert(ramp.end(), {static_cast<int16_t>(f * 100), static_cast<int16_t>(-f * 100)});
     const auto faster = hx::AudioEngine::resample(ramp.data(), 8, 2, 2.0f);
     EXPECT_EQ(faster, (std::vector<int16_t>{0, 0, 200, -200, 400, -400, 600, -600}));
     const auto slower = hx::AudioEngine::resample(ramp.data(), 8, 2, 0.5f);

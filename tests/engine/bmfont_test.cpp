@@ -57,7 +57,8 @@ TEST(BMFont, ParsesTheFixture) {
 }
 
 TEST(BMFont, AcceptsWindowsLineEndingsAndPathsWithoutAFolder) {
-    const std::string text = header() + "page id=0 file=p.png\r\nchar id=65 x=1 y=2 width=3 height=4 xoffset=0 yoffset=0 xadvance=5 page=0 chnl=15\r\n";
+    const std::string text =
+        header() + "page id=0 file=p.png\r\nchar id=65 x=1 y=2 width=3 height=4 xoffset=0 yoffset=0 xadvance=5 page=0 chnl=15\r\n";
     std::string crlf;
     for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     const auto font = hx::BMFont::parse(crlf, "plain.fnt");
@@ -187,7 +188,9 @@ TEST(BMFont, SkipsMissingCharactersAndReportsEachOnce) {
 
 TEST(BMFont, ReadsBrokenUtf8AsReplacementCharacters) {
     testing::internal::CaptureStderr();
-    const hx::BMFontLayout l = tiny().layout("A\xFF\xC3" "A\xE0\x80\x80");  // stray byte, cut sequence, overlong
+    const hx::BMFontLayout l = tiny().layout(
+        "A\xFF\xC3"
+        "A\xE0\x80\x80");  // stray byte, cut sequence, overlong
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(xs(l), (std::vector<float>{0, 10}));
     EXPECT_EQ(l.missing, (std::vector<uint32_t>{0xFFFD}));

@@ -62,15 +62,17 @@ TEST_F(EventsTest, ListenersAreAskedTopmostFirstBetweenTheFixedPriorities) {
     ed.addEventListenerWithFixedPriority(recorder("f-5"), -5);
     ed.addEventListenerWithSceneGraphPriority(recorder("a-second"), a);
     down(1);
-    EXPECT_EQ(taken(), "f-5 began,f-1 began,b2 began,b began,a1 began,a began,a-second began,a2 began,c began,"
-                       "f1 began,f3 began");
+    EXPECT_EQ(taken(),
+              "f-5 began,f-1 began,b2 began,b began,a1 began,a began,a-second began,a2 began,c began,"
+              "f1 began,f3 began");
     up(1);
 
     c->setLocalZOrder(5);  // takes effect without a frame in between
     a1->setLocalZOrder(-2);
     down(2);
-    EXPECT_EQ(taken(), "f-5 began,f-1 began,c began,b2 began,b began,a began,a-second began,a2 began,a1 began,"
-                       "f1 began,f3 began");
+    EXPECT_EQ(taken(),
+              "f-5 began,f-1 began,c began,b2 began,b began,a began,a-second began,a2 began,a1 began,"
+              "f1 began,f3 began");
 }
 
 TEST_F(EventsTest, SwallowingDecidesWhetherLowerListenersSeeAClaimedTouch) {
@@ -270,9 +272,8 @@ TEST_F(EventsTest, CustomEventsReachTheirNameInOrderOfRegistration) {
     ed.addCustomEventListener(hx::kEventComeToBackground, [&](hx::EventCustom*) { log.push_back("second"); });
     ed.addCustomEventListener(hx::kEventComeToForeground, [&](hx::EventCustom*) { log.push_back("foreground"); });
     hx::Node* n = addNode(scene.get(), "n");
-    auto* onStage = hx::EventListenerCustom::create(hx::kEventComeToBackground, [&](hx::EventCustom*) {
-        log.push_back("node");
-    });
+    auto* onStage =
+        hx::EventListenerCustom::create(hx::kEventComeToBackground, [&](hx::EventCustom*) { log.push_back("node"); });
     ed.addEventListenerWithSceneGraphPriority(onStage, n);
 
     ed.dispatchCustomEvent(hx::kEventComeToBackground, &data);

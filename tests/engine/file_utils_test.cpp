@@ -85,17 +85,17 @@ TEST_F(FileUtilsTree, FullPathFollowsSearchOrderAndTheDotDotRule) {
         std::string name;
         std::string expected;  // "" = not found or refused
     } cases[] = {
-        {"a.png", first + "a.png"},               // the first search path wins
+        {"a.png", first + "a.png"},  // the first search path wins
         {"b.png", second + "b.png"},
         {"ui/x.png", first + "ui/x.png"},
         {"./ui//x.png", first + "ui/x.png"},
-        {"ui/../a.png", first + "a.png"},         // ".." that stays inside is fine
-        {"ui/../../extra/b.png", ""},             // leaves the search path, even to another one
+        {"ui/../a.png", first + "a.png"},  // ".." that stays inside is fine
+        {"ui/../../extra/b.png", ""},      // leaves the search path, even to another one
         {"../secret.txt", ""},
         {"ui/../../secret.txt", ""},
         {"..", ""},
         {"missing.png", ""},
-        {"dironly", ""},                          // directories are no files
+        {"dironly", ""},  // directories are no files
         {"", ""},
         {root.path() + "secret.txt", root.path() + "secret.txt"},  // absolute: as given
         {"/no/such/file", "/no/such/file"},
@@ -213,7 +213,7 @@ TEST(FileUtilsStartup, ResourceDirComesFromTheFirstExistingCandidate) {
         {{cli, env, beside, share}, cli, env, cli + "/"},
         {{env, beside, share}, cli, env, env + "/"},  // --res names no directory: next one
         {{beside, share}, "", env, beside + "/"},
-        {{share}, "", std::nullopt, share + "/"},     // canonical: no "bin/.." in it
+        {{share}, "", std::nullopt, share + "/"},  // canonical: no "bin/.." in it
         {{share}, "", "", share + "/"},
         {{}, cli, env, ""},
     };

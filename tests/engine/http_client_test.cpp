@@ -286,7 +286,8 @@ TEST(HttpClient, ShutdownCancelsTheTransferInFlightAndTheQueueInOrder) {
     hx::HttpClient client;
     std::vector<hx::HttpResponse> got;
     for (const char* tag : {"a", "b", "c"})
-        client.send({.url = server.url("/"), .timeoutSeconds = 60, .tag = tag}, [&](const hx::HttpResponse& r) { got.push_back(r); });
+        client.send({.url = server.url("/"), .timeoutSeconds = 60, .tag = tag},
+                    [&](const hx::HttpResponse& r) { got.push_back(r); });
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (server.seen().empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
     ASSERT_EQ(server.seen().size(), 1u);  // "a" is on the wire, "b" and "c" wait
@@ -355,16 +356,18 @@ TEST(HttpClient, RedirectsFollowHttpOnly) {
 }
 
 TEST(HttpClient, RedirectsStayOnTheirHostAndNeverLeaveHttps) {
-    const struct { const char* from; const char* to; bool allowed; } cases[] = {
-        {"http://a.org/x", "http://a.org/y", true},
-        {"http://a.org/x", "https://A.ORG/y", true},
-        {"https://a.org/x", "https://a.org:8443/y", true},
-        {"https://a.org/x", "http://a.org/y", false},
-        {"http://a.org/x", "http://b.org/y", false},
-        {"http://a.org/x", "http://a.org.evil.example/y", false},
+    const struct {
+        const char* from;
+        const char* to;
+        bool allowed;
+    } cases[] = {
+        {"http://a.org/x", "http://a.org/y", true},        {"http://a.org/x", "https://A.ORG/y", true},
+        {"https://a.org/x", "https://a.org:8443/y", true}, {"https://a.org/x", "http://a.org/y", false},
+        {"http://a.org/x", "http://b.org/y", false},       {"http://a.org/x", "http://a.org.evil.example/y", false},
         {"http://a.org/x", "ftp://a.org/y", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(hx::HttpClient::redirectAllowed(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+    for (const auto& c : cases)
+        EXPECT_EQ(hx::HttpClient::redirectAllowed(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
 
     LoopbackServer server([](const SeenRequest& req) {
         if (req.target == "/elsewhere") return answer(302, "", "Location: http://localhost:1/final\r\n");

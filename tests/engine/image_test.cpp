@@ -156,7 +156,8 @@ TEST(ImageLoad, BrokenBytesFailCleanlyAndLeaveTheImageAlone) {
         {"PNG with damaged data", damagedPng},
         {"PNG declaring 100000 pixels across", hugePng},
         {"JPEG start only", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 20)},
-        {"JPEG start then garbage", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0x11}},
+        {"JPEG start then garbage",
+         {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0x11}},
     };
     for (const auto& c : cases) {
         hx::Image img;
@@ -211,9 +212,10 @@ TEST(ImageFormats, ByExtensionAndBySignature) {
         const char* path;
         hx::ImageFormat format;
     } cases[] = {
-        {"a.png", hx::ImageFormat::PNG},      {"dir/A.PnG", hx::ImageFormat::PNG}, {"a.jpg", hx::ImageFormat::JPEG},
-        {"a.JPEG", hx::ImageFormat::JPEG},    {"a.png.bak", hx::ImageFormat::Unknown},
-        {"dir.png/file", hx::ImageFormat::Unknown}, {"png", hx::ImageFormat::Unknown}, {"", hx::ImageFormat::Unknown},
+        {"a.png", hx::ImageFormat::PNG},         {"dir/A.PnG", hx::ImageFormat::PNG},
+        {"a.jpg", hx::ImageFormat::JPEG},        {"a.JPEG", hx::ImageFormat::JPEG},
+        {"a.png.bak", hx::ImageFormat::Unknown}, {"dir.png/file", hx::ImageFormat::Unknown},
+        {"png", hx::ImageFormat::Unknown},       {"", hx::ImageFormat::Unknown},
     };
     for (const auto& c : cases) EXPECT_EQ(hx::Image::formatForPath(c.path), c.format) << c.path;
     const uint8_t jpegStart[] = {0xFF, 0xD8, 0xFF};

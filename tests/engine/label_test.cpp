@@ -160,7 +160,8 @@ class LabelTTFTest : public LabelTest {
 protected:
     void SetUp() override {
         LabelTest::SetUp();
-        if (!std::filesystem::exists(hx::LabelTTF::kDefaultFontFile)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+        if (!std::filesystem::exists(hx::LabelTTF::kDefaultFontFile))
+            GTEST_SKIP() << "fonts-dejavu-core is not installed";
     }
 };
 

@@ -22,11 +22,10 @@ hx::Node* image(float w, float h) {
 struct LoggedItem : hx::MenuItemSprite {
     static LoggedItem* make(const std::string& name, std::vector<std::string>* log) {
         auto* item = new LoggedItem();
-        item->initWithNormalSprite(image(100, 50), image(100, 50), image(100, 50),
-                                   [log, name, item](hx::Ref* sender) {
-                                       EXPECT_EQ(sender, item);
-                                       log->push_back(name + " activated");
-                                   });
+        item->initWithNormalSprite(image(100, 50), image(100, 50), image(100, 50), [log, name, item](hx::Ref* sender) {
+            EXPECT_EQ(sender, item);
+            log->push_back(name + " activated");
+        });
         item->setName(name);
         item->log_ = log;
         item->autorelease();

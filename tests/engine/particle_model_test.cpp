@@ -281,9 +281,9 @@ TEST(ParticleModel, PositionTypeDecidesWhetherParticlesFollowTheEmitter) {
         hx::ParticlePositionType type;
         float expectedX;
     } cases[] = {
-        {hx::ParticlePositionType::Free, -50},      // stays where emitted: 50 behind the moved emitter
+        {hx::ParticlePositionType::Free, -50},  // stays where emitted: 50 behind the moved emitter
         {hx::ParticlePositionType::Relative, -50},
-        {hx::ParticlePositionType::Grouped, 0},     // moves with it
+        {hx::ParticlePositionType::Grouped, 0},  // moves with it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
@@ -397,7 +397,9 @@ std::string compress(const std::string& bytes, int windowBits) {
     return out;
 }
 
-std::string base64(const std::string& bytes) { return qv_netBase64Encode(bytes.data(), static_cast<int>(bytes.size())); }
+std::string base64(const std::string& bytes) {
+    return qv_netBase64Encode(bytes.data(), static_cast<int>(bytes.size()));
+}
 
 TEST(ParticleConfig, DecodesEmbeddedPictures) {
     const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(40, 'x');
@@ -409,10 +411,12 @@ TEST(ParticleConfig, DecodesEmbeddedPictures) {
         bool message;
     } cases[] = {
         {"base64 of gzip", base64(gz), png, false},
-        {"base64 of zlib, with line breaks", [&] {
+        {"base64 of zlib, with line breaks",
+         [&] {
              std::string b = base64(compress(png, 15));
              return b.insert(8, "\n  ");
-         }(), png, false},
+         }(),
+         png, false},
         {"already decoded (<data>)", gz, png, false},
         {"plain PNG in base64", base64(png), png, false},
         {"base64 of garbage", base64("not compressed"), "", true},
@@ -421,8 +425,7 @@ TEST(ParticleConfig, DecodesEmbeddedPictures) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testing::internal::CaptureStderr();
-        const hx::ParticleConfig cfg =
-            hx::ParticleConfig::fromValueMap({{"maxParticles", 5}, {"textureImageData", c.field}});
+        const hx::ParticleConfig cfg = hx::ParticleConfig::fromValueMap({{"maxParticles", 5}, {"textureImageData", c.field}});
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(cfg.textureImageData, c.expected);
         EXPECT_EQ(err.find("hxengine: particle") != std::string::npos, c.message) << err;

@@ -70,8 +70,8 @@ TEST_F(ParticleSystemTest, ReadsADefinitionFile) {
 }
 
 TEST_F(ParticleSystemTest, BadDefinitionsGiveNull) {
-    for (const char* file : {"particles/none.plist", "particles/broken.plist", "particles/empty.plist",
-                             "../engine/particles/dot.plist"}) {
+    for (const char* file :
+         {"particles/none.plist", "particles/broken.plist", "particles/empty.plist", "../engine/particles/dot.plist"}) {
         EXPECT_EQ(hx::ParticleSystemQuad::create(file), nullptr) << file;
     }
     hx::ParticleConfig none = stillParticle();

@@ -144,10 +144,10 @@ TEST(Plist, ReadsEveryElementKindOfASpriteSheet) {
 }
 
 TEST(Plist, KeepsTextAsWrittenAndReadsLargeIntegersAsDoubles) {
-    const hx::ValueMap d = hx::Plist::fromBytes(plistDoc(
-        "<dict><key>sp</key><string>  two  spaces </string><key>cdata</key><string>a<![CDATA[<b>]]>c</string>"
-        "<key>big</key><integer>4294967296</integer><key>neg</key><integer>-2147483648</integer>"
-        "<key>empty</key><string/><key>exp</key><real>1.5e3</real></dict>"));
+    const hx::ValueMap d =
+        hx::Plist::fromBytes(plistDoc("<dict><key>sp</key><string>  two  spaces </string><key>cdata</key><string>a<![CDATA[<b>]]>c</string>"
+                                      "<key>big</key><integer>4294967296</integer><key>neg</key><integer>-2147483648</integer>"
+                                      "<key>empty</key><string/><key>exp</key><real>1.5e3</real></dict>"));
     EXPECT_EQ(hx::valueAt(d, "sp").asString(), "  two  spaces ");
     EXPECT_EQ(hx::valueAt(d, "cdata").asString(), "a<b>c");
     EXPECT_EQ(hx::valueAt(d, "big"), hx::Value(4294967296.0));
@@ -179,9 +179,9 @@ TEST(Plist, BrokenDocumentsGiveAnEmptyResultAndAMessage) {
 
 TEST(Plist, OddPartsOfADictAreReportedAndTheRestIsKept) {
     testing::internal::CaptureStderr();
-    const hx::ValueMap d = hx::Plist::fromBytes(plistDoc(
-        "<dict><key>lonely</key><key>n</key><integer>abc</integer><string>no key</string>"
-        "<key>odd</key><blob/><key>ok</key><true/><key>bad</key><data>@@@@</data></dict>"));
+    const hx::ValueMap d =
+        hx::Plist::fromBytes(plistDoc("<dict><key>lonely</key><key>n</key><integer>abc</integer><string>no key</string>"
+                                      "<key>odd</key><blob/><key>ok</key><true/><key>bad</key><data>@@@@</data></dict>"));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("hxengine: plist"), std::string::npos);
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one message per document: " << err;

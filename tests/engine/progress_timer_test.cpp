@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kW = 40, kH = 20;              // the picture
-constexpr int kLeft = 12, kTop = 22;         // where its top-left pixel lands on the 64x64 canvas
+constexpr int kW = 40, kH = 20;       // the picture
+constexpr int kLeft = 12, kTop = 22;  // where its top-left pixel lands on the 64x64 canvas
 constexpr int kSide = 64;
 
 // A colour per pixel: red grows to the right, green downwards.
@@ -76,8 +76,7 @@ protected:
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const int u = x - kLeft, v = y - kTop;  // upright picture pixel, top row first
-                const bool in = u >= 0 && u < kW && v >= 0 && v < kH &&
-                                visible.contains({u + 0.5f, kH - 1 - v + 0.5f});
+                const bool in = u >= 0 && u < kW && v >= 0 && v < kH && visible.contains({u + 0.5f, kH - 1 - v + 0.5f});
                 const uint8_t* want = nullptr;
                 static const uint8_t kBlack[4] = {0, 0, 0, 255};
                 want = in ? &picture[(static_cast<size_t>(v) * kW + (flipX ? kW - 1 - u : u)) * 4] : kBlack;
@@ -120,8 +119,7 @@ TEST_F(ProgressTimerTest, TheBarShowsThePartThePercentageUncovers) {
         bar->setBarChangeRate(c.rate);
         bar->setReverseDirection(c.reverse);
         bar->setPercentage(c.percent);
-        EXPECT_EQ(bar->visibleRect().size.width * bar->visibleRect().size.height,
-                  c.visible.size.width * c.visible.size.height)
+        EXPECT_EQ(bar->visibleRect().size.width * bar->visibleRect().size.height, c.visible.size.width * c.visible.size.height)
             << c.what;
         EXPECT_EQ(wrongPixels(bar, c.visible, c.flipX), 0) << c.what;
     }

@@ -2,7 +2,6 @@
 // they read back (top row first) and how their sprite shows them (upright).
 #include <gtest/gtest.h>
 
-
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -111,7 +110,7 @@ TEST_F(RenderTextureTest, ItsSpriteShowsThePictureUpright) {
     EXPECT_EQ(rt->getContentSize(), (hx::Size{32, 32}));
     hx::Director::instance().runWithScene(scene);
     hx::Director::instance().mainLoop(1 / 60.0f);
-    EXPECT_EQ(at(canvas, 20, 17), kRed);   // design y 46: the top half
+    EXPECT_EQ(at(canvas, 20, 17), kRed);  // design y 46: the top half
     EXPECT_EQ(at(canvas, 31, 23), kRed);
     EXPECT_EQ(at(canvas, 20, 25), kBlue);  // design y 38
     EXPECT_EQ(at(canvas, 20, 40), (Px{0, 0, 0, 255})) << "transparent texture over the black frame";
@@ -177,8 +176,7 @@ TEST_F(RenderTextureTest, ATargetBeyondTheLargestSideIsRefusedWithAMessage) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(hx::RenderTexture::create(1 << 20, 1 << 20), nullptr);
         EXPECT_EQ(hx::RenderTexture::create(4, 16385), nullptr);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("larger than the renderer holds (16384 per side)"),
-                  std::string::npos);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("larger than the renderer holds (16384 per side)"), std::string::npos);
         EXPECT_NE(hx::RenderTexture::create(4, 4), nullptr);
     }
 }

@@ -26,8 +26,16 @@ TEST(Scheduler, RepeatDelayAndOrder) {
     int frame = 0;
     s->schedule([&](float) { log.push_back("once@" + std::to_string(frame)); }, &a, 0, 0, 0.5f, false, "once");
     s->schedule([&](float) { log.push_back("rep@" + std::to_string(frame)); }, &b, 0.1f, 2, 0, false, "rep");
-    s->scheduleUpdate([&](float) { if (frame == 1) log.push_back("late"); }, &a, 5, false);
-    s->scheduleUpdate([&](float) { if (frame == 1) log.push_back("early"); }, &b, -5, false);
+    s->scheduleUpdate(
+        [&](float) {
+            if (frame == 1) log.push_back("late");
+        },
+        &a, 5, false);
+    s->scheduleUpdate(
+        [&](float) {
+            if (frame == 1) log.push_back("early");
+        },
+        &b, -5, false);
     for (frame = 1; frame <= 40; ++frame) s->update(kStep);
     EXPECT_EQ(log, (std::vector<std::string>{"early", "late", "rep@6", "rep@12", "rep@18", "once@30"}));
     EXPECT_EQ(s->timerCount(), 0u) << "finished timers are gone";
@@ -37,10 +45,12 @@ TEST(Scheduler, RepeatDelayAndOrder) {
 TEST(Scheduler, PausedTargetsWaitAndCallbacksMayUnscheduleThemselves) {
     auto* s = new hx::Scheduler();
     int t = 0, fired = 0;
-    s->schedule([&](float) {
-        ++fired;
-        s->unschedule("self", &t);
-    }, &t, 0, true, "self");
+    s->schedule(
+        [&](float) {
+            ++fired;
+            s->unschedule("self", &t);
+        },
+        &t, 0, true, "self");
     s->update(kStep);
     EXPECT_EQ(fired, 0);
     s->resumeTarget(&t);

@@ -57,14 +57,13 @@ protected:
 };
 
 TEST_F(SheetTest, ReadsEveryFormat) {
-    writeSheet("f0.plist", 0,
-               {{"a.png", hx::ValueMap{{"x", 0}, {"y", 0}, {"width", 4}, {"height", 4}, {"offsetX", 1},
-                                       {"offsetY", -1}, {"originalWidth", -6}, {"originalHeight", 6}}}});
-    writeSheet("f1.plist", 1,
-               {{"b.png", hx::ValueMap{{"frame", "{{4,0},{4,4}}"}, {"offset", "{0,0}"}, {"sourceSize", "{4,4}"}}}});
+    writeSheet(
+        "f0.plist", 0,
+        {{"a.png",
+          hx::ValueMap{{"x", 0}, {"y", 0}, {"width", 4}, {"height", 4}, {"offsetX", 1}, {"offsetY", -1}, {"originalWidth", -6}, {"originalHeight", 6}}}});
+    writeSheet("f1.plist", 1, {{"b.png", hx::ValueMap{{"frame", "{{4,0},{4,4}}"}, {"offset", "{0,0}"}, {"sourceSize", "{4,4}"}}}});
     writeSheet("f2.plist", 2,
-               {{"c.png", hx::ValueMap{{"frame", "{{0,0},{8,4}}"}, {"offset", "{0,0}"}, {"sourceSize", "{4,8}"},
-                                       {"rotated", true}}}});
+               {{"c.png", hx::ValueMap{{"frame", "{{0,0},{8,4}}"}, {"offset", "{0,0}"}, {"sourceSize", "{4,8}"}, {"rotated", true}}}});
     auto& frames = hx::SpriteFrameCache::instance();
     for (const char* f : {"f0.plist", "f1.plist", "f2.plist"}) EXPECT_TRUE(frames.addSpriteFramesWithFile(f)) << f;
     hx::SpriteFrame* a = frames.getSpriteFrameByName("a.png");
@@ -85,8 +84,7 @@ TEST_F(SheetTest, TurnedFrameIsDrawnUpright) {
     // half (red) is the bottom, its right half (blue) the top, and the atlas'
     // top-right pixel (green) the picture's top-left corner.
     writeSheet("turned.plist", 2,
-               {{"t.png", hx::ValueMap{{"frame", "{{0,0},{4,8}}"}, {"offset", "{0,0}"}, {"sourceSize", "{4,8}"},
-                                       {"rotated", true}}}});
+               {{"t.png", hx::ValueMap{{"frame", "{{0,0},{4,8}}"}, {"offset", "{0,0}"}, {"sourceSize", "{4,8}"}, {"rotated", true}}}});
     ASSERT_TRUE(hx::SpriteFrameCache::instance().addSpriteFramesWithFile("turned.plist"));
     hx::Scene* s = hx::Scene::create();
     hx::Sprite* sp = hx::Sprite::createWithSpriteFrameName("t.png");

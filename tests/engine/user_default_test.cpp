@@ -61,7 +61,8 @@ TEST_F(UserDefaultTest, ValuesComeBackExactlyAfterReopening) {
     for (const auto& c : cases) ud.setStringForKey(c.key, c.value);
     ud.flush();
     for (int pass = 0; pass < 2; ++pass) {
-        for (const auto& c : cases) EXPECT_EQ(ud.getStringForKey(c.key, "default"), c.value) << c.key << " pass " << pass;
+        for (const auto& c : cases)
+            EXPECT_EQ(ud.getStringForKey(c.key, "default"), c.value) << c.key << " pass " << pass;
         ud.close();
         ASSERT_TRUE(ud.open(file));
     }
@@ -234,10 +235,15 @@ TEST_F(UserDefaultTest, BrokenFilesAreMovedAsideAndTheStoreStartsEmpty) {
         const char* what;
         std::function<std::string(const std::string&)> make;  // returns the file's bytes
     } cases[] = {
-        {"not a database", [](const std::string& f) { put(f, std::string(10000, 'x')); return readAll(f); }},
+        {"not a database",
+         [](const std::string& f) {
+             put(f, std::string(10000, 'x'));
+             return readAll(f);
+         }},
         {"damaged page", makeGoodStoreThenDamagePage},
         {"someone else's table", makeForeignStore},
-        {"garbage with a journal", [](const std::string& f) {  // the journal must not reach the new file
+        {"garbage with a journal",
+         [](const std::string& f) {  // the journal must not reach the new file
              put(f, "SQLite format 3 but not really");
              put(f + "-wal", "junk journal");
              return readAll(f);

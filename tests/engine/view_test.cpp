@@ -11,11 +11,11 @@ TEST(View, NoBorderVisibleRectangles) {
         float frameW, frameH, designW, designH;
         float x, y, w, h;
     } cases[] = {
-        {1920, 1080, 1280, 720, 0, 0, 1280, 720},      // 16:9: all of it
-        {1024, 768, 1280, 720, 160, 0, 960, 720},      // 4:3: the 960-wide middle
-        {2400, 1080, 1280, 720, 0, 72, 1280, 576},     // wider than 16:9: top and bottom cut
-        {1080, 1920, 720, 1280, 0, 0, 720, 1280},      // portrait 9:16
-        {768, 1024, 720, 1280, 0, 160, 720, 960},      // portrait 3:4: the 960-high middle
+        {1920, 1080, 1280, 720, 0, 0, 1280, 720},   // 16:9: all of it
+        {1024, 768, 1280, 720, 160, 0, 960, 720},   // 4:3: the 960-wide middle
+        {2400, 1080, 1280, 720, 0, 72, 1280, 576},  // wider than 16:9: top and bottom cut
+        {1080, 1920, 720, 1280, 0, 0, 720, 1280},   // portrait 9:16
+        {768, 1024, 720, 1280, 0, 160, 720, 960},   // portrait 3:4: the 960-high middle
     };
     for (const auto& c : cases) {
         hx::View v;
@@ -37,14 +37,14 @@ TEST(View, KeptAreaIsNeverCut) {
         float frameW, frameH;
         float x, y, w, h;
     } cases[] = {
-        {1280, 720, 0, 0, 1280, 720},        // 16:9
-        {1024, 768, 160, 0, 960, 720},       // 4:3
-        {1600, 1000, 64, 0, 1152, 720},      // 16:10
-        {1560, 720, -140, 0, 1560, 720},     // 19.5:9: wider than the canvas
-        {1680, 720, -200, 0, 1680, 720},     // 21:9
-        {1400, 600, -200, 0, 1680, 720},     // 21:9 at another size
-        {800, 800, 160, -120, 960, 960},     // square: taller than the canvas
-        {600, 900, 160, -360, 960, 1440},    // a portrait-shaped window
+        {1280, 720, 0, 0, 1280, 720},      // 16:9
+        {1024, 768, 160, 0, 960, 720},     // 4:3
+        {1600, 1000, 64, 0, 1152, 720},    // 16:10
+        {1560, 720, -140, 0, 1560, 720},   // 19.5:9: wider than the canvas
+        {1680, 720, -200, 0, 1680, 720},   // 21:9
+        {1400, 600, -200, 0, 1680, 720},   // 21:9 at another size
+        {800, 800, 160, -120, 960, 960},   // square: taller than the canvas
+        {600, 900, 160, -360, 960, 1440},  // a portrait-shaped window
     };
     for (const auto& c : cases) {
         hx::View v;

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/user_default.h"        // Required for: the store
-#include "engine_test_support.h"        // Required for: enginetest::TempDir
-#include "platform/bridge_backend.h"    // Required for: PlatformBridge (the recording backend)
-#include "platform/settings.h"          // Required for: platform_settingsOverride (no heartbeat address)
-#include "qvcore/log.h"                 // Required for: a silent message-box sink
+#include "engine/user_default.h"      // Required for: the store
+#include "engine_test_support.h"      // Required for: enginetest::TempDir
+#include "platform/bridge_backend.h"  // Required for: PlatformBridge (the recording backend)
+#include "platform/settings.h"        // Required for: platform_settingsOverride (no heartbeat address)
+#include "qvcore/log.h"               // Required for: a silent message-box sink
 #include "qvframework/ad_policy.h"
-#include "qvframework/bridge.h"         // Required for: qv_bridgeInstall, qv_setNeverRate
-#include "qvframework/heartbeat.h"      // Required for: qv_httpHeartBeatAnswer, qv_httpHeartBeatCount
-#include "qvframework/persist.h"        // Required for: qv_dataSave, qv_dataLoad
+#include "qvframework/bridge.h"     // Required for: qv_bridgeInstall, qv_setNeverRate
+#include "qvframework/heartbeat.h"  // Required for: qv_httpHeartBeatAnswer, qv_httpHeartBeatCount
+#include "qvframework/persist.h"    // Required for: qv_dataSave, qv_dataLoad
 
 namespace {
 
@@ -36,8 +36,9 @@ public:
     bool routesMessageBoxes() const override { return false; }
     void msgBox(const std::string&, const std::string&) override {}
     void rate(const std::string&, const std::string&) override { calls.push_back("rate"); }
-    void confirmUrl(const std::string& title, const std::string&, const std::string&, const std::string&,
-                    const std::string&) override { calls.push_back("promote " + title); }
+    void confirmUrl(const std::string& title, const std::string&, const std::string&, const std::string&, const std::string&) override {
+        calls.push_back("promote " + title);
+    }
     void openUrl(const std::string&) override {}
     void shareScreen(const std::string&, const std::string&) override {}
     bool hasSDCard() override { return false; }
@@ -45,7 +46,9 @@ public:
     bool isShowingAd(int service) override { return showing[service]; }
     bool canShowAd(int service) override { return ready[service]; }
     void showAd(int service) override { calls.push_back("ad" + std::to_string(service)); }
-    std::string fact(PlatformFact f) override { return f == PlatformFact::AppId ? appId : (f == PlatformFact::AppVersionName ? "1.0" : ""); }
+    std::string fact(PlatformFact f) override {
+        return f == PlatformFact::AppId ? appId : (f == PlatformFact::AppVersionName ? "1.0" : "");
+    }
     bool callBool(const std::string&, const std::vector<std::string>&) override { return false; }
     void callVoid(const std::string&, const std::vector<std::string>&) override {}
     std::string callString(const std::string&, const std::vector<std::string>&) override { return ""; }
@@ -56,11 +59,13 @@ constexpr double kStart = 1.7e9;  // epoch seconds of the first request
 QVHttpFields promotion(int i, const std::string& appid, const std::string& title) {
     const std::string p = "promote_" + std::to_string(i);
     return {{p + "_appid", appid}, {p + "_yesbtn", "Yes"}, {p + "_nobtn", "No"},
-            {p + "_title", title}, {p + "_text", "text"}, {p + "_url", "https://example.org/" + appid}};
+            {p + "_title", title}, {p + "_text", "text"},  {p + "_url", "https://example.org/" + appid}};
 }
 
 QVHttpFields allowAnswer(std::vector<QVHttpFields> promotions = {}) {
-    QVHttpFields answer = {{"server_ad", "true"}, {"sec_between_ad", "40"}, {"boothappytime", "300"},
+    QVHttpFields answer = {{"server_ad", "true"},
+                           {"sec_between_ad", "40"},
+                           {"boothappytime", "300"},
                            {"promote_infos_size", std::to_string(promotions.size())}};
     for (const QVHttpFields& p : promotions) answer.insert(p.begin(), p.end());
     return answer;
@@ -101,14 +106,15 @@ protected:
 
 TEST_F(AdPolicy, FirstRequestGraceAndSpacing) {
     bridge->ready[1] = true;  // only the second service has an ad: no coin toss in the way
-    struct Step { double t; const char* shows; };
+    struct Step {
+        double t;
+        const char* shows;
+    };
     const std::vector<Step> steps = {
-        {0, ""},        // the first request only starts the clocks
-        {1, ""},        {299.9, ""},  // grace: 300 s after the first request
-        {300, "ad1"},
-        {339.9, ""},    // spacing: 40 s after the last ad
-        {340, "ad1"},
-        {341, ""},      {380, "ad1"},
+        {0, ""},                    // the first request only starts the clocks
+        {1, ""},      {299.9, ""},  // grace: 300 s after the first request
+        {300, "ad1"}, {339.9, ""},  // spacing: 40 s after the last ad
+        {340, "ad1"}, {341, ""},   {380, "ad1"},
     };
     for (const Step& s : steps) EXPECT_EQ(requestAt(s.t), s.shows) << "at " << s.t << " s";
 }
@@ -168,14 +174,14 @@ TEST_F(AdPolicy, NothingOverAnAdOnScreenAndTheClockStillMoves) {
 }
 
 TEST_F(AdPolicy, InterstitialChoice) {
-    struct Case { bool ready0, ready1, first, second; std::set<std::string> allowed; };
+    struct Case {
+        bool ready0, ready1, first, second;
+        std::set<std::string> allowed;
+    };
     const std::vector<Case> cases = {
-        {true, true, true, true, {"ad0", "ad1"}},
-        {true, false, true, true, {"ad0"}},
-        {false, true, true, true, {"ad1"}},
-        {true, true, false, true, {"ad1"}},
-        {true, true, true, false, {"ad0"}},
-        {false, false, true, true, {""}},
+        {true, true, true, true, {"ad0", "ad1"}}, {true, false, true, true, {"ad0"}},
+        {false, true, true, true, {"ad1"}},       {true, true, false, true, {"ad1"}},
+        {true, true, true, false, {"ad0"}},       {false, false, true, true, {""}},
         {true, true, false, false, {""}},
     };
     for (const Case& c : cases) {
@@ -212,10 +218,13 @@ TEST_F(AdPolicy, ServerSaysNoAdsUntilAnotherAnswerAllowsThem) {
 }
 
 TEST_F(AdPolicy, AnswerValuesAndWhenTheyAreStored) {
-    struct Case { QVHttpFields answer; bool stored; };
+    struct Case {
+        QVHttpFields answer;
+        bool stored;
+    };
     const std::vector<Case> cases = {
-        {{{"server_ad", "true"}, {"sec_between_ad", "9"}}, false},                                // no promotions
-        {{{"server_ad", "TRUE"}, {"promote_infos_size", "1"}}, false},                           // not exactly "true"
+        {{{"server_ad", "true"}, {"sec_between_ad", "9"}}, false},      // no promotions
+        {{{"server_ad", "TRUE"}, {"promote_infos_size", "1"}}, false},  // not exactly "true"
         {allowAnswer({promotion(0, "org.a", "A")}), true},
     };
     for (const Case& c : cases) {
@@ -234,7 +243,12 @@ TEST_F(AdPolicy, AnswerValuesAndWhenTheyAreStored) {
 
 TEST_F(AdPolicy, AbsurdAnswerNumbersFallBackToTheirDefaults) {
     bridge->ready[1] = true;
-    struct Case { const char* key; const char* value; int QV_AD_INFO::*field; int kept; };
+    struct Case {
+        const char* key;
+        const char* value;
+        int QV_AD_INFO::*field;
+        int kept;
+    };
     const Case cases[] = {
         {"sec_between_ad", "-2147483648", &QV_AD_INFO::secBetweenAd, 40},
         {"sec_between_ad", "86401", &QV_AD_INFO::secBetweenAd, 40},
@@ -285,7 +299,11 @@ TEST_F(AdPolicy, EachPromotionOnceBeforeAnyAgain) {
 }
 
 TEST_F(AdPolicy, CanShowPromote) {
-    struct Case { std::vector<std::string> appids; bool serverAd; bool can; };
+    struct Case {
+        std::vector<std::string> appids;
+        bool serverAd;
+        bool can;
+    };
     const std::vector<Case> cases = {
         {{}, true, false},
         {{"org.hexpop.game"}, true, false},
@@ -295,7 +313,8 @@ TEST_F(AdPolicy, CanShowPromote) {
     };
     for (const Case& c : cases) {
         qv_adResetState();
-        for (const std::string& id : c.appids) qv_adPromotions().push_back({id, "y", "n", "t", "x", "https://e.org/", false});
+        for (const std::string& id : c.appids)
+            qv_adPromotions().push_back({id, "y", "n", "t", "x", "https://e.org/", false});
         QV_AD_INFO::getInstance()->serverAd = c.serverAd;
         EXPECT_EQ(qv_osCanShowPromote(), c.can) << c.appids.size() << " " << c.serverAd;
     }
@@ -312,7 +331,11 @@ TEST_F(AdPolicy, HeartBeatRenewals) {
     requestAt(21601);
     EXPECT_EQ(qv_httpHeartBeatCount(), asked);
 
-    auto checkAt = [&](double t) { now = kStart + t; qv_osCanShowPromote(); return qv_httpHeartBeatCount(); };
+    auto checkAt = [&](double t) {
+        now = kStart + t;
+        qv_osCanShowPromote();
+        return qv_httpHeartBeatCount();
+    };
     EXPECT_EQ(checkAt(0), asked);
     EXPECT_EQ(checkAt(300), asked) << "empty list: more than 300 s";
     EXPECT_EQ(checkAt(300.5), ++asked);
@@ -335,8 +358,8 @@ TEST_F(AdPolicy, TheStoredBlock) {
     info->bootHappyTime = 301;
     unsigned char block[28];
     info->toBlock(block);
-    const unsigned char expected[28] = {0, 0, 0, 0, 4, 3, 2, 1, 0xFF, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0,
-                                        0xE8, 3, 0, 0, 0, 0, 0, 0, 0x2D, 1, 0, 0};
+    const unsigned char expected[28] = {0, 0, 0,    0, 4, 3, 2, 1, 0xFF, 0xFF, 0xFF, 0xFF, 7, 0,
+                                        0, 0, 0xE8, 3, 0, 0, 0, 0, 0,    0,    0x2D, 1,    0, 0};
     EXPECT_EQ(std::memcmp(block, expected, 28), 0) << "little-endian, flag then three zero bytes";
 
     info->store();

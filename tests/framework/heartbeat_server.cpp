@@ -109,11 +109,11 @@ void HeartBeatServer::serve(int client) {
             requests_.push_back(request);
         }
         const HeartBeatReply reply = handler_(request);
-        const std::string raw = reply.broken ? std::string("SSH-2.0-not-http\r\n\r\n")
-                                             : "HTTP/1.1 " + std::to_string(reply.status) +
-                                                   " X\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
-                                                   std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
-                                                   reply.body;
+        const std::string raw = reply.broken
+                                    ? std::string("SSH-2.0-not-http\r\n\r\n")
+                                    : "HTTP/1.1 " + std::to_string(reply.status) +
+                                          " X\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                                          std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
         size_t sent = 0;
         while (sent < raw.size()) {
             const ssize_t n = ::send(client, raw.data() + sent, raw.size() - sent, MSG_NOSIGNAL);

@@ -46,7 +46,7 @@ public:
     HeartBeatServer(const HeartBeatServer&) = delete;
     HeartBeatServer& operator=(const HeartBeatServer&) = delete;
 
-    std::string url() const;                       // "http://127.0.0.1:<port>/hb"
+    std::string url() const;                         // "http://127.0.0.1:<port>/hb"
     std::vector<HeartBeatRequest> requests() const;  // oldest first
     size_t requestCount() const;
 

@@ -8,26 +8,26 @@
 #include <functional>  // Required for: pumpUntil's condition
 #include <memory>      // Required for: std::make_unique (the bridge backend)
 #include <string>
-#include <thread>      // Required for: sleeping between drains
+#include <thread>  // Required for: sleeping between drains
 #include <vector>
 
-#include "board/qv_rand.h"              // Required for: qv_randSeed (the stop delay draws)
-#include "engine/director.h"            // Required for: isEnded, runWithScene
-#include "engine/harness.h"             // Required for: hx::Harness (frames of 1/60 s)
-#include "engine/main_queue.h"          // Required for: draining the HTTP completions
-#include "engine/scene.h"               // Required for: a running scene
-#include "engine/user_default.h"        // Required for: the store of the block and the device id
-#include "engine_test_support.h"        // Required for: enginetest::TempDir
-#include "heartbeat_server.h"           // Required for: hbtest::HeartBeatServer
-#include "platform/desktop_bridge.h"    // Required for: the desktop facts
-#include "platform/settings.h"          // Required for: platform_settingsOverride (the address)
-#include "qvcore/encoding.h"            // Required for: qv_base64EncodeString
-#include "qvcore/log.h"                 // Required for: capturing the log
-#include "qvcore/text.h"                // Required for: qv_wcharToUtf8, qv_utf8ToGbk
-#include "qvframework/ad_policy.h"      // Required for: QV_AD_INFO, qv_adPromotions
-#include "qvframework/bridge.h"         // Required for: qv_bridgeInstall
+#include "board/qv_rand.h"            // Required for: qv_randSeed (the stop delay draws)
+#include "engine/director.h"          // Required for: isEnded, runWithScene
+#include "engine/harness.h"           // Required for: hx::Harness (frames of 1/60 s)
+#include "engine/main_queue.h"        // Required for: draining the HTTP completions
+#include "engine/scene.h"             // Required for: a running scene
+#include "engine/user_default.h"      // Required for: the store of the block and the device id
+#include "engine_test_support.h"      // Required for: enginetest::TempDir
+#include "heartbeat_server.h"         // Required for: hbtest::HeartBeatServer
+#include "platform/desktop_bridge.h"  // Required for: the desktop facts
+#include "platform/settings.h"        // Required for: platform_settingsOverride (the address)
+#include "qvcore/encoding.h"          // Required for: qv_base64EncodeString
+#include "qvcore/log.h"               // Required for: capturing the log
+#include "qvcore/text.h"              // Required for: qv_wcharToUtf8, qv_utf8ToGbk
+#include "qvframework/ad_policy.h"    // Required for: QV_AD_INFO, qv_adPromotions
+#include "qvframework/bridge.h"       // Required for: qv_bridgeInstall
 #include "qvframework/heartbeat.h"
-#include "qvframework/persist.h"        // Required for: qv_dataLoad
+#include "qvframework/persist.h"  // Required for: qv_dataLoad
 
 namespace {
 
@@ -36,9 +36,9 @@ using namespace std::chrono_literals;
 std::string u8s(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
 const std::vector<std::string> kFieldNames = {  // ascending byte order, as sent
-    "app_id",     "app_title",  "app_version",   "device_id",     "device_manufacturer", "device_model",
-    "exe_file",   "os_country", "os_lang",       "os_localedate", "os_localetime",       "os_localeweekday",
-    "os_timezone", "os_type",   "os_version",    "qv_major",      "qv_minor"};
+    "app_id",     "app_title", "app_version",   "device_id",     "device_manufacturer", "device_model", "exe_file",
+    "os_country", "os_lang",   "os_localedate", "os_localetime", "os_localeweekday",    "os_timezone",  "os_type",
+    "os_version", "qv_major",  "qv_minor"};
 
 class HeartBeat : public ::testing::Test {
 protected:
@@ -48,9 +48,8 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(hx::UserDefault::instance().open(dir.path() + "store.sqlite"));
-        qv_bridgeInstall(std::make_unique<DesktopBridge>(
-            DesktopBridgeOptions{.headless = true, .appId = "org.hexpop.game", .appTitle = u8s(u8"泡泡龙"),
-                                 .appVersion = "1.0", .picturesDir = dir.path()}));
+        qv_bridgeInstall(std::make_unique<DesktopBridge>(DesktopBridgeOptions{
+            .headless = true, .appId = "org.hexpop.game", .appTitle = u8s(u8"泡泡龙"), .appVersion = "1.0", .picturesDir = dir.path()}));
         previousSink = qv_osSetLogSink([this](const std::wstring& text) { log.push_back(qv_wcharToUtf8(text)); });
         qv_adResetState();
     }
@@ -81,7 +80,9 @@ bool pumpUntil(const std::function<bool()>& done) {
 }
 
 TEST_F(HeartBeat, SendsTheSeventeenFieldsAsAFormPost) {
-    hbtest::HeartBeatServer server([](const hbtest::HeartBeatRequest&) { return hbtest::lines({{"server_ad", "true"}}); });
+    hbtest::HeartBeatServer server([](const hbtest::HeartBeatRequest&) {
+        return hbtest::lines({{"server_ad", "true"}});
+    });
     useServer(server);
     qv_httpSendHeartBeat();
     qv_httpSendHeartBeat();
@@ -109,15 +110,27 @@ TEST_F(HeartBeat, SendsTheSeventeenFieldsAsAFormPost) {
 
 TEST_F(HeartBeat, AppliesAndStoresTheAnswer) {
     hbtest::HeartBeatServer server([](const hbtest::HeartBeatRequest&) {
-        hbtest::HeartBeatReply reply = hbtest::lines({
-            {"server_ad", "true"}, {"sec_between_ad", "25"}, {"v2_chartboost_percent", "500"},
-            {"v2_chartboost_enable", "0"}, {"v2_admob_percent", "250"}, {"v2_admob_enable", "1"},
-            {"boothappytime", "60"}, {"promote_infos_size", "3"},
-            {"promote_0_appid", "org.other.app"}, {"promote_0_yesbtn", "Yes"}, {"promote_0_nobtn", "No"},
-            {"promote_0_title", u8s(u8"新游戏")}, {"promote_0_text", "Try it"}, {"promote_0_url", "https://example.org/a"},
-            {"promote_1_appid", "org.incomplete"},  // the other five missing: skipped
-            {"promote_2_appid", "org.bad.url"}, {"promote_2_yesbtn", "Y"}, {"promote_2_nobtn", "N"},
-            {"promote_2_title", "T"}, {"promote_2_text", "X"}, {"promote_2_url", "javascript:alert(1)"}});
+        hbtest::HeartBeatReply reply = hbtest::lines({{"server_ad", "true"},
+                                                      {"sec_between_ad", "25"},
+                                                      {"v2_chartboost_percent", "500"},
+                                                      {"v2_chartboost_enable", "0"},
+                                                      {"v2_admob_percent", "250"},
+                                                      {"v2_admob_enable", "1"},
+                                                      {"boothappytime", "60"},
+                                                      {"promote_infos_size", "3"},
+                                                      {"promote_0_appid", "org.other.app"},
+                                                      {"promote_0_yesbtn", "Yes"},
+                                                      {"promote_0_nobtn", "No"},
+                                                      {"promote_0_title", u8s(u8"新游戏")},
+                                                      {"promote_0_text", "Try it"},
+                                                      {"promote_0_url", "https://example.org/a"},
+                                                      {"promote_1_appid", "org.incomplete"},  // the other five missing: skipped
+                                                      {"promote_2_appid", "org.bad.url"},
+                                                      {"promote_2_yesbtn", "Y"},
+                                                      {"promote_2_nobtn", "N"},
+                                                      {"promote_2_title", "T"},
+                                                      {"promote_2_text", "X"},
+                                                      {"promote_2_url", "javascript:alert(1)"}});
         reply.body = "\xEF\xBB\xBF" + reply.body;  // a byte-order mark in front
         return reply;
     });
@@ -145,12 +158,18 @@ TEST_F(HeartBeat, AppliesAndStoresTheAnswer) {
 }
 
 TEST_F(HeartBeat, BrokenAnswersChangeNothingAndAreLogged) {
-    qv_httpHeartBeatAnswer(true, {{"server_ad", "true"}, {"sec_between_ad", "12"}, {"promote_infos_size", "1"},
-                                  {"promote_0_appid", "a"}, {"promote_0_yesbtn", "y"}, {"promote_0_nobtn", "n"},
-                                  {"promote_0_title", "t"}, {"promote_0_text", "x"}, {"promote_0_url", "http://e.org/"}});
+    qv_httpHeartBeatAnswer(true, {{"server_ad", "true"},
+                                  {"sec_between_ad", "12"},
+                                  {"promote_infos_size", "1"},
+                                  {"promote_0_appid", "a"},
+                                  {"promote_0_yesbtn", "y"},
+                                  {"promote_0_nobtn", "n"},
+                                  {"promote_0_title", "t"},
+                                  {"promote_0_text", "x"},
+                                  {"promote_0_url", "http://e.org/"}});
     ASSERT_EQ(QV_AD_INFO::getInstance()->secBetweenAd, 12);
-    for (const hbtest::HeartBeatReply& reply : {hbtest::HeartBeatReply{.status = 500, .body = "server_ad=false\n"},
-                                                hbtest::HeartBeatReply{.broken = true}}) {
+    for (const hbtest::HeartBeatReply& reply :
+         {hbtest::HeartBeatReply{.status = 500, .body = "server_ad=false\n"}, hbtest::HeartBeatReply{.broken = true}}) {
         hbtest::HeartBeatServer server([reply](const hbtest::HeartBeatRequest&) { return reply; });
         useServer(server);
         const int before = logLinesWith("heartbeat: no answer");
@@ -184,14 +203,17 @@ TEST(HeartBeatWire, BodyIsSortedAndPercentEncodedUtf8) {
 }
 
 TEST(HeartBeatWire, AnswerLines) {
-    struct Case { std::string body; QVHttpFields fields; };
+    struct Case {
+        std::string body;
+        QVHttpFields fields;
+    };
     const std::vector<Case> cases = {
         {"", {}},
         {"a=1\nb=2", {{"a", "1"}, {"b", "2"}}},
         {"\xEF\xBB\xBFk=v\n", {{"k", "v"}}},
-        {"flag\n\nk=a=b\n", {{"flag", ""}, {"k", "a=b"}}},          // no "=": empty value; the first "=" splits
+        {"flag\n\nk=a=b\n", {{"flag", ""}, {"k", "a=b"}}},         // no "=": empty value; the first "=" splits
         {"k=first\nk=second\n", {{"k", "first"}}},                 // the first wins
-        {u8s(u8"名=测试\n"), {{"\xc3\xfb", "\xb2\xe2\xca\xd4"}}},    // UTF-8 -> GBK: 名, 测试
+        {u8s(u8"名=测试\n"), {{"\xc3\xfb", "\xb2\xe2\xca\xd4"}}},  // UTF-8 -> GBK: 名, 测试
         {"=v\n", {{"", "v"}}},
     };
     for (const Case& c : cases) EXPECT_EQ(qv_httpParseAnswer(c.body), c.fields) << c.body;
@@ -207,9 +229,7 @@ TEST(HeartBeatWire, ClientTimeoutsAndStopKey) {
 // The stop order, on the harness's frames of 1/60 s.
 class HeartBeatStop : public HeartBeat {
 protected:
-    void runScene(hx::Harness&) {
-        hx::Director::instance().runWithScene(hx::Scene::create());
-    }
+    void runScene(hx::Harness&) { hx::Director::instance().runWithScene(hx::Scene::create()); }
 };
 
 TEST_F(HeartBeatStop, TheStopKeyEndsTheApplicationFiveToTenSecondsLater) {

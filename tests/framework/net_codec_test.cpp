@@ -76,13 +76,14 @@ TEST(NetCodec, DecodeOfEncodeGivesTheDataBack) {
 TEST(NetCodec, BlanksInTheWireTextAreSkipped) {
     std::string wire = encode("a message that travels in lines");
     std::string wrapped;
-    for (size_t i = 0; i < wire.size(); ++i) wrapped += (i % 10 == 9 ? std::string(1, wire[i]) + "\r\n \t" : std::string(1, wire[i]));
+    for (size_t i = 0; i < wire.size(); ++i)
+        wrapped += (i % 10 == 9 ? std::string(1, wire[i]) + "\r\n \t" : std::string(1, wire[i]));
     EXPECT_EQ(decode(wrapped), "a message that travels in lines");
 }
 
 TEST(NetCodec, EverySingleCharacterChangeOfAnEncodingIsAnError) {
-    for (const std::string& data : {std::string(""), std::string("a"), std::string("hello, heartbeat"), randomBytes(64, 7),
-                                    std::string(300, 'r')}) {
+    for (const std::string& data :
+         {std::string(""), std::string("a"), std::string("hello, heartbeat"), randomBytes(64, 7), std::string(300, 'r')}) {
         const std::string wire = encode(data);
         for (size_t at = 0; at < wire.size(); ++at) {
             for (int b = 0; b < 256; ++b) {
@@ -99,24 +100,27 @@ TEST(NetCodec, EverySingleCharacterChangeOfAnEncodingIsAnError) {
 TEST(NetCodec, EachCheckHasItsOwnErrorText) {
     const std::string wire = Inner{}.build();
     ASSERT_EQ(decode(wire), Inner{}.data) << "the hand-built text is a valid message";
-    struct Case { std::string wire; const char* error; };
+    struct Case {
+        std::string wire;
+        const char* error;
+    };
     const std::vector<Case> cases = {
         {"", kQvNetDecodeInvalid},
-        {"YWJj", kQvNetDecodeInvalid},                                   // 3 bytes
-        {"YWJjYWJj!", kQvNetDecodeInvalid},                              // outside the alphabet
-        {wire.substr(0, wire.size() - 1), kQvNetDecodeInvalid},          // padding cut: not the encoder's form
-        {"YWJ=", kQvNetDecodeInvalid},                                   // unused low bits set
-        {qv_netSealText(""), kQvNetDecode1},                             // nothing but the hash
+        {"YWJj", kQvNetDecodeInvalid},                           // 3 bytes
+        {"YWJjYWJj!", kQvNetDecodeInvalid},                      // outside the alphabet
+        {wire.substr(0, wire.size() - 1), kQvNetDecodeInvalid},  // padding cut: not the encoder's form
+        {"YWJ=", kQvNetDecodeInvalid},                           // unused low bits set
+        {qv_netSealText(""), kQvNetDecode1},                     // nothing but the hash
         {qv_netSealText(std::string(29, '0')), kQvNetDecode1},
         {Inner{.crcText = "0x1234567G"}.build(), kQvNetDecode2},
         {Inner{.crcText = "1x12345678"}.build(), kQvNetDecode2},
         {Inner{.crcData = "0X12345678"}.build(), kQvNetDecode3},
         {Inner{.length = "0x-0000001"}.build(), kQvNetDecode4},
         {Inner{.crcText = "0x00000000"}.build(), kQvNetDecode5},
-        {Inner{.length = "0x00A00001"}.build(), kQvNetDecode6},          // 10 MiB + 1 announced
+        {Inner{.length = "0x00A00001"}.build(), kQvNetDecode6},  // 10 MiB + 1 announced
         {Inner{.length = "0xFFFFFFFF"}.build(), kQvNetDecode6},
-        {Inner{.length = hexField(22)}.build(), kQvNetDecode7},          // one byte short of the stream
-        {Inner{.length = hexField(24)}.build(), kQvNetDecode7},          // one byte more than the stream
+        {Inner{.length = hexField(22)}.build(), kQvNetDecode7},  // one byte short of the stream
+        {Inner{.length = hexField(24)}.build(), kQvNetDecode7},  // one byte more than the stream
         {Inner{.packed = "not zlib at all"}.build(), kQvNetDecode7},
         {Inner{.data = "abc", .packed = qv_compress("abc", 3) + "x"}.build(), kQvNetDecode7},  // bytes after the stream
         {Inner{.crcData = "0x00000000"}.build(), kQvNetDecode8},
@@ -140,7 +144,9 @@ TEST(NetCodec, NullAndNegativeInputs) {
 }
 
 TEST(NetIni, EscapesAndRoundTrips) {
-    struct Case { std::string text, encoded; };
+    struct Case {
+        std::string text, encoded;
+    };
     const std::vector<Case> cases = {
         {"", ""},
         {"plain", "plain"},
@@ -164,12 +170,17 @@ TEST(NetIni, EscapesAndRoundTrips) {
 }
 
 TEST(NetIni, BrokenEscapesAreErrors) {
-    for (const char* bad : {"\\", "abc\\", "\\\\\\"}) EXPECT_EQ(qv_netIniDecode(bad), "error: qv_netDecodeForIni() 1") << bad;
-    for (const char* bad : {"\\x", "a\\=b", "\\R", "\\ "}) EXPECT_EQ(qv_netIniDecode(bad), "error: qv_netDecodeForIni() 2") << bad;
+    for (const char* bad : {"\\", "abc\\", "\\\\\\"})
+        EXPECT_EQ(qv_netIniDecode(bad), "error: qv_netDecodeForIni() 1") << bad;
+    for (const char* bad : {"\\x", "a\\=b", "\\R", "\\ "})
+        EXPECT_EQ(qv_netIniDecode(bad), "error: qv_netDecodeForIni() 2") << bad;
 }
 
 TEST(NetIni, NeedEncode) {
-    struct Case { const char* text; bool withoutEquals, withEquals; };
+    struct Case {
+        const char* text;
+        bool withoutEquals, withEquals;
+    };
     for (const Case& c : {Case{"plain", false, false}, Case{"a=b", false, true}, Case{"a\rb", true, true},
                           Case{"a\nb", true, true}, Case{"a\\b", true, true}, Case{"", false, false}}) {
         EXPECT_EQ(qv_netIniNeedEncode(c.text, false), c.withoutEquals) << c.text;

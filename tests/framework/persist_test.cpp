@@ -20,7 +20,8 @@ protected:
     std::array<unsigned char, 28> block{};
     void SetUp() override {
         ASSERT_TRUE(hx::UserDefault::instance().open(dir.path() + "store.sqlite"));
-        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<unsigned char>(0xF0 - 7 * i);  // NULs and high bytes
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = static_cast<unsigned char>(0xF0 - 7 * i);  // NULs and high bytes
         block[3] = 0;
     }
     void TearDown() override { hx::UserDefault::instance().close(); }
@@ -35,7 +36,11 @@ TEST_F(Persist, StoresTheBlockAsStandardBase64) {
 
 TEST_F(Persist, LoadsWhatFitsAndLeavesTheBufferAloneWhenItDoesNot) {
     qv_dataSave("_manager_data_", block.data(), 28);
-    struct Case { int capacity; int returned; bool copied; };
+    struct Case {
+        int capacity;
+        int returned;
+        bool copied;
+    };
     for (const Case& c : {Case{28, 28, true}, Case{40, 28, true}, Case{20, 0, false}, Case{0, 0, false}}) {
         std::array<unsigned char, 48> buffer;
         buffer.fill(0xAA);
@@ -45,7 +50,8 @@ TEST_F(Persist, LoadsWhatFitsAndLeavesTheBufferAloneWhenItDoesNot) {
             EXPECT_EQ(buffer[28], c.capacity > 28 ? 0x00 : 0xAA) << "a zero byte only when there is room";
             EXPECT_EQ(buffer[29], 0xAA);
         } else {
-            for (unsigned char b : buffer) ASSERT_EQ(b, 0xAA) << "capacity " << c.capacity << " leaves the buffer untouched";
+            for (unsigned char b : buffer)
+                ASSERT_EQ(b, 0xAA) << "capacity " << c.capacity << " leaves the buffer untouched";
         }
     }
 }
@@ -67,11 +73,12 @@ TEST_F(Persist, AHugeStoredValueIsRefusedByItsSizeWithoutBeingRead) {
     // SQLite reads a key's whole cell once to find it (about 32 MB here); a
     // copy of the text, let alone its decoding, would not fit in the budget.
     hx::UserDefault::instance().setStringForKey("data", std::string(32u << 20, 'A'));
-    EXPECT_EQ(fixtures::runWithMemoryBudget(48u << 20, [] {
-                  std::array<unsigned char, 3444> record;
-                  record.fill(0xAA);
-                  return qv_dataLoad("data", record.data(), 3444) == 0 && record[0] == 0xAA;
-              }),
+    EXPECT_EQ(fixtures::runWithMemoryBudget(48u << 20,
+                                            [] {
+                                                std::array<unsigned char, 3444> record;
+                                                record.fill(0xAA);
+                                                return qv_dataLoad("data", record.data(), 3444) == 0 && record[0] == 0xAA;
+                                            }),
               0);
 }
 

@@ -1,7 +1,7 @@
 #include "auto_player.h"
 
-#include <cmath>    // Required for: std::cos, std::sin
-#include <vector>   // Required for: the aim candidates
+#include <cmath>   // Required for: std::cos, std::sin
+#include <vector>  // Required for: the aim candidates
 
 #include "board/bub_base.h"
 #include "board/qv_rand.h"

@@ -30,12 +30,14 @@ public:
 
     Outcome playLevel(float maxSeconds = 900);  // until the result screen or the continue offer
     int shots() const { return shots_; }
-    void setAimOnly(bool on) { aimOnly_ = on; }  // fire where the ray lands without looking for pops (to lose on purpose)
+    void setAimOnly(bool on) {
+        aimOnly_ = on;
+    }  // fire where the ray lands without looking for pops (to lose on purpose)
 
 private:
-    GameRun* playScene() const;                 // the running play scene's layer, or null
-    bool followLesson(GameRun* run);            // taps a lesson's target; true when it tapped
-    bool takeShot(GameRun* run);                // aims and fires; false when nothing could be aimed
+    GameRun* playScene() const;       // the running play scene's layer, or null
+    bool followLesson(GameRun* run);  // taps a lesson's target; true when it tapped
+    bool takeShot(GameRun* run);      // aims and fires; false when nothing could be aimed
     hx::Node* lessonTarget(hx::Node* lesson) const;
 
     hx::Harness& h_;

@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         PlayFixture::SetUp();
         screens_installPlayRoutes();
-        data().seedAdd = kSeedAdd;  // one installation, the same boards in every run
+        data().seedAdd = kSeedAdd;    // one installation, the same boards in every run
         harness().setDrawing(false);  // whole levels: time runs, nothing is drawn
     }
     hx::Harness& h() { return harness(); }
@@ -115,8 +115,7 @@ TEST_F(AutoPlay, ALostLevelReachesTheOfferOrTheResult) {
         }
         std::printf("mode %d, level %d: %s after %d shots, %u frames\n", c.mode, level + 1,
                     h().runningSceneName().c_str(), player.shots(), h().frames());
-        EXPECT_EQ(h().runningSceneName(), c.scene) << "mode " << c.mode << " level " << level + 1 << " "
-                                                   << toString(outcome);
+        EXPECT_EQ(h().runningSceneName(), c.scene) << "mode " << c.mode << " level " << level + 1 << " " << toString(outcome);
         if (std::string(c.scene) == "GameWinFail") {
             EXPECT_EQ(data().win, 0);
         }

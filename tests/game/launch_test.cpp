@@ -80,9 +80,9 @@ protected:
     }
     void start() {
         launch_startWindowed(app_, *host_, {.headless = false, .open = [this](const std::string& url) {
-                                        opened.push_back(url);
-                                        return true;
-                                    }});
+                                                opened.push_back(url);
+                                                return true;
+                                            }});
         frames(2);
     }
     void frames(int n) {
@@ -177,8 +177,7 @@ TEST(HeadlessLaunch, ALevelOpenedDirectlyIsSetUpAsThePanelsStartLeavesIt) {
         EXPECT_EQ(gd.propSlot[k], k) << "the tuning's slot table";
         EXPECT_LE(gd.propOn[k], 0) << "slot " << k << ": nothing bought";
     }
-    EXPECT_NE(readAll(h.saveDir() + "hexpop.log").find("heartbeat:"), std::string::npos)
-        << "the launch's heartbeat hook ran";
+    EXPECT_NE(readAll(h.saveDir() + "hexpop.log").find("heartbeat:"), std::string::npos) << "the launch's heartbeat hook ran";
     hx::Director::instance().reset();
     resetProcess();
     qv_fileSetBackend({});

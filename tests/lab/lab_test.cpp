@@ -96,10 +96,9 @@ TEST_F(Lab, LevelJsonOfTheWorkedExample) {
             keys.push_back(j.substr(at + 1, end - at - 1));
             at = end + 1;
         }
-        EXPECT_EQ(keys, (std::vector<std::string>{"attempts", "board", "boardInit", "bonusFactor", "boomLeft",
-                                                  "boomMax", "colorKinds", "hard", "level", "lines", "mode",
-                                                  "rowNum", "scoreFull", "seedAdd", "seedCount", "sendNum",
-                                                  "tutorialCell", "unknowOn"}));
+        EXPECT_EQ(keys, (std::vector<std::string>{"attempts", "board", "boardInit", "bonusFactor", "boomLeft", "boomMax",
+                                                  "colorKinds", "hard", "level", "lines", "mode", "rowNum", "scoreFull",
+                                                  "seedAdd", "seedCount", "sendNum", "tutorialCell", "unknowOn"}));
         EXPECT_EQ(field(j, "level"), "5");
         EXPECT_EQ(field(j, "seedAdd"), "12345");
         EXPECT_EQ(field(j, "hard"), "8");

@@ -11,8 +11,8 @@
 #include <filesystem>  // Required for: file sizes, links
 #include <functional>  // Required for: the table of things in the log's place
 
-#include "engine/file_utils.h"        // Required for: hx::FileUtils (the save directory)
-#include "engine_test_support.h"     // Required for: enginetest::TempDir
+#include "engine/file_utils.h"    // Required for: hx::FileUtils (the save directory)
+#include "engine_test_support.h"  // Required for: enginetest::TempDir
 #include "platform_test_support.h"
 #include "qvcore/log.h"
 
@@ -37,8 +37,7 @@ TEST_F(AndroidLogTest, LinesGoToStderrAndTheFile) {
     testing::internal::CaptureStderr();
     __QVLOG("board", 12)("x=%d", 5);
     __QVLOG2("plain %s", "\xB2\xE2");  // GBK 测, no line end of its own
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              u8s(u8"E/QVQV: board(12):  ★★QVLOG输出：x=5\r\nE/QVQV: plain 测\n"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), u8s(u8"E/QVQV: board(12):  ★★QVLOG输出：x=5\r\nE/QVQV: plain 测\n"));
     EXPECT_EQ(logLines(logPath()),
               (std::vector<std::string>{u8s(u8"E/QVQV: board(12):  ★★QVLOG输出：x=5\r\n"), u8s(u8"E/QVQV: plain 测\n")}));
 }
@@ -104,12 +103,14 @@ TEST_F(AndroidLogTest, OnlyARegularFileIsOpenedAsTheLog) {
         std::function<void(const std::string&)> make;
     } cases[] = {
         {"FIFO without a reader", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
-        {"FIFO with a reader", [&reader](const std::string& p) {
+        {"FIFO with a reader",
+         [&reader](const std::string& p) {
              ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
              reader = ::open(p.c_str(), O_RDONLY | O_NONBLOCK);
          }},
         {"link to a file", [&elsewhere](const std::string& p) { std::filesystem::create_symlink(elsewhere, p); }},
-        {"link to nothing", [&elsewhere](const std::string& p) {
+        {"link to nothing",
+         [&elsewhere](const std::string& p) {
              std::filesystem::remove(elsewhere);
              std::filesystem::create_symlink(elsewhere, p);
          }},

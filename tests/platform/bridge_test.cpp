@@ -22,14 +22,14 @@
 #include "engine/image.h"             // Required for: reading the screenshot back
 #include "engine/scene.h"             // Required for: hx::Scene, hx::LayerColor
 #include "engine/user_default.h"      // Required for: the never-rate marks
-#include "golden.h"  // Required for: golden::shotMatches (each picture against its reference)
+#include "golden.h"                   // Required for: golden::shotMatches (each picture against its reference)
 #include "platform/desktop_bridge.h"
-#include "platform/message_box.h"     // Required for: platform_recordedMessageBoxes
+#include "platform/message_box.h"  // Required for: platform_recordedMessageBoxes
 #include "platform/settings.h"
-#include "platform_test_support.h"    // Required for: u8s, gbk, readAll
-#include "qvcore/log.h"               // Required for: qv_osSetLogSink
+#include "platform_test_support.h"  // Required for: u8s, gbk, readAll
+#include "qvcore/log.h"             // Required for: qv_osSetLogSink
 #include "qvframework/bridge.h"
-#include "qvframework/startup.h"      // Required for: qv_set_share_url_android
+#include "qvframework/startup.h"  // Required for: qv_set_share_url_android
 
 namespace {
 
@@ -49,8 +49,8 @@ TEST(JniSignature, BuildsParametersThenTheReturnType) {
         {{qv_jniType(JAVA_TYPE_BOOLEAN)}, "()Z"},
         {{qv_jniType(JAVA_TYPE_INT), str, str}, "(ILjava/lang/String;)Ljava/lang/String;"},
         {{{JAVA_TYPE_INT, 1, ""}, {JAVA_TYPE_OBJECT, 2, "java.lang.String"}, v}, "([I[[Ljava/lang/String;)V"},
-        {{qv_jniType(JAVA_TYPE_BYTE), qv_jniType(JAVA_TYPE_CHAR), qv_jniType(JAVA_TYPE_SHORT), qv_jniType(JAVA_TYPE_LONG),
-          qv_jniType(JAVA_TYPE_FLOAT), qv_jniType(JAVA_TYPE_DOUBLE)},
+        {{qv_jniType(JAVA_TYPE_BYTE), qv_jniType(JAVA_TYPE_CHAR), qv_jniType(JAVA_TYPE_SHORT),
+          qv_jniType(JAVA_TYPE_LONG), qv_jniType(JAVA_TYPE_FLOAT), qv_jniType(JAVA_TYPE_DOUBLE)},
          "(BCSJF)D"},
         {{{JAVA_TYPE_OBJECT, 0, "org.hexpop.lib.QVUtil"}, v}, "(Lorg/hexpop/lib/QVUtil;)V"},
         {{}, ""},
@@ -96,8 +96,9 @@ TEST_F(SettingsTest, MissingFileGivesTheSafeDefaultsSilently) {
 }
 
 TEST_F(SettingsTest, ValuesAreReadBack) {
-    write("# development\n  heartbeat_url = https://hb.example.org/beat?token=s3cret \r\n"
-          "house_interstitial=yes\n; more\nopen_browser = off\n\n");
+    write(
+        "# development\n  heartbeat_url = https://hb.example.org/beat?token=s3cret \r\n"
+        "house_interstitial=yes\n; more\nopen_browser = off\n\n");
     platform_settingsReload();
     EXPECT_EQ(platform_settings().heartbeatUrl, "https://hb.example.org/beat?token=s3cret");
     EXPECT_TRUE(platform_settings().houseInterstitial);
@@ -135,10 +136,17 @@ TEST_F(SettingsTest, AnUnusableValueKeepsThatDefaultAndIsNotLogged) {
 
 TEST(SettingsUrl, OnlyHttpAndHttpsWithAHost) {
     const std::pair<const char*, bool> cases[] = {
-        {"https://example.org/x?y=1", true}, {"HTTP://EXAMPLE.ORG", true}, {"http://", false},
-        {"https:///path", false},           {"ftp://example.org", false},  {"javascript:alert(1)", false},
-        {"file:///etc/passwd", false},      {"-h", false},                 {"https://a.org/x y", false},
-        {"https://a.org/\nx", false},       {"", false},
+        {"https://example.org/x?y=1", true},
+        {"HTTP://EXAMPLE.ORG", true},
+        {"http://", false},
+        {"https:///path", false},
+        {"ftp://example.org", false},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"-h", false},
+        {"https://a.org/x y", false},
+        {"https://a.org/\nx", false},
+        {"", false},
     };
     for (const auto& [url, ok] : cases) EXPECT_EQ(platform_settingsIsHttpUrl(url), ok) << url;
 }
@@ -462,7 +470,8 @@ TEST(DesktopPictures, TheShareableFolder) {
         {"relative", "/home/a", "", "/home/a/Pictures"},
         {nullptr, nullptr, "", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(DesktopBridge::findPicturesDir(c.xdg, c.home, c.userDirs), c.dir) << c.userDirs;
+    for (const Case& c : cases)
+        EXPECT_EQ(DesktopBridge::findPicturesDir(c.xdg, c.home, c.userDirs), c.dir) << c.userDirs;
 }
 
 }  // namespace

@@ -13,16 +13,16 @@
 #include <filesystem>  // Required for: the shared screenshot
 #include <functional>  // Required for: the case table
 
-#include "engine/director.h"       // Required for: runWithScene, setScheduler
-#include "engine/harness.h"        // Required for: hx::Harness (renderer, save directory)
-#include "engine/scene.h"          // Required for: hx::LayerColor
-#include "engine/user_default.h"   // Required for: the never-rate marks
+#include "engine/director.h"      // Required for: runWithScene, setScheduler
+#include "engine/harness.h"       // Required for: hx::Harness (renderer, save directory)
+#include "engine/scene.h"         // Required for: hx::LayerColor
+#include "engine/user_default.h"  // Required for: the never-rate marks
 #include "platform/jni_bridge.h"
-#include "platform_test_support.h" // Required for: u8s, gbk
-#include "qvcore/encoding.h"       // Required for: qv_base64EncodeString
-#include "qvcore/log.h"            // Required for: qv_msgBox
+#include "platform_test_support.h"  // Required for: u8s, gbk
+#include "qvcore/encoding.h"        // Required for: qv_base64EncodeString
+#include "qvcore/log.h"             // Required for: qv_msgBox
 #include "qvframework/bridge.h"
-#include "qvframework/startup.h"   // Required for: the configuration, MyScheduler
+#include "qvframework/startup.h"  // Required for: the configuration, MyScheduler
 
 namespace {
 
@@ -129,26 +129,47 @@ TEST_F(JniBridgeTest, EveryCallCrossesWithItsSignatureAndUtf8Texts) {
         std::string received;  // what QVUtil recorded, one call per line
     };
     const Case cases[] = {
-        {"message box", [] { qv_msgBox(gbk(u8"标题").c_str(), "%s", gbk(u8"内容").c_str()); },
-         "doMsgBoxOnGL(\\u6807\\u9898, \\u5185\\u5bb9)"},
+        {"message box", [] { qv_msgBox(gbk(u8"标题").c_str(), "%s", gbk(u8"内容").c_str()); }, "doMsgBoxOnGL(\\u6807\\u9898, \\u5185\\u5bb9)"},
         {"rating", [] { qv_osRate(gbk(u8"泡泡龙").c_str(), "https://play.google.com/store/apps/details?id=a.b"); },
          "doRateOnGL(\\u6ce1\\u6ce1\\u9f99, https://play.google.com/store/apps/details?id=a.b)"},
         {"confirmation",
          [] { qv_osConfirmURL(gbk(u8"新").c_str(), "t", "https://x.org", gbk(u8"好").c_str(), gbk(u8"不").c_str()); },
          "doConfirmURLOnGL(\\u65b0, t, https://x.org, \\u597d, \\u4e0d)"},
         {"address", [] { qv_osOpenURL("https://x.org/p"); }, "doShowMoreAppsGL(https://x.org/p)"},
-        {"more apps", [] { qv_osCreateMoreAppsURL(); qv_osShowMoreApps(); },
+        {"more apps",
+         [] {
+             qv_osCreateMoreAppsURL();
+             qv_osShowMoreApps();
+         },
          "getAppID()\ndoShowMoreAppsGL(https://play.google.com/store/apps/developer?id=Hexpop+Studio)"},
-        {"privacy page", [] { qv_show_privacypolicy(); },
-         "getAppID()\ndoShowMoreAppsGL(https://hexpop.github.io/privacy.html)"},
-        {"sd card", [] { qv_androidHasSDCard(); qv_androidGetSDCard(); }, "hasSDCard()\ngetSDCardPath()"},
-        {"first ads", [] { qv_osCanShowCB(); qv_osIsShowingChartboost(); qv_osShowCB(); },
+        {"privacy page", [] { qv_show_privacypolicy(); }, "getAppID()\ndoShowMoreAppsGL(https://hexpop.github.io/privacy.html)"},
+        {"sd card",
+         [] {
+             qv_androidHasSDCard();
+             qv_androidGetSDCard();
+         },
+         "hasSDCard()\ngetSDCardPath()"},
+        {"first ads",
+         [] {
+             qv_osCanShowCB();
+             qv_osIsShowingChartboost();
+             qv_osShowCB();
+         },
          "canShowCBGL()\nisShowingCBGL()\ndoShowCBGL()"},
-        {"second ads", [] { qv_osCanShowAdmob(); qv_osIsShowingAdmob(); qv_osShowAdmob(); },
+        {"second ads",
+         [] {
+             qv_osCanShowAdmob();
+             qv_osIsShowingAdmob();
+             qv_osShowAdmob();
+         },
          "canShowAdmobGL()\nisShowingAdmobGL()\ndoShowAdmobGL()"},
         {"generic void, beyond the BMP", [] { qv_callJavaVoid("doShowMoreAppsGL", {L"https://\u4f8b.cn/\U0001F600"}); },
          "doShowMoreAppsGL(https://\\u4f8b.cn/\\ud83d\\ude00)"},
-        {"generic bool and text", [] { qv_callJavaBool("hasSDCard", {}); qv_callJavaString("getCountry", {}); },
+        {"generic bool and text",
+         [] {
+             qv_callJavaBool("hasSDCard", {});
+             qv_callJavaString("getCountry", {});
+         },
          "hasSDCard()\ngetCountry()"},
         {"missing method", [] { qv_callJavaVoid("noSuchMethod", {L"x"}); }, ""},
     };
@@ -163,13 +184,20 @@ TEST_F(JniBridgeTest, EveryCallCrossesWithItsSignatureAndUtf8Texts) {
 TEST_F(JniBridgeTest, GettersAnswerInOrderAsWideTexts) {
     using Getter = std::wstring (*)();
     const std::pair<Getter, const char*> getters[] = {
-        {qv_platform_get_app_id, "getAppID"},           {qv_platform_get_device_id, "getDeviceID"},
-        {qv_platform_get_app_version, "getAppVersionName"}, {qv_platform_get_app_title, "getAppTitle"},
-        {qv_platform_get_os_type, "getAndroidOSType"},  {qv_platform_get_os_version, "getAndroidOSVersion"},
-        {qv_platform_get_device_model, "getAndroidModelType"}, {qv_platform_get_exe_file, "getExeFile"},
-        {qv_platform_get_localeweekday, "getLocaleWeekDay"}, {qv_platform_get_lang, "getLanguage"},
-        {qv_platform_get_country, "getCountry"},        {qv_platform_get_timezone_minute, "getTimezoneInMinute"},
-        {qv_platform_get_localedate, "getLocaleDate"},  {qv_platform_get_localetime, "getLocaleTime"},
+        {qv_platform_get_app_id, "getAppID"},
+        {qv_platform_get_device_id, "getDeviceID"},
+        {qv_platform_get_app_version, "getAppVersionName"},
+        {qv_platform_get_app_title, "getAppTitle"},
+        {qv_platform_get_os_type, "getAndroidOSType"},
+        {qv_platform_get_os_version, "getAndroidOSVersion"},
+        {qv_platform_get_device_model, "getAndroidModelType"},
+        {qv_platform_get_exe_file, "getExeFile"},
+        {qv_platform_get_localeweekday, "getLocaleWeekDay"},
+        {qv_platform_get_lang, "getLanguage"},
+        {qv_platform_get_country, "getCountry"},
+        {qv_platform_get_timezone_minute, "getTimezoneInMinute"},
+        {qv_platform_get_localedate, "getLocaleDate"},
+        {qv_platform_get_localetime, "getLocaleTime"},
         {qv_platform_get_device_manufacturer, "getManufacturer"},
     };
     for (int i = 0; i < PLATFORM_FACT_COUNT; ++i) {

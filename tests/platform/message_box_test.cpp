@@ -7,8 +7,8 @@
 
 #include <cstdlib>  // Required for: setenv, unsetenv
 
-#include "engine/file_utils.h"      // Required for: hx::FileUtils (the save directory)
-#include "engine_test_support.h"   // Required for: enginetest::TempDir
+#include "engine/file_utils.h"    // Required for: hx::FileUtils (the save directory)
+#include "engine_test_support.h"  // Required for: enginetest::TempDir
 #include "platform/android_log.h"
 #include "platform_test_support.h"
 #include "qvcore/log.h"
@@ -35,7 +35,9 @@ protected:
     enginetest::TempDir dir;
 };
 
-bool sameBox(const PlatformMessageBox& a, const PlatformMessageBox& b) { return a.title == b.title && a.text == b.text; }
+bool sameBox(const PlatformMessageBox& a, const PlatformMessageBox& b) {
+    return a.title == b.title && a.text == b.text;
+}
 
 TEST_F(MessageBoxTest, HeadlessRecordsGbkBoxesAsUtf8AndLogsThem) {
     platform_installDesktopSinks(true);
@@ -47,9 +49,8 @@ TEST_F(MessageBoxTest, HeadlessRecordsGbkBoxesAsUtf8AndLogsThem) {
     EXPECT_TRUE(sameBox(boxes[0], {u8s(u8"测试没有通过"), u8s(u8"第3关：失败")})) << boxes[0].title << ": " << boxes[0].text;
     EXPECT_TRUE(sameBox(boxes[1], {"Tuning", u8s(u8"值")}));
     EXPECT_TRUE(platform_pendingMessageBoxes().empty());
-    EXPECT_EQ(logLines(dir.path() + "hexpop.log"),
-              (std::vector<std::string>{u8s(u8"E/QVQV: msgBox(测试没有通过): 第3关：失败\n"),
-                                        u8s(u8"E/QVQV: msgBox(Tuning): 值\n")}));
+    EXPECT_EQ(logLines(dir.path() + "hexpop.log"), (std::vector<std::string>{u8s(u8"E/QVQV: msgBox(测试没有通过): 第3关：失败\n"),
+                                                                             u8s(u8"E/QVQV: msgBox(Tuning): 值\n")}));
 
     platform_clearRecordedMessageBoxes();
     EXPECT_TRUE(platform_recordedMessageBoxes().empty());

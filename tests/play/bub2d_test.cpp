@@ -34,7 +34,9 @@ int cellOf(int row, int col) { return row * kCols + col; }
 float distance(hx::Vec2 a, hx::Vec2 b) { return a.distance(b); }
 
 // The frame a bubble picture name stands for.
-hx::SpriteFrame* frameOf(const std::string& name) { return hx::SpriteFrameCache::instance().getSpriteFrameByName(name); }
+hx::SpriteFrame* frameOf(const std::string& name) {
+    return hx::SpriteFrameCache::instance().getSpriteFrameByName(name);
+}
 hx::SpriteFrame* bubbleFrame(int v) {
     char name[32];
     std::snprintf(name, sizeof name, "p00-%02d.png", v + 2);
@@ -429,8 +431,8 @@ TEST_F(Bub2dTest, AFallDrawsThreeNumbersInOrder) {
 TEST_F(Bub2dTest, FlightFollowsThePathAndMarksTheBounces) {
     Bub2d& v = buildEmpty();
     const float w = qv_vsWidth(), y = v.sendXY.y;
-    const hx::Vec2 path[] = {{qv_vsX(0.5f), y}, {qv_vsX(0.8f), y + 100}, {qv_vsX(0.5f), y + 200},
-                             {qv_vsX(0.2f), y + 300}, {qv_vsX(0.4f), y + 400}};
+    const hx::Vec2 path[] = {
+        {qv_vsX(0.5f), y}, {qv_vsX(0.8f), y + 100}, {qv_vsX(0.5f), y + 200}, {qv_vsX(0.2f), y + 300}, {qv_vsX(0.4f), y + 400}};
     QVSprite* ball = Bub2d::ball(1);
     const float t = v.sendAct(ball, path, 5);
     float length = 0;

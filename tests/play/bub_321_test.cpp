@@ -104,7 +104,7 @@ TEST_F(Countdown, AnIntervalTooShortToTimeTheLabelsFallsBack) {
 }
 
 TEST_F(Countdown, TheTunedIntervalIsReadAtCreation) {
-    Bub321* c = start(-1);  // keep the tuning's value
+    Bub321* c = start(-1);               // keep the tuning's value
     EXPECT_FLOAT_EQ(c->interval, 0.7f);  // "321字体i"
 }
 

@@ -44,8 +44,14 @@ protected:
         // The slot table as the level-start panel writes it.
         for (int k = 0; k < 4; ++k) data().propSlot[k] = k;
         PlayRoutes& r = play_routes();
-        r.propScene = [this]() -> QVScene* { ++props; return nullptr; };
-        r.pauseScene = [this]() -> QVScene* { ++pauses; return nullptr; };
+        r.propScene = [this]() -> QVScene* {
+            ++props;
+            return nullptr;
+        };
+        r.pauseScene = [this]() -> QVScene* {
+            ++pauses;
+            return nullptr;
+        };
         r.adRequest = [this] { ++ads; };
         r.share = [this] { ++shares; };
         r.moreApps = [this] { ++moreApps; };
@@ -120,9 +126,9 @@ TEST_F(BubMenuTest, UndoIsOfferedOnceEnoughLevelsAreOpenAndAlwaysInLevelTwo) {
         int undoNum;
     };
     const std::vector<Case> cases = {
-        {2, 1, true, 1},   // the undo lesson: one free undo although only one level is open
+        {2, 1, true, 1},  // the undo lesson: one free undo although only one level is open
         {5, 1, false, 0},
-        {5, 3, true, 0},   // "BubMenu撤销解锁n" = 3 levels open
+        {5, 3, true, 0},  // "BubMenu撤销解锁n" = 3 levels open
     };
     for (const Case& c : cases) {
         openLevels(c.open);
@@ -145,7 +151,7 @@ TEST_F(BubMenuTest, LevelFourAlwaysOffersAtLeastThreeRainbowBalls) {
         {-1, 0, 3},  // locked: offered anyway
         {0, 5, 3},   // not bought: none of its own, raised to 3
         {1, 2, 3},
-        {1, 5, 5},   // more than 3 bought: kept
+        {1, 5, 5},  // more than 3 bought: kept
     };
     for (const Case& c : cases) {
         data().propOn[2] = c.on;
@@ -261,7 +267,7 @@ TEST_F(BubMenuTest, TheFixedButtonsCallTheirRoutes) {
 
 TEST_F(BubMenuTest, TheShareCountdownSwitchLeavesTheClockNineTenthsOfASecondAndTheOfferFollows) {
     tuneBuilt("BubMenu\xb7\xd6\xcf\xed\xb5\xb9\xbc\xc6\xca\xb1", "1");  // BubMenu分享倒计时
-    ASSERT_NE(start(5), nullptr);  // time mode
+    ASSERT_NE(start(5), nullptr);                                       // time mode
     ASSERT_TRUE(waitReady());
     ASSERT_NE(run->timer, nullptr);
     seconds(2);
@@ -308,7 +314,8 @@ TEST_F(BubMenuTest, StartingALevelMarksTheNextTutorialDone) {
     for (const Case& c : cases) {
         for (int k = 0; k < GAME_TUTORIALS; ++k) data().tutorialDone[k] = c.before[static_cast<size_t>(k)];
         ASSERT_NE(start(5), nullptr);
-        for (int k = 0; k < GAME_TUTORIALS; ++k) EXPECT_EQ(data().tutorialDone[k], c.after[static_cast<size_t>(k)]) << k;
+        for (int k = 0; k < GAME_TUTORIALS; ++k)
+            EXPECT_EQ(data().tutorialDone[k], c.after[static_cast<size_t>(k)]) << k;
     }
 }
 

@@ -107,10 +107,10 @@ TEST_F(MoveTest, SpeedGrowsByOneEverySpeedUpSeconds) {
 TEST_F(MoveTest, WarningStartsOnePointBelowThreeRowsAboveTheLine) {
     move_->speed = 60;  // one point a frame
     startAt(553);
-    frames(1);          // yRow0 552: lowY 312, exactly three rows above
+    frames(1);  // yRow0 552: lowY 312, exactly three rows above
     EXPECT_FLOAT_EQ(move_->lowY(), 312);
     EXPECT_FALSE(move_->redOn);
-    frames(1);          // lowY 311
+    frames(1);  // lowY 311
     EXPECT_TRUE(move_->redOn);
     move_->closeMov();
 

@@ -31,7 +31,9 @@ using playtest::PlayFixture;
 // engine-free model in the same order as the controller's level start.
 int levelOfMode(int wanted) {
     GameData* gd = GameData::getInstance();
-    const int unlock = qv_iniInt("BubRun\xce\xca\xba\xc5\xbd\xe2\xcb\xf8" "n");  // BubRun问号解锁n
+    const int unlock = qv_iniInt(
+        "BubRun\xce\xca\xba\xc5\xbd\xe2\xcb\xf8"
+        "n");  // BubRun问号解锁n
     for (int lv = 5; lv < GAME_LEVELS; ++lv) {
         BubBase b;
         b.seedAdd = gd->seedAdd;
@@ -56,10 +58,8 @@ protected:
         harness().setDrawing(false);
         scene_ = hx::Scene::create();
         hx::Director& director = hx::Director::instance();
-        if (director.getRunningScene())
-            director.replaceScene(scene_);
-        else
-            director.runWithScene(scene_);
+        if (director.getRunningScene()) director.replaceScene(scene_);
+        else director.runWithScene(scene_);
         run_ = BubRun::create(level);
         if (!run_) return nullptr;
         ray_ = BubRay::create(run_);

@@ -186,9 +186,7 @@ TEST_F(HudTest, ExtraBallsAreUsedAfterTheLevelsOwn) {
 }
 
 TEST_F(HudTest, BallBackAfterAnUndo) {
-    const struct {
-        int before, after;
-    } cases[] = {{0, 1}, {-1, 1}, {4, 5}};
+    const struct { int before, after; } cases[] = {{0, 1}, {-1, 1}, {4, 5}};
     for (const auto& c : cases) {
         BubFnt* f = addCounter(c.before);
         f->fntAdd();

@@ -50,7 +50,7 @@ TEST_F(TimeBar, TheWarningStartsWhenTheBarFallsBelowTheRedShare) {
     BubTime* t = start(60);
     EXPECT_FLOAT_EQ(t->totalSec, 60);
     hx::Director::instance().getScheduler()->setTimeScale(10);  // 1/6 s a frame: the crossing is still seen exactly
-    const float threshold = 10.0f * 100 / 60;  // 16.67 %
+    const float threshold = 10.0f * 100 / 60;                   // 16.67 %
     float before = t->percent();
     while (!t->redOn && t->percent() > 0) {
         before = t->percent();

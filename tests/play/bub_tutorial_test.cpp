@@ -25,8 +25,8 @@ using playtest::PlayFixture;
 std::vector<int> neighbours(int cell) {
     const int r = cell / 11, c = cell % 11;
     const int shift = r % 2;  // odd rows reach one column further right above and below
-    const int rc[6][2] = {{r - 1, c - 1 + shift}, {r - 1, c + shift}, {r, c - 1},
-                          {r, c + 1},             {r + 1, c - 1 + shift}, {r + 1, c + shift}};
+    const int rc[6][2] = {{r - 1, c - 1 + shift}, {r - 1, c + shift}, {r, c - 1}, {r, c + 1},
+                          {r + 1, c - 1 + shift}, {r + 1, c + shift}};
     std::vector<int> out;
     for (const auto& p : rc)
         if (p[0] >= 0 && p[1] >= 0 && p[1] < 11) out.push_back(p[0] * 11 + p[1]);
@@ -87,8 +87,7 @@ TEST_F(TutorialTest, LevelZeroFiresOnlyFromTheTargetAndAlongTheLineShown) {
     // The target at rest between two sweeps, with its ghost line shown.
     const hx::Vec2 origin = t->targetPosition();
     ASSERT_TRUE(until([&] {
-        return t->target->getNumberOfRunningActions() == 0 && t->targetButton()->isVisible() &&
-               t->targetPosition() != origin;
+        return t->target->getNumberOfRunningActions() == 0 && t->targetButton()->isVisible() && t->targetPosition() != origin;
     }));
     const int shown = game->ray->sendCell;
     EXPECT_FALSE(game->ray->isVisible());  // the real line is hidden behind the ghost
@@ -136,9 +135,7 @@ TEST_F(TutorialTest, TheMovingTargetsSweepOverTheBoardAndOnlyTheFirstHasACaption
 }
 
 TEST_F(TutorialTest, TheFirstCaptionStaysWholeOnScreenOnEveryWidth) {
-    const struct {
-        int w, h;
-    } shapes[] = {{1280, 720}, {960, 720}, {1024, 768}, {1680, 720}};
+    const struct { int w, h; } shapes[] = {{1280, 720}, {960, 720}, {1024, 768}, {1680, 720}};
     for (const auto& shape : shapes) {
         SCOPED_TRACE(testing::Message() << shape.w << "x" << shape.h);
         qv_scenePopToRoot();
@@ -241,10 +238,8 @@ TEST_F(TutorialTest, LevelFourAimsTheRainbowBallIntoThePreparedCell) {
         const hx::Vec2 cell = run->position(run->tutorialCell) + hx::Vec2{0, run->yRow0 - run->yTop};
         const float lineX = run->sendXY.x + (cell.x - run->sendXY.x) * (tp.y - run->sendXY.y) / (cell.y - run->sendXY.y);
         const float fromLine = tp.x - (lineX - run->cellW / 4);
-        if (k.onLine)
-            EXPECT_NEAR(fromLine, 0, 1e-3f);
-        else
-            EXPECT_GT(std::fabs(fromLine), 1e-3f);
+        if (k.onLine) EXPECT_NEAR(fromLine, 0, 1e-3f);
+        else EXPECT_GT(std::fabs(fromLine), 1e-3f);
         EXPECT_LE(std::fabs(fromLine), run->cellW);
 
         ASSERT_TRUE(until([&] {

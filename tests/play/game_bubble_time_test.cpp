@@ -55,10 +55,10 @@ TEST_F(Offer, ItReadsItsTuningAndBuildsWithoutComplaint) {
         auto* layer = dynamic_cast<GameBubbleTime*>(s->getChildren().front());
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->getQVScene(), s);
-        EXPECT_EQ(layer->gemCost, 10);   // "加球加秒消耗钻石数"
-        EXPECT_EQ(layer->addBalls, 5);   // "失败加球数"
-        EXPECT_EQ(layer->addSecs, 15);   // "失败加秒数"
-        EXPECT_EQ(layer->count, 10);     // "倒计时秒数" + 1
+        EXPECT_EQ(layer->gemCost, 10);  // "加球加秒消耗钻石数"
+        EXPECT_EQ(layer->addBalls, 5);  // "失败加球数"
+        EXPECT_EQ(layer->addSecs, 15);  // "失败加秒数"
+        EXPECT_EQ(layer->count, 10);    // "倒计时秒数" + 1
         ASSERT_NE(layer->countLabel, nullptr);
         EXPECT_EQ(layer->countLabel->getString(), "10");
     }
@@ -82,7 +82,8 @@ TEST_F(Offer, TheCountdownLosesOneASecondAndPulses) {
 TEST_F(Offer, DecliningOrRunningOutEndsTheLevelAsLost) {
     const std::vector<std::pair<const char*, std::function<void(Offer&, GameBubbleTime*)>>> ways = {
         {"decline button", [](Offer& t, GameBubbleTime* o) { t.tap(o, GameBubbleTime::kDeclineTag); }},
-        {"countdown below 0", [](Offer& t, GameBubbleTime* o) {
+        {"countdown below 0",
+         [](Offer& t, GameBubbleTime* o) {
              o->count = 2;
              t.seconds(2.9f);
              EXPECT_EQ(t.harness().sceneStack(), (Stack{"GameRun", "GameBubbleTime"}));

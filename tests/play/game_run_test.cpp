@@ -35,9 +35,7 @@ protected:
     }
 
     // A point above the launcher, inside the aiming band, a little to the left.
-    static hx::Vec2 aimPoint(const BubRun* run) {
-        return {run->sendXY.x - 60, (run->topLineY + run->bottomLineY) / 2};
-    }
+    static hx::Vec2 aimPoint(const BubRun* run) { return {run->sendXY.x - 60, (run->topLineY + run->bottomLineY) / 2}; }
 };
 
 TEST(GameRunSeed, ChooseSeedAddFollowsTheClockArithmetic) {
@@ -54,9 +52,9 @@ TEST(GameRunSeed, ChooseSeedAddFollowsTheClockArithmetic) {
         {1700000000, 999999, 807048},  // the microseconds move it before the division
         {2147483, 647000, 2147483},    // rounds up to 2^31 in single precision
         {2147484, 0, 2147483},
-        {0, 0, 1},                     // 0 is "not chosen": it counts as 1
+        {0, 0, 1},  // 0 is "not chosen": it counts as 1
         {0, 999999, 1},
-        {4294968, 0, 1},               // the product wraps to 704
+        {4294968, 0, 1},  // the product wraps to 704
     };
     for (const Case& c : cases) EXPECT_EQ(GameRun::chooseSeedAdd(c.s, c.u), c.seed) << c.s << " s " << c.u << " us";
 }

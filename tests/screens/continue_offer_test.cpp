@@ -94,8 +94,18 @@ TEST_F(ContinueOffer, TheCountdownHoldsUnderTheLackDialogAndTheShopAndGoesOnFrom
              if (GameShop* shop = top<GameShop>()) tap(shop->closeButton[GameShop::kGemPage]);
          },
          20},
-        {"bought, the shop closed by Back", [&] { buyAndAnswer(true, 1); back(); }, 20},
-        {"cancelled, the shop closed by Back", [&] { buyAndAnswer(false, 1); back(); }, 0},
+        {"bought, the shop closed by Back",
+         [&] {
+             buyAndAnswer(true, 1);
+             back();
+         },
+         20},
+        {"cancelled, the shop closed by Back",
+         [&] {
+             buyAndAnswer(false, 1);
+             back();
+         },
+         0},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);

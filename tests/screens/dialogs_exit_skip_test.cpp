@@ -70,9 +70,8 @@ TEST_F(SkipTest, EveryVariantWithoutEnoughHeartsOpensTheHeartsDialogAndChangesNo
     struct Variant {
         int askLeave, askQuit, skipLv, confirmTag;
     };
-    const Variant variants[] = {{1, 0, kLocked, GameExitSkip::kYesTag},
-                                {1, 1, -1, GameExitSkip::kQuitTag},
-                                {0, 0, -1, GameExitSkip::kYesTag}};
+    const Variant variants[] = {
+        {1, 0, kLocked, GameExitSkip::kYesTag}, {1, 1, -1, GameExitSkip::kQuitTag}, {0, 0, -1, GameExitSkip::kYesTag}};
     for (const Variant& v : variants) {
         data().heart = 1;  // one below the cost
         data().lifeLack = 0;

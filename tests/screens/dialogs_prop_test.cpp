@@ -20,10 +20,9 @@ TEST(PropPrice, LiesBetweenTheBaseAndTheBasePlusTheRandomPartMinusOne) {
         int price;
     };
     const std::vector<Case> cases = {
-        {3, 3, 0, 3},          {3, 3, 2, 5},  {3, 3, 7, 4},
-        {5, 1, 123456, 5},     // a random part of 1: always the base
-        {5, 0, 123456, 5},     // 0 (a broken value) counts as 1
-        {5, -4, 99, 5},        // so does a negative one
+        {3, 3, 0, 3},           {3, 3, 2, 5}, {3, 3, 7, 4}, {5, 1, 123456, 5},  // a random part of 1: always the base
+        {5, 0, 123456, 5},                                                      // 0 (a broken value) counts as 1
+        {5, -4, 99, 5},                                                         // so does a negative one
         {4, 3, 4294967295u, 4},  // the modulo is taken on unsigned values: 2^32-1 mod 3 = 0
     };
     for (const Case& c : cases)
@@ -34,12 +33,14 @@ class PropTest : public dialogstest::DialogsFixture {
 protected:
     void SetUp() override {
         DialogsFixture::SetUp();
-        tune({{"撤销_彩球_折线_消耗钻石数", "3,5,4"}, {"撤销_彩球_折线_消耗钻石随机值", "3,3,3"},
-              {"BubMenu撤销_彩球_折线_索引", "0,1,2"}, {"BubMenu撤销解锁n", "3"}});
+        tune({{"撤销_彩球_折线_消耗钻石数", "3,5,4"},
+              {"撤销_彩球_折线_消耗钻石随机值", "3,3,3"},
+              {"BubMenu撤销_彩球_折线_索引", "0,1,2"},
+              {"BubMenu撤销解锁n", "3"}});
         for (int lv = 0; lv < 5; ++lv) data().lvStar[lv] = 0;  // undo is offered
-        data().propOn[1] = 0;   // guide line available to buy
-        data().propOn[2] = 0;   // rainbow ball available, none bought
-        data().propNum[2] = 3;  // the rainbow amount
+        data().propOn[1] = 0;                                  // guide line available to buy
+        data().propOn[2] = 0;                                  // rainbow ball available, none bought
+        data().propNum[2] = 3;                                 // the rainbow amount
         ASSERT_NE(startReady(5), nullptr);
         bar = game->bar;
     }

@@ -100,10 +100,9 @@ protected:
     enginetest::TempDir dir;
     void SetUp() override {
         const std::string ini = qv_utf8ToGbk("初始金币数=500\n满心消耗钻石数=30\n满心数=5\n");
-        qv_fileSetBackend({.readResource = [ini](const std::string& name) {
-                               return name == QV_INI_DEFAULT_FILE ? ini : std::string();
-                           },
-                           .writeFile = {}});
+        qv_fileSetBackend(
+            {.readResource = [ini](const std::string& name) { return name == QV_INI_DEFAULT_FILE ? ini : std::string(); },
+             .writeFile = {}});
         qv_iniReload(QV_INI_DEFAULT_FILE);
         ASSERT_TRUE(hx::UserDefault::instance().open(dir.path() + "store.sqlite"));
         startDirector();
@@ -236,12 +235,15 @@ TEST_F(GameDataTest, ASavedRecordSurvivesARestart) {
 TEST_F(GameDataTest, ARecordOfAnotherLengthIsDiscardedWithAMessage) {
     std::vector<std::wstring> log;
     const QVLogSink previous = qv_osSetLogSink([&log](const std::wstring& line) { log.push_back(line); });
-    struct Case { const char* what; std::string text; bool message; };
+    struct Case {
+        const char* what;
+        std::string text;
+        bool message;
+    };
     const Bytes shorter(3440, 0x11), longer(3448, 0x11);
     for (const Case& c : {Case{"shorter", qv_netBase64Encode(shorter.data(), 3440), true},
-                          Case{"longer", qv_netBase64Encode(longer.data(), 3448), true},
-                          Case{"not Base64", "!!!!", true}, Case{"three bytes", "YWJj", true},
-                          Case{"nothing", "", false}}) {
+                          Case{"longer", qv_netBase64Encode(longer.data(), 3448), true}, Case{"not Base64", "!!!!", true},
+                          Case{"three bytes", "YWJj", true}, Case{"nothing", "", false}}) {
         log.clear();
         GameData::purgeInstance();
         hx::UserDefault::instance().setStringForKey("data", c.text);
@@ -302,13 +304,17 @@ TEST_F(GameDataTest, ProgressInAStoreThatCannotBeWrittenIsLoadedWithAMessage) {
 TEST_F(GameDataTest, ALoadedRecordIsHeldToItsRangesAndTheRestIsKept) {
     std::vector<std::wstring> log;
     const QVLogSink previous = qv_osSetLogSink([&log](const std::wstring& line) { log.push_back(line); });
-    struct Case { const char* field; size_t at; int32_t stored, loaded; };
+    struct Case {
+        const char* field;
+        size_t at;
+        int32_t stored, loaded;
+    };
     for (const Case& c : {Case{"runLv", 4, 99999, 224}, Case{"runLv", 4, -236382462, 0}, Case{"coin", 8, 144000000, 99999999},
                           Case{"coin", 8, -5, 0}, Case{"gem", 12, INT32_MIN, 0}, Case{"heart", 16, -100000, -99},
                           Case{"lvScore", 20 + 4 * 7, -100, 0}, Case{"lvStar", 920 + 4 * 9, 12345, 3},
                           Case{"lvStar", 920 + 4 * 9, -2, -1}, Case{"lvStar", 920, -1, 0}, Case{"heartSec", 1820, -60, 0}}) {
         Bytes record = expectedDefaults();
-        putInt(record, 8, 600);   // in range: kept
+        putInt(record, 8, 600);  // in range: kept
         putInt(record, 920 + 4 * 5, 3);
         putInt(record, c.at, c.stored);
         store(record);

@@ -64,8 +64,8 @@ TEST(LevelPagesRules, PageOfALevelAndOfAChaptersLastOpenLevel) {
 
     const struct {
         int chapter, firstLocked, page;  // firstLocked: absolute; -1 none locked
-    } cases[] = {{0, 1, 0}, {0, 13, 2}, {0, 6, 1}, {0, 5, 0}, {0, 44, 8}, {1, 45, 0}, {1, 60, 2},
-                 {0, -1, 0}, {4, -1, 0}, {4, 224, 8}};
+    } cases[] = {{0, 1, 0},  {0, 13, 2}, {0, 6, 1},  {0, 5, 0},  {0, 44, 8},
+                 {1, 45, 0}, {1, 60, 2}, {0, -1, 0}, {4, -1, 0}, {4, 224, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.firstLocked);
         std::vector<int32_t> stars(GAME_LEVELS, 1);
@@ -80,10 +80,15 @@ TEST(LevelPagesRules, LockOffsetToleratesFullWidthCharacters) {
         std::string raw, ascii;
     } cases[] = {
         {"0,24", "0,24"},
-        {"\xa3\xb1\xa3\xb2\xa3\xac\xa3\xad\xa3\xb3", "12,-3"},   // １２，－３
-        {"5\xa1\xa1,\xa1\xa1" "7", "5 , 7"},                     // ideographic spaces
-        {"\xcb\xf8" "1", "\xcb\xf8" "1"},                        // other characters pass as pairs
-        {"1\xa3", "1\xa3"},                                      // a cut pair is kept
+        {"\xa3\xb1\xa3\xb2\xa3\xac\xa3\xad\xa3\xb3", "12,-3"},  // １２，－３
+        {"5\xa1\xa1,\xa1\xa1"
+         "7",
+         "5 , 7"},  // ideographic spaces
+        {"\xcb\xf8"
+         "1",
+         "\xcb\xf8"
+         "1"},               // other characters pass as pairs
+        {"1\xa3", "1\xa3"},  // a cut pair is kept
     };
     for (const auto& c : cases) EXPECT_EQ(GameLv2::lockOffsRaw(c.raw), c.ascii);
 }
@@ -195,7 +200,7 @@ TEST_F(LevelPagesTest, ASkippedToLevelOpensOnItsPageWithItsOpening) {
     openLevels(60);
     data().lvStar[100] = 0;  // the skip dialog opened it
     data().backToLv = 1;
-    data().skipLv = 100;     // chapter 2, page 2, column 0
+    data().skipLv = 100;  // chapter 2, page 2, column 0
     data().lvPick = 3;
     GameLv2* pages = open();
     EXPECT_EQ(data().chapter, 2);

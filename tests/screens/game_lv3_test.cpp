@@ -50,7 +50,8 @@ protected:
     }
     // Levels 0..n-1 open, the panel of `level` replacing the running scene and popped in.
     GameLv3* open(int openLevels, int level) {
-        for (int lv = 0; lv < GAME_LEVELS; ++lv) data().lvStar[lv] = lv < openLevels ? std::max(0, data().lvStar[lv]) : -1;
+        for (int lv = 0; lv < GAME_LEVELS; ++lv)
+            data().lvStar[lv] = lv < openLevels ? std::max(0, data().lvStar[lv]) : -1;
         data().lvPick = level;
         QVScene* scene = GameLv3::createScene();
         qv_sceneReplace(scene, false);
@@ -151,8 +152,7 @@ TEST_F(LevelStartPanelTest, PiecesKeepTheirLayoutPlaceOnThePanelOnEveryScreenSha
             const std::string lookA = "p4-" + std::string(k < 2 ? "0" : "") + std::to_string(3 * k + 4) + ".png1";
             EXPECT_TRUE(near(p->looks[k][0]->getPosition() - panel, layout("p4-01.png1", lookA)));
             const hx::Rect card = p->looks[k][0]->getBoundingBox();
-            EXPECT_TRUE(frame.contains({card.minX(), card.minY()}) &&
-                        frame.contains({card.maxX(), card.maxY()}))
+            EXPECT_TRUE(frame.contains({card.minX(), card.minY()}) && frame.contains({card.maxX(), card.maxY()}))
                 << "the card lies inside the panel's frame";
             EXPECT_EQ(p->boosterButtons[k]->getPosition(), p->looks[k][0]->getPosition());
             const hx::Rect price = p->priceLabels[k]->getBoundingBox();

@@ -38,8 +38,8 @@ protected:
     // Scrolls the map so that the node shows, then taps its centre.
     void tapOnMap(GameLv* map, hx::Node* node) {
         const hx::Size vs = qv_vsSize();
-        map->scrollView->setInnerContentOffset({vs.width / 2 - node->getPosition().x, vs.height / 2 - node->getPosition().y},
-                                               false, false);
+        map->scrollView->setInnerContentOffset(
+            {vs.width / 2 - node->getPosition().x, vs.height / 2 - node->getPosition().y}, false, false);
         frames(1);
         const hx::Size s = node->getContentSize();
         harness().tap(node->convertToWorldSpace({s.width / 2, s.height / 2}));
@@ -139,7 +139,7 @@ TEST_F(WorldMapTest, MapArtFollowsTheOpenRun) {
     const struct {
         int open;
         const char* art;
-    } cases[] = {{1, "p2-02.png"}, {44, "p2-02.png"}, {45, "p2-03.png"}, {134, "p2-04.png"},
+    } cases[] = {{1, "p2-02.png"},   {44, "p2-02.png"},  {45, "p2-03.png"}, {134, "p2-04.png"},
                  {135, "p2-05.png"}, {180, "p2-06.png"}, {225, "p2-06.png"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.open);

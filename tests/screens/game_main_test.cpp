@@ -105,13 +105,17 @@ TEST_F(GameMainTest, SmallButtonsRiseIntoTheirLayoutPlace) {
 
 // Play and map open the level picked in this run, else the level last started.
 TEST_F(GameMainTest, PlayAndMapOpenThePickedLevelOrTheLastStarted) {
-    struct Case { int tag; int runLv, lvPick; int opens; const char* scene; };
+    struct Case {
+        int tag;
+        int runLv, lvPick;
+        int opens;
+        const char* scene;
+    };
     const Case cases[] = {
-        {GameMain::kPlayTag, 0, 0, 0, "GameLv3"},   // first launch: level 1
-        {GameMain::kPlayTag, 6, 0, 6, "GameLv3"},   // restarted after level 7
-        {GameMain::kPlayTag, 6, 3, 3, "GameLv3"},   // a level picked in this run
-        {GameMain::kMapTag, 6, 0, 6, "GameLv"},
-        {GameMain::kMapTag, 2, 9, 9, "GameLv"},
+        {GameMain::kPlayTag, 0, 0, 0, "GameLv3"},  // first launch: level 1
+        {GameMain::kPlayTag, 6, 0, 6, "GameLv3"},  // restarted after level 7
+        {GameMain::kPlayTag, 6, 3, 3, "GameLv3"},  // a level picked in this run
+        {GameMain::kMapTag, 6, 0, 6, "GameLv"},   {GameMain::kMapTag, 2, 9, 9, "GameLv"},
     };
     for (const Case& c : cases) {
         data().runLv = c.runLv;
@@ -125,7 +129,10 @@ TEST_F(GameMainTest, PlayAndMapOpenThePickedLevelOrTheLastStarted) {
 }
 
 TEST_F(GameMainTest, ShopAndHelpArePushedOverTheMenu) {
-    struct Case { int tag; const char* stack; };
+    struct Case {
+        int tag;
+        const char* stack;
+    };
     for (const Case& c : {Case{GameMain::kShopTag, "GameMain,GameShop"}, Case{GameMain::kHelpTag, "GameMain,GameHelp"}}) {
         open();
         ASSERT_TRUE(tapButton(c.tag));

@@ -44,7 +44,9 @@ class HeldStore : public QVIAPStore {
 public:
     std::vector<int> infoRequests, purchaseRequests, cancelled;
     void requestProductInfo(int request, const std::vector<std::string>&) override { infoRequests.push_back(request); }
-    void requestPurchase(int request, const std::string&, const std::string&) override { purchaseRequests.push_back(request); }
+    void requestPurchase(int request, const std::string&, const std::string&) override {
+        purchaseRequests.push_back(request);
+    }
     void cancelRequest(int request) override { cancelled.push_back(request); }
 };
 
@@ -58,9 +60,8 @@ class ShopTest : public screenstest::ScreensFixture {
 protected:
     void SetUp() override {
         ScreensFixture::SetUp();
-        previousBoxes_ = qv_osSetMsgBoxSink([this](const std::wstring&, const std::wstring& text) {
-            boxes_.push_back(qv_wcharToUtf8(text));
-        });
+        previousBoxes_ = qv_osSetMsgBoxSink(
+            [this](const std::wstring&, const std::wstring& text) { boxes_.push_back(qv_wcharToUtf8(text)); });
         previousLog_ = qv_osSetLogSink([this](const std::wstring& line) { log_ += qv_wcharToUtf8(line) + "\n"; });
         tune({{"金币上架数", "100,200,300,400"}, {"钻石上架数", "10,20,30,40"}});
         qv_backKeyInstall();
@@ -197,7 +198,7 @@ TEST_F(ShopTest, AConfirmedPurchaseCreditsThePackBoughtAndSaves) {
     const struct {
         int page, button;
         bool turnPageBeforeAnswer;
-        int coins, gems;  // added
+        int coins, gems;           // added
         const char *asks, *price;  // the sandbox dialog's lines (the pack's default price)
     } cases[] = {{GameShop::kGemPage, 2, false, 0, 30, "Buy 30 gems for", "$9.99"},
                  {GameShop::kCoinPage, 2, false, 300, 0, "Buy 300 coins for", "$9.99"},
@@ -263,8 +264,7 @@ TEST_F(ShopTest, ABrokenSandboxConfigGivesTheDefaultPricesAndALogLine) {
     qv_iapUseSandboxStore(packIds());
     data().setIapPrice(0, "stale");
     openShop(GameShop::kCoinPage);
-    EXPECT_NE(log_.find("sandbox_store.ini is broken (line 2: product " + GameData::iapProductId(0) + " is listed twice)"),
-              std::string::npos)
+    EXPECT_NE(log_.find("sandbox_store.ini is broken (line 2: product " + GameData::iapProductId(0) + " is listed twice)"), std::string::npos)
         << log_;
     EXPECT_STREQ(data().iapPrice[0], "$0.99") << "the defaults answer";
     EXPECT_STREQ(data().iapPrice[7], "$19.99");

@@ -68,7 +68,6 @@ protected:
     }
     static QVMenu* button(GameWinFail* layer, int tag) { return dynamic_cast<QVMenu*>(layer->getChildByTag(tag)); }
     static std::string text(const QVLabel* label) { return label ? label->getString() : "<no label>"; }
-
 };
 
 TEST(ResultPayment, ByStarsAndByScoreInsideTheStarBand) {
@@ -232,7 +231,7 @@ TEST_F(ResultScreenTest, WinStarsFillFromTheBottomAndBurst) {
 TEST_F(ResultScreenTest, ButtonsLeadToTheLevelPagesOrTheMap) {
     const struct {
         int lvPick;
-        int nextBefore;   // lvStar[lvPick + 1] before the win (-1 locked)
+        int nextBefore;  // lvStar[lvPick + 1] before the win (-1 locked)
         int tag;
         const char* scene;
         int lvPickAfter, autoLv3, backToLv, newLv;

@@ -24,10 +24,9 @@ protected:
             "列表=5,6\n"
             "字体=30,10.9,-4.2,255,255,0\n"
             "半个=8\n");
-        qv_fileSetBackend({.readResource = [ini](const std::string& name) {
-                               return name == QV_INI_DEFAULT_FILE ? ini : std::string();
-                           },
-                           .writeFile = {}});
+        qv_fileSetBackend(
+            {.readResource = [ini](const std::string& name) { return name == QV_INI_DEFAULT_FILE ? ini : std::string(); },
+             .writeFile = {}});
         qv_iniReload(QV_INI_DEFAULT_FILE);
     }
     void TearDown() override {
@@ -42,10 +41,7 @@ TEST_F(MyTuning, ReadsCompositeValues) {
         const char* key;
         const char* value;  // UTF-8
     } spaced[] = {
-        {"空格", "1,2,3"},
-        {"制表", "1,2,3"},
-        {"全角", "1,2,3"},
-        {"字间", "啊啊,x"},  // 啊 ends in the byte A1: only the whole full-width space goes
+        {"空格", "1,2,3"}, {"制表", "1,2,3"}, {"全角", "1,2,3"}, {"字间", "啊啊,x"},  // 啊 ends in the byte A1: only the whole full-width space goes
     };
     for (const auto& c : spaced) EXPECT_EQ(My::istr(key(c.key)), key(c.value)) << c.key;
     int x = -1, y = -1;

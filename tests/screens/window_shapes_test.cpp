@@ -84,24 +84,69 @@ protected:
         return {
             {"main menu", [this] { show(GameMain::createScene()); }},
             {"world map", [this] { show(GameLv::createScene()); }},
-            {"level pages", [this, &d] { d.chapter = 0; show(GameLv2::createScene()); }},
-            {"level-start panel", [this, &d] { d.lvPick = 12; show(GameLv3::createScene()); }},
+            {"level pages",
+             [this, &d] {
+                 d.chapter = 0;
+                 show(GameLv2::createScene());
+             }},
+            {"level-start panel",
+             [this, &d] {
+                 d.lvPick = 12;
+                 show(GameLv3::createScene());
+             }},
             {"play, first lesson", [this] { startGame(0); }},
             {"play, three boosters", [this] { startGame(14); }},
             {"play, time mode", [this] { startGame(11); }},
-            {"result, won", [this, &d] { d.win = 1; d.runLv = d.lvPick = 3; d.score = d.scoreFull = 900; over(GameWinFail::createScene()); }},
-            {"result, lost", [this, &d] { d.win = 0; d.runLv = d.lvPick = 3; d.score = 10; d.scoreFull = 900; over(GameWinFail::createScene()); }},
+            {"result, won",
+             [this, &d] {
+                 d.win = 1;
+                 d.runLv = d.lvPick = 3;
+                 d.score = d.scoreFull = 900;
+                 over(GameWinFail::createScene());
+             }},
+            {"result, lost",
+             [this, &d] {
+                 d.win = 0;
+                 d.runLv = d.lvPick = 3;
+                 d.score = 10;
+                 d.scoreFull = 900;
+                 over(GameWinFail::createScene());
+             }},
             {"shop", [this] { over(GameShop::createScene()); }},
-            {"lack of coins", [this, &d] { d.coinLack = 1; over(GameCoinGem::createScene()); }},
+            {"lack of coins",
+             [this, &d] {
+                 d.coinLack = 1;
+                 over(GameCoinGem::createScene());
+             }},
             {"hearts", [this] { over(GameLife::createScene()); }},
-            {"prop", [this, &d] { d.propAsk = 0; over(GameProp::createScene()); }},
-            {"pause", [this] { startGame(6); over(GamePause::createScene()); }},
-            {"quit", [this, &d] { d.askQuit = 1; d.askLeave = 0; over(GameExitSkip::createScene()); }},
-            {"skip", [this, &d] { d.askQuit = 0; d.askLeave = 1; d.skipLv = 30; over(GameExitSkip::createScene()); }},
-            {"help, scrolled down to its button", [this] {
-                over(GameHelp::createScene());
-                if (auto* help = layerOf<GameHelp>()) help->scrollView->setInnerContentOffset({0, 0}, false, false);
-            }},
+            {"prop",
+             [this, &d] {
+                 d.propAsk = 0;
+                 over(GameProp::createScene());
+             }},
+            {"pause",
+             [this] {
+                 startGame(6);
+                 over(GamePause::createScene());
+             }},
+            {"quit",
+             [this, &d] {
+                 d.askQuit = 1;
+                 d.askLeave = 0;
+                 over(GameExitSkip::createScene());
+             }},
+            {"skip",
+             [this, &d] {
+                 d.askQuit = 0;
+                 d.askLeave = 1;
+                 d.skipLv = 30;
+                 over(GameExitSkip::createScene());
+             }},
+            {"help, scrolled down to its button",
+             [this] {
+                 over(GameHelp::createScene());
+                 if (auto* help = layerOf<GameHelp>()) help->scrollView->setInnerContentOffset({0, 0}, false, false);
+             }},
         };
     }
 
@@ -218,8 +263,7 @@ TEST_F(WindowShapesTest, TheNextBallAndTheTimeBarFollowTheWindow) {
         harness().resize(1024, 768);
         frames(1);
         const BubRun* run = game->run;
-        return Pieces{run->nextXY, run->nextBall->getPosition(),
-                      run->timer ? run->timer->bar->getPosition() : hx::Vec2{}};
+        return Pieces{run->nextXY, run->nextBall->getPosition(), run->timer ? run->timer->bar->getPosition() : hx::Vec2{}};
     };
     int level = 5;
     while (level < 40 && pieces(level, false).fill == hx::Vec2{}) ++level;

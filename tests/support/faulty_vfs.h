@@ -73,7 +73,8 @@ private:
 inline const sqlite3_io_methods FaultyVfs::kMethods = {
     .iVersion = 2,  // with the journal's index, without memory mapping
     .xClose = [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); },
-    .xRead = [](sqlite3_file* f, void* d, int n, sqlite3_int64 at) { return real(f)->pMethods->xRead(real(f), d, n, at); },
+    .xRead = [](sqlite3_file* f, void* d, int n,
+                sqlite3_int64 at) { return real(f)->pMethods->xRead(real(f), d, n, at); },
     .xWrite = write,
     .xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); },
     .xSync = [](sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); },
@@ -85,7 +86,8 @@ inline const sqlite3_io_methods FaultyVfs::kMethods = {
     .xSectorSize = [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); },
     .xDeviceCharacteristics = [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); },
     .xShmMap = shmMap,
-    .xShmLock = [](sqlite3_file* f, int at, int n, int flags) { return real(f)->pMethods->xShmLock(real(f), at, n, flags); },
+    .xShmLock = [](sqlite3_file* f, int at, int n,
+                   int flags) { return real(f)->pMethods->xShmLock(real(f), at, n, flags); },
     .xShmBarrier = [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); },
     .xShmUnmap = [](sqlite3_file* f, int del) { return real(f)->pMethods->xShmUnmap(real(f), del); },
     .xFetch = nullptr,

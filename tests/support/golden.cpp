@@ -78,13 +78,14 @@ void removeLeftovers(const std::string& name) {
     std::ostringstream out;
     out << name << " differs from its reference " << referencePath(name) << ": ";
     if (!d.sameSize)
-        out << "the picture is " << actual.width() << "x" << actual.height() << ", the reference "
-            << reference.width() << "x" << reference.height();
+        out << "the picture is " << actual.width() << "x" << actual.height() << ", the reference " << reference.width()
+            << "x" << reference.height();
     else
         out << d.changed << " pixels differ, mean difference " << d.mean << " (allowed " << kTolerance.mean
             << "), largest " << d.max << " (allowed " << kTolerance.max << ")";
     out << "\n  picture: " << (save(actual, actualPath(name)) ? actualPath(name) : "(cannot be written)");
-    if (!image.empty()) out << "\n  difference: " << (save(image, differencePath(name)) ? differencePath(name) : "(cannot be written)");
+    if (!image.empty())
+        out << "\n  difference: " << (save(image, differencePath(name)) ? differencePath(name) : "(cannot be written)");
     out << "\n  " << kRecordHint;
     return ::testing::AssertionFailure() << out.str();
 }
@@ -100,8 +101,7 @@ std::string referencePath(const std::string& name) { return std::string(HEXPOP_G
 
 std::string diffDir() { return HEXPOP_GOLDEN_DIFF_DIR; }
 
-Difference compare(const hx::Image& reference, const hx::Image& actual, const std::vector<Area>& ignored,
-                   hx::Image* image) {
+Difference compare(const hx::Image& reference, const hx::Image& actual, const std::vector<Area>& ignored, hx::Image* image) {
     Difference d;
     d.sameSize = reference.width() == actual.width() && reference.height() == actual.height() && !reference.empty();
     if (!d.sameSize) return d;
@@ -139,13 +139,12 @@ Difference compare(const hx::Image& reference, const hx::Image& actual, const st
     hx::Image reference;
     if (!fs::exists(referencePath(name))) {
         if (recording()) return record(name, actual, "new");
-        return ::testing::AssertionFailure() << name << ": no reference picture " << referencePath(name) << "\n  "
-                                             << kRecordHint;
+        return ::testing::AssertionFailure() << name << ": no reference picture " << referencePath(name) << "\n  " << kRecordHint;
     }
     if (!reference.loadFromFile(referencePath(name))) {
         if (recording()) return record(name, actual, "the old one could not be read");
-        return ::testing::AssertionFailure() << name << ": the reference " << referencePath(name)
-                                             << " cannot be read as a picture\n  " << kRecordHint;
+        return ::testing::AssertionFailure()
+               << name << ": the reference " << referencePath(name) << " cannot be read as a picture\n  " << kRecordHint;
     }
     std::vector<Area> ignored;
     std::string error;
@@ -162,7 +161,8 @@ Difference compare(const hx::Image& reference, const hx::Image& actual, const st
 
 ::testing::AssertionResult fileMatches(const std::string& name, const std::string& path) {
     hx::Image actual;
-    if (!actual.loadFromFile(path)) return ::testing::AssertionFailure() << name << ": cannot read the picture " << path;
+    if (!actual.loadFromFile(path))
+        return ::testing::AssertionFailure() << name << ": cannot read the picture " << path;
     return matches(name, actual);
 }
 

@@ -71,8 +71,8 @@ Difference compare(const hx::Image& reference, const hx::Image& actual, const st
 // The harness's current frame against tests/golden/NAME.png.
 ::testing::AssertionResult shotMatches(hx::Harness& harness, const std::string& name);
 
-bool recording();                                  // HEXPOP_GOLDEN=record: write references instead of failing
+bool recording();                                    // HEXPOP_GOLDEN=record: write references instead of failing
 std::string referencePath(const std::string& name);  // tests/golden/NAME.png
-std::string diffDir();                             // where failures leave their pictures (in the build)
+std::string diffDir();                               // where failures leave their pictures (in the build)
 
 }  // namespace golden

@@ -62,7 +62,7 @@ protected:
         qv_randSeed(1);
     }
     void TearDown() override {
-        play_routes() = PlayRoutes{};        // no route of this test's screens outlives them
+        play_routes() = PlayRoutes{};       // no route of this test's screens outlives them
         qv_setNewestSceneForMenu(nullptr);  // no pointer to this test's scenes outlives them
         GameData::purgeInstance();
         qv_osSetMsgBoxSink(previousSink_);

@@ -15,14 +15,14 @@ namespace {
 using toolstest::BuiltArt;
 
 const std::vector<std::string> kLayoutNames = {
-    "p10-01.png1", "p10-02.png1", "p10-03.png1", "p10-04.png1", "p10-05.png1", "p10-06.png1", "p10-07.png1",
-    "p10-08.png1", "p10-03-p.png1", "p12-01.png1", "p12-02.png1", "p12-03.png1", "p12-04.png1", "p12-05.png1",
-    "p12-06.png1", "p13-01.png1", "p13-02.png1", "p13-03.png1", "p13-04.png1", "p13-05.png1", "p13-06.png1",
-    "p13-07.png1", "p13-08.png1", "p13-09.png1", "p13-10.png1", "p13-11.png1", "p13-14.png1", "p13-15.png1",
-    "p13-16.png1", "p14-05.png1"};
+    "p10-01.png1", "p10-02.png1", "p10-03.png1",   "p10-04.png1", "p10-05.png1", "p10-06.png1",
+    "p10-07.png1", "p10-08.png1", "p10-03-p.png1", "p12-01.png1", "p12-02.png1", "p12-03.png1",
+    "p12-04.png1", "p12-05.png1", "p12-06.png1",   "p13-01.png1", "p13-02.png1", "p13-03.png1",
+    "p13-04.png1", "p13-05.png1", "p13-06.png1",   "p13-07.png1", "p13-08.png1", "p13-09.png1",
+    "p13-10.png1", "p13-11.png1", "p13-14.png1",   "p13-15.png1", "p13-16.png1", "p14-05.png1"};
 const std::vector<std::string> kPlainNames = {"p14-01.png", "p14-02.png", "p14-03.png"};
 
-const std::vector<std::string> kComposites = {"shop_coins", "shop_gems", "lack_coins", "lack_gems", "pause",
+const std::vector<std::string> kComposites = {"shop_coins",  "shop_gems",    "lack_coins",   "lack_gems",       "pause",
                                               "pause_muted", "confirm_skip", "confirm_quit", "confirm_restart", "help"};
 
 TEST(DialogsArt, EveryPictureIsAFrameOfItsKindAndTheBuildRepeats) {

@@ -17,16 +17,18 @@ using toolstest::BuiltArt;
 
 const std::vector<std::string> kScreenLayout = {
     "p1-01-01.png1", "p1-02.png1", "p1-02-01.png1", "p1-02-02.png1", "p1-02-03.png1", "p1-02-04.png1", "p1-03.png1",
-    "p1-04.png1", "p1-05.png1", "p1-06.png1", "p1-07.png1", "p1-08.png1", "p1-09.png1", "p1-10.png1",
-    "p3-01.png1", "p3-02.png1", "p3-03.png1", "p3-04.png1", "p3-05.png1", "p3-06.png1", "p3-07.png1", "p3-08.png1",
-    "p3-09.png1", "p3-10.png1", "p3-11.png1"};
-const std::vector<std::string> kMapLayout = {"p2-07.png1", "p2-08.png1", "p2-09.png1", "p2-10.png1", "p2-11.png1",
-                                             "p2-08-01.png1", "p2-09-01.png1", "p2-10-01.png1", "p2-11-01.png1", "p2-08-02.png1"};
+    "p1-04.png1",    "p1-05.png1", "p1-06.png1",    "p1-07.png1",    "p1-08.png1",    "p1-09.png1",    "p1-10.png1",
+    "p3-01.png1",    "p3-02.png1", "p3-03.png1",    "p3-04.png1",    "p3-05.png1",    "p3-06.png1",    "p3-07.png1",
+    "p3-08.png1",    "p3-09.png1", "p3-10.png1",    "p3-11.png1"};
+const std::vector<std::string> kMapLayout = {"p2-07.png1",    "p2-08.png1",    "p2-09.png1",    "p2-10.png1",
+                                             "p2-11.png1",    "p2-08-01.png1", "p2-09-01.png1", "p2-10-01.png1",
+                                             "p2-11-01.png1", "p2-08-02.png1"};
 const std::vector<std::pair<std::string, hx::Size>> kPlain = {
-    {"p1-01.png", {1280, 720}}, {"p2-01.png", {1280, 720}}, {"p2-01-01.png", {1280, 720}},
-    {"p2-02.png", {1000, 1500}}, {"p2-03.png", {1000, 1500}}, {"p2-04.png", {1000, 1500}}, {"p2-05.png", {1000, 1500}},
-    {"p2-06.png", {1000, 1500}}, {"p3-12.png", {150, 170}}, {"p3-13.png", {150, 170}}, {"p3-14.png", {150, 170}},
-    {"p3-15.png", {150, 170}}, {"p4-00-01.png", {64, 60}}, {"p4-00-02.png", {64, 60}}};
+    {"p1-01.png", {1280, 720}},  {"p2-01.png", {1280, 720}},  {"p2-01-01.png", {1280, 720}},
+    {"p2-02.png", {1000, 1500}}, {"p2-03.png", {1000, 1500}}, {"p2-04.png", {1000, 1500}},
+    {"p2-05.png", {1000, 1500}}, {"p2-06.png", {1000, 1500}}, {"p3-12.png", {150, 170}},
+    {"p3-13.png", {150, 170}},   {"p3-14.png", {150, 170}},   {"p3-15.png", {150, 170}},
+    {"p4-00-01.png", {64, 60}},  {"p4-00-02.png", {64, 60}}};
 const std::vector<std::string> kComposites = {"mainmenu", "map", "map_screen", "map_variants", "levels"};
 
 TEST(MenusArt, EveryPictureIsAFrameWhereTheScreensExpectIt) {

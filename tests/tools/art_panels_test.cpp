@@ -17,20 +17,21 @@ using toolstest::BuiltArt;
 
 // Every name of the three groups, as the game asks for them.
 const std::vector<std::string> kNames = {
-    "p2-16.png1", "p2-17.png1", "p2-18.png1", "p2-18-p.png1", "p2-19.png1", "p2-20.png1", "p2-21.png1",
-    "p11-01.png1", "p11-02.png1", "p11-03.png1", "p11-03-01.png1", "p11-03-02.png1", "p11-03-03.png1",
-    "p11-03-04.png1", "p11-03-05.png1", "p11-04.png1", "p11-05.png1", "p11-05-01.png1", "p11-03-02-p.png1",
-    "p11-03-03-p.png1", "p11-03-04-p.png1",
-    "p4-00.png1", "p4-01.png1", "p4-01-01.png1", "p4-01-02.png1", "p4-01-03.png1", "p4-01-04.png1", "p4-02.png1",
-    "p4-03.png1", "p4-04.png1", "p4-05.png1", "p4-06.png1", "p4-07.png1", "p4-08.png1", "p4-09.png1", "p4-10.png1",
-    "p4-11.png1", "p4-12.png1", "p4-13.png1", "p4-14.png1", "p4-15.png1", "p4-16.png1", "p4-05-p.png1", "p4-17.png1",
-    "p4-18.png1", "p4-19.png1", "p4-20.png1", "p4-21.png1",
-    "p9-01.png1", "p9-02.png1", "p9-02-01.png1", "p9-03.png1", "p9-04.png1", "p9-05.png1", "p9-06.png1",
-    "p9-07.png1", "p9-08.png1", "p9-09.png1", "p9-10.png1", "p9-10-01.png1", "p9-11.png1", "p9-02-p.png1",
-    "p9-02-p1.png1", "p9-02-p2.png1", "p9-02-p3.png1", "p9-10-p.png1", "p9-10-p1.png1", "p9-10-p2.png1",
-    "p9-10-p3.png1"};
+    "p2-16.png1",       "p2-17.png1",       "p2-18.png1",       "p2-18-p.png1",  "p2-19.png1",     "p2-20.png1",
+    "p2-21.png1",       "p11-01.png1",      "p11-02.png1",      "p11-03.png1",   "p11-03-01.png1", "p11-03-02.png1",
+    "p11-03-03.png1",   "p11-03-04.png1",   "p11-03-05.png1",   "p11-04.png1",   "p11-05.png1",    "p11-05-01.png1",
+    "p11-03-02-p.png1", "p11-03-03-p.png1", "p11-03-04-p.png1", "p4-00.png1",    "p4-01.png1",     "p4-01-01.png1",
+    "p4-01-02.png1",    "p4-01-03.png1",    "p4-01-04.png1",    "p4-02.png1",    "p4-03.png1",     "p4-04.png1",
+    "p4-05.png1",       "p4-06.png1",       "p4-07.png1",       "p4-08.png1",    "p4-09.png1",     "p4-10.png1",
+    "p4-11.png1",       "p4-12.png1",       "p4-13.png1",       "p4-14.png1",    "p4-15.png1",     "p4-16.png1",
+    "p4-05-p.png1",     "p4-17.png1",       "p4-18.png1",       "p4-19.png1",    "p4-20.png1",     "p4-21.png1",
+    "p9-01.png1",       "p9-02.png1",       "p9-02-01.png1",    "p9-03.png1",    "p9-04.png1",     "p9-05.png1",
+    "p9-06.png1",       "p9-07.png1",       "p9-08.png1",       "p9-09.png1",    "p9-10.png1",     "p9-10-01.png1",
+    "p9-11.png1",       "p9-02-p.png1",     "p9-02-p1.png1",    "p9-02-p2.png1", "p9-02-p3.png1",  "p9-10-p.png1",
+    "p9-10-p1.png1",    "p9-10-p2.png1",    "p9-10-p3.png1"};
 
-const std::vector<std::string> kComposites = {"heartbar", "hearts", "hearts_lack", "levelstart", "unlock", "result_win", "result_fail"};
+const std::vector<std::string> kComposites = {"heartbar", "hearts",     "hearts_lack", "levelstart",
+                                              "unlock",   "result_win", "result_fail"};
 
 TEST(PanelsArt, EveryPictureIsAGateFrameAndTheBuildRepeats) {
     BuiltArt s;
@@ -87,9 +88,12 @@ TEST(PanelsArt, PicturesThatSwapInPlaceShareTheirPlace) {
     EXPECT_NEAR(s.centre("p4-00.png1").x, s.centre("p2-18-p.png1").x, 2);
     EXPECT_NEAR(s.centre("p4-00.png1").y, s.centre("p2-18-p.png1").y, 2);
     // Each star fill stands on its own spot inside the star frame, left to right.
-    for (const char* f : {"p9-06.png1", "p9-07.png1", "p9-08.png1"}) EXPECT_TRUE(s.box("p9-05.png1").contains(s.centre(f))) << f;
-    for (const char* m : {"p9-02-p1.png1", "p9-02-p2.png1", "p9-02-p3.png1"}) EXPECT_TRUE(s.box("p9-02.png1").contains(s.centre(m))) << m;
-    for (const char* m : {"p9-10-p1.png1", "p9-10-p2.png1", "p9-10-p3.png1"}) EXPECT_TRUE(s.box("p9-10.png1").contains(s.centre(m))) << m;
+    for (const char* f : {"p9-06.png1", "p9-07.png1", "p9-08.png1"})
+        EXPECT_TRUE(s.box("p9-05.png1").contains(s.centre(f))) << f;
+    for (const char* m : {"p9-02-p1.png1", "p9-02-p2.png1", "p9-02-p3.png1"})
+        EXPECT_TRUE(s.box("p9-02.png1").contains(s.centre(m))) << m;
+    for (const char* m : {"p9-10-p1.png1", "p9-10-p2.png1", "p9-10-p3.png1"})
+        EXPECT_TRUE(s.box("p9-10.png1").contains(s.centre(m))) << m;
     for (const char* m : {"p11-03-02", "p11-03-03", "p11-03-04"})
         EXPECT_TRUE(s.box(std::string(m) + ".png1").contains(s.centre(std::string(m) + "-p.png1"))) << m;
     EXPECT_LT(s.centre("p9-06.png1").x, s.centre("p9-07.png1").x);

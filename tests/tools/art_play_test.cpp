@@ -15,14 +15,16 @@
 namespace {
 
 const std::vector<std::string> kLayoutNames = {
-    "p6-00.png1",   "p5-02.png1",   "p5-03.png1",   "p5-04.png1",   "p5-05.png1",   "p5-15.png1", "p5-16.png1", "p5-17.png1",
-    "p5-03-p.png1", "p5-04-p.png1", "p5-05-p.png1", "p5-09.png1",   "p5-10.png1",   "p5-11.png1", "p5-12.png1", "p7-06.png1",
-    "p7-04.png1",   "p7-01.png1",   "p6-02.png1",   "p6-03.png1",   "p6-02-01.png1", "p8-01.png1", "p8-05.png1", "p8-02.png1",
-    "p8-02-p.png1", "p8-04.png1",   "p8-03.png1",   "p8-06.png1",   "p7-02-01.png1", "p7-02-02.png1", "p7-02.png1", "p7-02-03.png1", "p7-11.png1",
-    "p7-12.png1",   "p7-13.png1",   "p7-08.png1",   "p7-09.png1",   "p7-10.png1",   "p7-11-p.png1"};
+    "p6-00.png1",    "p5-02.png1",    "p5-03.png1",   "p5-04.png1",    "p5-05.png1", "p5-15.png1", "p5-16.png1",
+    "p5-17.png1",    "p5-03-p.png1",  "p5-04-p.png1", "p5-05-p.png1",  "p5-09.png1", "p5-10.png1", "p5-11.png1",
+    "p5-12.png1",    "p7-06.png1",    "p7-04.png1",   "p7-01.png1",    "p6-02.png1", "p6-03.png1", "p6-02-01.png1",
+    "p8-01.png1",    "p8-05.png1",    "p8-02.png1",   "p8-02-p.png1",  "p8-04.png1", "p8-03.png1", "p8-06.png1",
+    "p7-02-01.png1", "p7-02-02.png1", "p7-02.png1",   "p7-02-03.png1", "p7-11.png1", "p7-12.png1", "p7-13.png1",
+    "p7-08.png1",    "p7-09.png1",    "p7-10.png1",   "p7-11-p.png1"};
 const std::vector<std::string> kSheetPlainNames = {"p6-00-01.png", "p7-03.png"};
 const std::vector<std::string> kLooseNames = {"p5-01.png", "p6-01.png"};
-const std::vector<std::string> kComposites = {"play", "play_time", "play_tutorial", "continue", "continue_time", "prop"};
+const std::vector<std::string> kComposites = {"play",     "play_time",     "play_tutorial",
+                                              "continue", "continue_time", "prop"};
 
 struct Box {
     float cx, cy, w, h;  // layout centre (y up) and trimmed size, points
@@ -106,8 +108,11 @@ TEST(PlayArt, LayoutFitsTheBoardAndKeepsGroupsTogether) {
         EXPECT_GT(std::abs(k.cx - ARTBOARD_LAUNCHER_X), 80) << n << " crowds the launcher";
     }
     // Alternatives share their place: time bar and its flash, prop panels, offer panels and add pictures.
-    for (auto [a, c] : {std::pair{"p6-02.png1", "p6-02-01.png1"}, {"p7-11.png1", "p7-12.png1"}, {"p7-11.png1", "p7-13.png1"},
-                        {"p8-01.png1", "p8-05.png1"}, {"p8-03.png1", "p8-06.png1"}}) {
+    for (auto [a, c] : {std::pair{"p6-02.png1", "p6-02-01.png1"},
+                        {"p7-11.png1", "p7-12.png1"},
+                        {"p7-11.png1", "p7-13.png1"},
+                        {"p8-01.png1", "p8-05.png1"},
+                        {"p8-03.png1", "p8-06.png1"}}) {
         const Box x = b.box(a), y = b.box(c);
         EXPECT_FLOAT_EQ(x.cx, y.cx) << a << " " << c;
         EXPECT_FLOAT_EQ(x.cy, y.cy) << a << " " << c;

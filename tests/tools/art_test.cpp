@@ -14,10 +14,11 @@
 namespace {
 
 const std::vector<std::string> kPlainNames = {
-    "p00-02.png", "p00-03.png", "p00-04.png", "p00-05.png", "p00-06.png", "p00-07.png", "p00-08.png", "p00-09.png",
-    "p00-10.png", "p00-11.png", "p00-02-01.png", "p00-03-01.png", "p00-04-01.png", "p00-05-01.png", "p00-06-01.png",
-    "p00-07-01.png", "p00-08-01.png", "p00-09-01.png", "p00-10-01.png", "p00-11-01.png", "p5-01-01.png", "p6-01-01.png"};
-const std::vector<std::string> kLayoutNames = {"p5-06.png", "p5-07.png", "p5-08.png", "p5-08-00.png", "p5-08-01.png",
+    "p00-02.png",    "p00-03.png",    "p00-04.png",    "p00-05.png",    "p00-06.png",    "p00-07.png",
+    "p00-08.png",    "p00-09.png",    "p00-10.png",    "p00-11.png",    "p00-02-01.png", "p00-03-01.png",
+    "p00-04-01.png", "p00-05-01.png", "p00-06-01.png", "p00-07-01.png", "p00-08-01.png", "p00-09-01.png",
+    "p00-10-01.png", "p00-11-01.png", "p5-01-01.png",  "p6-01-01.png"};
+const std::vector<std::string> kLayoutNames = {"p5-06.png", "p5-07.png",    "p5-08.png", "p5-08-00.png", "p5-08-01.png",
                                                "p5-13.png", "p5-13-01.png", "p5-14.png", "p5-14-01.png"};
 
 // Every art sheet built; the board's plist and page kept, read the way the game reads them.
@@ -50,8 +51,7 @@ TEST(BoardArt, SheetHoldsEveryFrameInsideItsPageAndIsTheSameEveryRun) {
     s.build();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_GE(s.written.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(s.written.begin(), s.written.begin() + 2),
-              (std::vector<std::string>{"board.plist", "board.png"}))
+    EXPECT_EQ(std::vector<std::string>(s.written.begin(), s.written.begin() + 2), (std::vector<std::string>{"board.plist", "board.png"}))
         << "the board sheet comes first; the other groups' sheets follow";
     const hx::ValueMap& meta = hx::valueAt(s.plist, "metadata").asValueMap();
     EXPECT_EQ(hx::valueAt(meta, "format").asInt(), 2);
@@ -114,7 +114,8 @@ TEST(BoardArt, LayoutPicturesRecordTheCentreTheyWereDrawnAt) {
     EXPECT_LE(dotToLine, 40);
     // The dot's pixels really sit there: its frame's middle pixel is opaque white.
     const hx::Rect dot = s.rect("p5-08-00.png");
-    const uint8_t* mid = s.page.pixels() + (static_cast<size_t>(dot.midY()) * s.page.width() + static_cast<size_t>(dot.midX())) * 4;
+    const uint8_t* mid =
+        s.page.pixels() + (static_cast<size_t>(dot.midY()) * s.page.width() + static_cast<size_t>(dot.midX())) * 4;
     EXPECT_EQ(mid[3], 255);
     EXPECT_GT(mid[0], 200);
 }

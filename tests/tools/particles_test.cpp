@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>  // Required for: std::find, std::max
-#include <cmath>    // Required for: std::isfinite
-#include <iterator>  // Required for: std::size
+#include <cmath>      // Required for: std::isfinite
+#include <iterator>   // Required for: std::size
 #include <string>
 #include <vector>
 
@@ -14,7 +14,7 @@
 #include "engine/particle_model.h"  // Required for: ParticleConfig::loadFile, ParticleModel
 #include "engine_test_support.h"    // Required for: enginetest::TempDir
 #include "test_files.h"
-#include "tools_test_support.h"     // Required for: readAll, enginetest::TempDir
+#include "tools_test_support.h"  // Required for: readAll, enginetest::TempDir
 
 namespace {
 
@@ -29,12 +29,10 @@ struct Limits {
 
 // What the game asks of each effect.
 const Limits kLimits[] = {
-    {"remove", 15, 25, 0.5f, 0.8f},   // dozens at once; big bursts triple the count
-    {"star", 1, 128, 1.0f, 1.5f},
-    {"win", 32, 128, 2.0f, 1.5f},     // seven copies, each capped at 128
-    {"tail", 1, 200, 1.5f, 1.0f},     // lasts about the heart's flight (0.95 s)
-    {"next", 1, 64, 0.6f, 1.0f},
-    {"wall", 1, 32, 0.5f, 0.5f},      // its holder goes after 3 s
+    {"remove", 15, 25, 0.5f, 0.8f},                                // dozens at once; big bursts triple the count
+    {"star", 1, 128, 1.0f, 1.5f},   {"win", 32, 128, 2.0f, 1.5f},  // seven copies, each capped at 128
+    {"tail", 1, 200, 1.5f, 1.0f},                                  // lasts about the heart's flight (0.95 s)
+    {"next", 1, 64, 0.6f, 1.0f},    {"wall", 1, 32, 0.5f, 0.5f},   // its holder goes after 3 s
 };
 
 using testsupport::readAll;

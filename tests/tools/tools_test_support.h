@@ -15,12 +15,12 @@
 #include <string>   // Required for: std::string
 #include <vector>   // Required for: std::vector
 
-#include "assets_build.h"          // Required for: AssetsContext
-#include "engine/image.h"          // Required for: hx::Image (pages and composites load)
-#include "engine/plist.h"          // Required for: hx::Plist (reading the sheets)
-#include "engine_test_support.h"   // Required for: enginetest::TempDir
-#include "test_files.h"              // Required for: testsupport::readAll
-#include "golden.h"                // Required for: golden::fileMatches (composites against their references)
+#include "assets_build.h"         // Required for: AssetsContext
+#include "engine/image.h"         // Required for: hx::Image (pages and composites load)
+#include "engine/plist.h"         // Required for: hx::Plist (reading the sheets)
+#include "engine_test_support.h"  // Required for: enginetest::TempDir
+#include "test_files.h"           // Required for: testsupport::readAll
+#include "golden.h"               // Required for: golden::fileMatches (composites against their references)
 
 namespace toolstest {
 
@@ -68,13 +68,23 @@ struct BuiltArt {
         return layout ? name.substr(0, name.size() - 1) : name;
     }
     bool has(const std::string& name) const { return frames.count(frameName(name)) != 0; }
-    const hx::ValueMap& frame(const std::string& name) const { return hx::valueAt(frames, frameName(name)).asValueMap(); }  // empty when missing
-    hx::Rect rect(const std::string& n) const { return hx::Plist::rectFromString(hx::valueAt(frame(n), "frame").asString()); }  // on the page, pixels
+    const hx::ValueMap& frame(const std::string& name) const {
+        return hx::valueAt(frames, frameName(name)).asValueMap();
+    }  // empty when missing
+    hx::Rect rect(const std::string& n) const {
+        return hx::Plist::rectFromString(hx::valueAt(frame(n), "frame").asString());
+    }                                                                   // on the page, pixels
     hx::Size size(const std::string& n) const { return rect(n).size; }  // trimmed size
-    hx::Size source(const std::string& n) const { return hx::Plist::sizeFromString(hx::valueAt(frame(n), "sourceSize").asString()); }
-    hx::Vec2 offset(const std::string& n) const { return hx::Plist::pointFromString(hx::valueAt(frame(n), "offset").asString()); }
+    hx::Size source(const std::string& n) const {
+        return hx::Plist::sizeFromString(hx::valueAt(frame(n), "sourceSize").asString());
+    }
+    hx::Vec2 offset(const std::string& n) const {
+        return hx::Plist::pointFromString(hx::valueAt(frame(n), "offset").asString());
+    }
     // The layout position the game derives: (W/2 + ox, H/2 + oy), the trimmed box's centre.
-    hx::Vec2 centre(const std::string& n) const { return {source(n).width * 0.5f + offset(n).x, source(n).height * 0.5f + offset(n).y}; }
+    hx::Vec2 centre(const std::string& n) const {
+        return {source(n).width * 0.5f + offset(n).x, source(n).height * 0.5f + offset(n).y};
+    }
     hx::Rect box(const std::string& n) const {  // the trimmed box on its canvas
         const hx::Size z = size(n);
         return {centre(n).x - z.width / 2, centre(n).y - z.height / 2, z.width, z.height};
@@ -99,7 +109,8 @@ inline void expectBuildRepeats(const BuiltArt& first, ArtPart part, const std::v
     again.build(part);
     if (testing::Test::HasFatalFailure()) return;
     ASSERT_EQ(first.written, again.written);
-    for (const std::string& w : first.written) EXPECT_EQ(readAll(first.resDir + w), readAll(again.resDir + w)) << w << " differs between builds";
+    for (const std::string& w : first.written)
+        EXPECT_EQ(readAll(first.resDir + w), readAll(again.resDir + w)) << w << " differs between builds";
     for (const std::string& c : composites) EXPECT_EQ(readAll(first.composite(c)), readAll(again.composite(c))) << c;
 }
 

@@ -29,10 +29,9 @@ TEST(ShippedTuning, DecodesWithEveryKeyAndKeepsTheGeneratorsLimits) {
     EXPECT_EQ(sections.at(QV_INI_DEFAULT_SECTION).size(), 152u) << "every key of the game, once";
 
     const std::string bytes = r.bytes;
-    qv_fileSetBackend({.readResource = [bytes](const std::string& name) {
-                           return name == QV_INI_DEFAULT_FILE ? bytes : std::string();
-                       },
-                       .writeFile = {}});
+    qv_fileSetBackend(
+        {.readResource = [bytes](const std::string& name) { return name == QV_INI_DEFAULT_FILE ? bytes : std::string(); },
+         .writeFile = {}});
     qv_iniReload(QV_INI_DEFAULT_FILE);
     const BubTuning t = BubTuning::fromIni();
     for (const BubTuning::Problem& p : t.problems()) ADD_FAILURE() << p.message;
@@ -61,10 +60,9 @@ bool isPermutation(std::vector<float> v, int n) {
 // Values the play field and the screens divide by, index with or time with.
 TEST(ShippedTuning, KeepsThePlayAndScreenLimits) {
     const std::string bytes = assets_tuningFromUtf8(shippedSource()).bytes;
-    qv_fileSetBackend({.readResource = [bytes](const std::string& name) {
-                           return name == QV_INI_DEFAULT_FILE ? bytes : std::string();
-                       },
-                       .writeFile = {}});
+    qv_fileSetBackend(
+        {.readResource = [bytes](const std::string& name) { return name == QV_INI_DEFAULT_FILE ? bytes : std::string(); },
+         .writeFile = {}});
     qv_iniReload(QV_INI_DEFAULT_FILE);
     const struct {
         const char* key;

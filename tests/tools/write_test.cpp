@@ -81,8 +81,7 @@ TEST(AssetsWrite, PathsAreTheBuildersOwn) {
         std::string name;
         const char* message;  // after "cannot write PATH"
     } refused[] = {
-        {"missing/qv.ini", ""},
-        {"\xF0\x9F\x8E\x88.ini", ": the path has a character with no GBK form"},  // U+1F388, beyond GBK
+        {"missing/qv.ini", ""}, {"\xF0\x9F\x8E\x88.ini", ": the path has a character with no GBK form"},  // U+1F388, beyond GBK
     };
     for (const auto& r : refused) {
         const std::string path = out.path() + r.name;

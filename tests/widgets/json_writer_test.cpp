@@ -31,10 +31,14 @@ TEST(JsonWriter, ArmatureShapedDocument) {
 }
 
 TEST(JsonWriter, NumberFormatting) {
-    struct Case { double value; const char* text; };
+    struct Case {
+        double value;
+        const char* text;
+    };
     const Case cases[] = {
-        {0.15, "0.15"}, {1, "1"}, {1.0e-5, "1e-05"}, {1.5, "1.5"}, {60, "60"},
-        {0.5, "0.5"}, {12345678, "1.23457e+07"}, {-2.25, "-2.25"}, {0, "0"},
+        {0.15, "0.15"}, {1, "1"},     {1.0e-5, "1e-05"},         {1.5, "1.5"},
+        {60, "60"},     {0.5, "0.5"}, {12345678, "1.23457e+07"}, {-2.25, "-2.25"},
+        {0, "0"},
     };
     for (const Case& c : cases) {
         QVSimpleJsoWriter w;

@@ -107,11 +107,11 @@ TEST(QVLayerRect, NestedLayersDrawOnlyWhereBothRectanglesOverlap) {
     enginetest::Canvas canvas(100, 100, 100, 100);
     hx::Node* root = hx::Node::create();
     QVLayerRect* outer = QVLayerRect::create(0, 0, 60, 60);
-    outer->addChild(hx::LayerColor::create({0, 0, 255, 255}, 100, 100), -1);   // blue over all the outer box
+    outer->addChild(hx::LayerColor::create({0, 0, 255, 255}, 100, 100), -1);  // blue over all the outer box
     QVLayerRect* inner = QVLayerRect::create(40, 40, 60, 60);
-    inner->addChild(hx::LayerColor::create({255, 0, 0, 255}, 100, 100));       // red inside both boxes only
+    inner->addChild(hx::LayerColor::create({255, 0, 0, 255}, 100, 100));  // red inside both boxes only
     outer->addChild(inner);
-    QVLayerRect* apart = QVLayerRect::create(70, 70, 10, 10);                  // no overlap with the outer box
+    QVLayerRect* apart = QVLayerRect::create(70, 70, 10, 10);  // no overlap with the outer box
     apart->addChild(hx::LayerColor::create({0, 255, 0, 255}, 100, 100));
     outer->addChild(apart);
     root->addChild(outer);
@@ -123,10 +123,10 @@ TEST(QVLayerRect, NestedLayersDrawOnlyWhereBothRectanglesOverlap) {
     root->visit(canvas.renderer(), hx::AffineTransform::identity(), true);
     EXPECT_TRUE(QVScissorBox::getInstance()->isEmpty());
     // Pixels have a top-left origin: world (x, y) is pixel (x, 99 - y).
-    EXPECT_TRUE(sameColour(canvas.pixel(10, 89), 0, 0, 255));   // world (10, 10): outer only
-    EXPECT_TRUE(sameColour(canvas.pixel(50, 49), 255, 0, 0));   // world (50, 50): both
-    EXPECT_TRUE(sameColour(canvas.pixel(70, 29), 0, 0, 0));     // world (70, 70): inner only, outside the outer box
-    EXPECT_TRUE(sameColour(canvas.pixel(75, 24), 0, 0, 0));     // world (75, 75): the box apart draws nothing
+    EXPECT_TRUE(sameColour(canvas.pixel(10, 89), 0, 0, 255));     // world (10, 10): outer only
+    EXPECT_TRUE(sameColour(canvas.pixel(50, 49), 255, 0, 0));     // world (50, 50): both
+    EXPECT_TRUE(sameColour(canvas.pixel(70, 29), 0, 0, 0));       // world (70, 70): inner only, outside the outer box
+    EXPECT_TRUE(sameColour(canvas.pixel(75, 24), 0, 0, 0));       // world (75, 75): the box apart draws nothing
     EXPECT_TRUE(sameColour(canvas.pixel(95, 4), 255, 255, 255));  // world (95, 95): clipping is off again
 }
 
@@ -142,9 +142,9 @@ TEST(QVLayerRect, EngineClipAroundStaysInForce) {
     root->addChild(clip);
     canvas.renderer().beginFrame({0, 0, 0, 255});
     root->visit(canvas.renderer(), hx::AffineTransform::identity(), true);
-    EXPECT_TRUE(sameColour(canvas.pixel(50, 74), 0, 0, 0));   // world (50, 25): outside the engine clip
-    EXPECT_TRUE(sameColour(canvas.pixel(20, 74), 0, 255, 0)); // world (20, 25): green drawn over red
-    EXPECT_TRUE(sameColour(canvas.pixel(20, 24), 0, 255, 0)); // world (20, 75): only green reaches it
+    EXPECT_TRUE(sameColour(canvas.pixel(50, 74), 0, 0, 0));    // world (50, 25): outside the engine clip
+    EXPECT_TRUE(sameColour(canvas.pixel(20, 74), 0, 255, 0));  // world (20, 25): green drawn over red
+    EXPECT_TRUE(sameColour(canvas.pixel(20, 24), 0, 255, 0));  // world (20, 75): only green reaches it
     EXPECT_TRUE(sameColour(canvas.pixel(50, 24), 0, 0, 0));
 }
 
@@ -156,17 +156,17 @@ TEST(QVLayerRect, ScrollViewBetweenLayersKeepsItsClip) {
     enginetest::Canvas canvas(100, 100, 100, 100);
     QVLayerRect* outer = QVLayerRect::create(0, 0, 80, 80);
     outer->addChild(hx::LayerColor::create({0, 0, 255, 255}, 100, 100), -1);  // blue over all the outer box
-    QVScrollView* view = QVScrollView::create({40, 40});                       // world (20, 20)..(60, 60)
+    QVScrollView* view = QVScrollView::create({40, 40});                      // world (20, 20)..(60, 60)
     view->setPosition(20, 20);
     view->setInnerContentSize({40, 40});
     outer->addChild(view);
-    QVLayerRect* inner = QVLayerRect::create(-100, -100, 300, 300);            // wider than everything
+    QVLayerRect* inner = QVLayerRect::create(-100, -100, 300, 300);  // wider than everything
     hx::LayerColor* red = hx::LayerColor::create({255, 0, 0, 255}, 200, 200);
     red->setPosition(-100, -100);
     inner->addChild(red);
     view->addChild(inner);
     hx::LayerColor* green = hx::LayerColor::create({0, 255, 0, 255}, 100, 100);  // after the inner pop
-    green->setPosition(-50, 20);                                                // world y 40 and up
+    green->setPosition(-50, 20);                                                 // world y 40 and up
     view->addChild(green, 1);
     ASSERT_EQ(view->getContainer()->getPosition(), (hx::Vec2{0, 0}));
 

@@ -37,7 +37,9 @@ void addFrame(const std::string& name, int w, int h) {
     qv_gateAddPlistRecordOfPng1(name, QV_GATE_LOOSE_FILE);
 }
 
-std::string at(hx::Vec2 p) { return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)); }
+std::string at(hx::Vec2 p) {
+    return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+}
 
 // A stand-in scroll view: a layer with a 400x300 view at its origin and one
 // swallowing listener that takes touches inside the view (while `accept`).
@@ -169,9 +171,9 @@ TEST_F(MenuTest, PressEffectAtFixedSteps) {
     EXPECT_TRUE(pressed->isVisible());
     EXPECT_FALSE(b->getNormalNode()->isVisible());
     struct Step {
-        int frames;   // frames since the press
-        float scale;  // then the pressed picture's scale ...
-        hx::Vec2 pos; // ... and position in the item
+        int frames;    // frames since the press
+        float scale;   // then the pressed picture's scale ...
+        hx::Vec2 pos;  // ... and position in the item
     } steps[] = {
         {0, 1.0f, {50, 25}},
         {3, 1.0f + 0.2f / 3, {50 + 4.0f / 3, 25 - 4.0f / 3}},

@@ -223,7 +223,8 @@ TEST_F(PageViewTest, SetCurrentAndMoveToPage) {
 
     Log cb;
     v->setPageViewDelegate(nullptr);
-    v->setDidScrollToPageCallback([&](QVPageView* pv, int p) { cb.push_back("did " + std::to_string(p) + (pv == v ? "" : "?")); });
+    v->setDidScrollToPageCallback(
+        [&](QVPageView* pv, int p) { cb.push_back("did " + std::to_string(p) + (pv == v ? "" : "?")); });
     v->setCurrentPage(3);
     EXPECT_EQ(cb, (Log{"did 3"}));
     EXPECT_EQ(rec_.log.size(), 2u) << "the cleared delegate hears nothing";

@@ -98,13 +98,13 @@ TEST(ArmatureInfo, EventsByFrameTimeImageIndexAndName) {
     info.addAnimationWithFrameCount("aim", std::vector<std::string>{"a", "b", "c", "b"}, 30);
     info.addAnimationWithFrameCount("none", std::vector<std::string>{}, 30);
     info.addFrameEventByFrameIndex("aim", "first", 3);
-    info.addFrameEventByFrameIndex("aim", "second", 3);   // frame 3 keeps "first"
+    info.addFrameEventByFrameIndex("aim", "second", 3);  // frame 3 keeps "first"
     info.addFrameEventByTime("aim", "quarter", 0.25f);   // frame 15
     info.addFrameEventByImageIndex("aim", "third", 3);   // 3 * 30 / 4 = 22
     info.addFrameEventByImageName("aim", "bee", "b");    // first "b": index 1, frame 7
     info.addFrameEventByImageName("aim", "nobody", "z");
     info.addFrameEventByFrameIndex("missing", "lost", 1);
-    info.addFrameEventByImageIndex("none", "lost", 0);   // no pictures: nothing
+    info.addFrameEventByImageIndex("none", "lost", 0);  // no pictures: nothing
     const std::map<int, std::string> expected{{3, "first"}, {7, "bee"}, {15, "quarter"}, {22, "third"}};
     EXPECT_EQ(info.animations.at("aim").events, expected);
     EXPECT_TRUE(info.animations.at("none").events.empty());
@@ -130,13 +130,23 @@ TEST(ArmatureInfo, CompareIgnoresOnlyTheLoopFlag) {
         {"name", [](QVArmatureInfo& i) { i.name = "woman"; }},
         {"frame rate", [](QVArmatureInfo& i) { i.frameRate = 30; }},
         {"animation count", [](QVArmatureInfo& i) { i.addAnimationWithFrameCount("zz", std::vector<std::string>{}, 1); }},
-        {"animation name", [](QVArmatureInfo& i) { i.animations["aim2"] = i.animations["aim"]; i.animations.erase("aim"); }},
+        {"animation name",
+         [](QVArmatureInfo& i) {
+             i.animations["aim2"] = i.animations["aim"];
+             i.animations.erase("aim");
+         }},
         {"frame count", [](QVArmatureInfo& i) { i.animations["aim"].frameCount = 11; }},
         {"index", [](QVArmatureInfo& i) { i.animations["aim"].index = 1; }},
         {"picture", [](QVArmatureInfo& i) { i.animations["aim"].pictures[1] = "c"; }},
         {"picture count", [](QVArmatureInfo& i) { i.animations["aim"].pictures.push_back("c"); }},
-        {"event frame", [](QVArmatureInfo& i) { i.animations["aim"].events = {{3, "e"}}; }},
-        {"event name", [](QVArmatureInfo& i) { i.animations["aim"].events = {{2, "f"}}; }},
+        {"event frame",
+         [](QVArmatureInfo& i) {
+             i.animations["aim"].events = {{3, "e"}};
+         }},
+        {"event name",
+         [](QVArmatureInfo& i) {
+             i.animations["aim"].events = {{2, "f"}};
+         }},
         {"event count", [](QVArmatureInfo& i) { i.animations["aim"].events[4] = "g"; }},
     };
     for (const Case& c : cases) {

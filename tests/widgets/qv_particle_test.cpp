@@ -30,7 +30,9 @@ std::string freshName(const std::string& stem) {
 
 std::string definition(int maxParticles) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-           "<key>maxParticles</key><integer>" + std::to_string(maxParticles) + "</integer>"
+           "<key>maxParticles</key><integer>" +
+           std::to_string(maxParticles) +
+           "</integer>"
            "<key>particleLifespan</key><real>1</real>"
            "</dict></plist>\n";
 }

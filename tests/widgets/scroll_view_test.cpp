@@ -29,8 +29,7 @@ namespace {
 class ScrollViewTest : public widgetstest::StageTest {
 protected:
     // A view of `view` at world (100, 100) over content of `inner`, on the stage.
-    QVScrollView* make(hx::Size view, hx::Size inner, QVScrollView::Direction d = QVScrollView::BOTH,
-                       bool bounce = true) {
+    QVScrollView* make(hx::Size view, hx::Size inner, QVScrollView::Direction d = QVScrollView::BOTH, bool bounce = true) {
         QVScrollView* v = QVScrollView::create(view);
         v->setPosition({100, 100});
         v->setInnerContentSize(inner);
@@ -68,7 +67,7 @@ TEST_F(ScrollViewTest, FrameTable) {
     struct Row {
         Ev ev;
         hx::Vec2 at;
-        hx::Vec2 offset;   // after the frame that follows the event
+        hx::Vec2 offset;  // after the frame that follows the event
         bool dragging, moved;
         const char* what;
     } rows[] = {
@@ -147,11 +146,11 @@ TEST_F(ScrollViewTest, OffsetClampAndRelocate) {
         bool bounce;
         hx::Vec2 asked, set, relocated;
     } cases[] = {
-        {{800, 800}, false, {50, 50}, {0, 0}, {0, 0}},               // clamped to the maximum
+        {{800, 800}, false, {50, 50}, {0, 0}, {0, 0}},                  // clamped to the maximum
         {{800, 800}, false, {-900, -900}, {-400, -400}, {-400, -400}},  // and to the minimum
-        {{800, 800}, true, {50, -500}, {50, -500}, {0, -400}},       // bounce: anywhere, relocate pulls back
-        {{100, 100}, false, {30, 30}, {300, 300}, {300, 300}},       // smaller than the view: pinned at the minimum
-        {{100, 100}, true, {30, 30}, {30, 30}, {0, 300}},            // relocate: left edge and top edge
+        {{800, 800}, true, {50, -500}, {50, -500}, {0, -400}},          // bounce: anywhere, relocate pulls back
+        {{100, 100}, false, {30, 30}, {300, 300}, {300, 300}},          // smaller than the view: pinned at the minimum
+        {{100, 100}, true, {30, 30}, {30, 30}, {0, 300}},               // relocate: left edge and top edge
     };
     for (const Case& c : cases) {
         QVScrollView* v = make({400, 400}, c.inner, QVScrollView::BOTH, c.bounce);
@@ -292,10 +291,8 @@ TEST_F(ScrollViewTest, RefusedTouches) {
         bool hideView, hideScene;
         bool taken;
     } cases[] = {
-        {"inside", {300, 300}, false, false, true},
-        {"on the edge", {500, 500}, false, false, true},
-        {"outside", {501, 300}, false, false, false},
-        {"hidden", {300, 300}, true, false, false},
+        {"inside", {300, 300}, false, false, true},        {"on the edge", {500, 500}, false, false, true},
+        {"outside", {501, 300}, false, false, false},      {"hidden", {300, 300}, true, false, false},
         {"parent hidden", {300, 300}, false, true, false},
     };
     for (const Case& c : cases) {
@@ -365,8 +362,8 @@ TEST_F(ScrollViewTest, ViewRectAndNodeVisibility) {
         hx::Rect box;
         bool visible;
     } cases[] = {
-        {{250, 750, 10, 10}, true}, {{100, 750, 50, 10}, false}, {{590, 990, 50, 50}, true}, {{610, 750, 10, 10}, false},
-        {{250, 600, 10, 50}, false},
+        {{250, 750, 10, 10}, true},  {{100, 750, 50, 10}, false}, {{590, 990, 50, 50}, true},
+        {{610, 750, 10, 10}, false}, {{250, 600, 10, 50}, false},
     };
     for (const Case& c : cases) {
         auto* n = hx::Node::create();

@@ -33,9 +33,7 @@ Pixels capture(hx::Sprite* sprite) {
     return img ? Pixels(img->pixels(), img->pixels() + img->dataSize()) : Pixels{};
 }
 
-hx::Sprite* tinySprite() {
-    return hx::Sprite::createWithTexture(hx::Texture2D::createWithRGBA(kTiny.data(), 2, 2));
-}
+hx::Sprite* tinySprite() { return hx::Sprite::createWithTexture(hx::Texture2D::createWithRGBA(kTiny.data(), 2, 2)); }
 
 const QVShaderProgram* hueProgram() { return QVShader::getInstance()->getProgram(QVShader::HUE_KEY); }
 

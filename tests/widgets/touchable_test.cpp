@@ -24,7 +24,9 @@ namespace {
 
 constexpr const char* kCeShi = "\xb2\xe2\xca\xd4";  // 测试 ("test")
 const hx::Vec2 kCentre{640, 360};
-std::string u8s(const char8_t* text) { return reinterpret_cast<const char*>(text); }                  // qv_vsAt(0.5, 0.5) on a 1280x720 window
+std::string u8s(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}  // qv_vsAt(0.5, 0.5) on a 1280x720 window
 
 // Registers a frame of w x h under `name` (a loose-file record, so no sheet is looked for).
 void addFrame(const std::string& name, float w, float h) {
@@ -79,11 +81,11 @@ TEST_F(WidgetTest, SpritePlacement) {
         hx::Vec2 position;
         hx::Size size;
     } cases[] = {
-        {"", kCentre, {0, 0}},                 // no name: no picture, not placed
-        {"t-01.png1", {320, 300}, {40, 30}},   // a layout picture goes to its layout place
-        {"t-01.png", kCentre, {50, 60}},       // same frame family, other last character: centre
-        {"t-01.pngx", kCentre, {50, 60}},      // a record alone does not move it
-        {"missing.png", kCentre, {0, 0}},      // neither frame nor file: an empty sprite
+        {"", kCentre, {0, 0}},                // no name: no picture, not placed
+        {"t-01.png1", {320, 300}, {40, 30}},  // a layout picture goes to its layout place
+        {"t-01.png", kCentre, {50, 60}},      // same frame family, other last character: centre
+        {"t-01.pngx", kCentre, {50, 60}},     // a record alone does not move it
+        {"missing.png", kCentre, {0, 0}},     // neither frame nor file: an empty sprite
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,14 +142,14 @@ TEST_F(WidgetTest, LabelTextCopies) {
     QVLabel* gbk = QVLabel::createWithBMFont("fonts/grid.fnt", kCeShi);
     EXPECT_EQ(gbk->getEngineString(), u8s(u8"测试"));  // the engine gets UTF-8
     EXPECT_EQ(gbk->getWString(), L"测试");
-    EXPECT_EQ(gbk->getString(), kCeShi);          // the very bytes that were set
+    EXPECT_EQ(gbk->getString(), kCeShi);  // the very bytes that were set
 
     gbk->setWString(L"AB测试");
     EXPECT_EQ(gbk->getEngineString(), u8s(u8"AB测试"));
     const std::string& first = gbk->getString();
     EXPECT_EQ(first, std::string("AB") + kCeShi);
     const std::string& second = gbk->getString();
-    EXPECT_EQ(&first, &second);                   // converted once, then kept
+    EXPECT_EQ(&first, &second);  // converted once, then kept
     EXPECT_EQ(gbk->getWString(), L"AB测试");
 }
 
@@ -179,8 +181,7 @@ TEST_F(WidgetTest, LabelPassesColourToItsText) {
 }
 
 TEST_F(WidgetTest, SystemFontLabel) {
-    QVLabel* l = QVLabel::createWithSystemFont(kCeShi, 20, "", {200, 40}, hx::TextAlignment::Center,
-                                               hx::TextVAlignment::Center);
+    QVLabel* l = QVLabel::createWithSystemFont(kCeShi, 20, "", {200, 40}, hx::TextAlignment::Center, hx::TextVAlignment::Center);
     ASSERT_NE(l->getSystemFontLabel(), nullptr);
     EXPECT_EQ(l->getBMFontLabel(), nullptr);
     EXPECT_EQ(l->getEngineString(), u8s(u8"测试"));

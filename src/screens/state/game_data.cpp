@@ -34,16 +34,15 @@ namespace {
 
 GameData* gInstance = nullptr;
 
-constexpr const char* kPrices[GAME_PACKS] = {"$0.99", "$4.99", "$9.99", "$19.99",
-                                             "$0.99", "$4.99", "$9.99", "$19.99"};
+constexpr const char* kPrices[GAME_PACKS] = {"$0.99", "$4.99", "$9.99", "$19.99", "$0.99", "$4.99", "$9.99", "$19.99"};
 
 // The ranges a loaded record is held to. A record from disk may be damaged or
 // edited: a value outside its range would show as "LEVEL 100000" or reach a
 // table index, so it is clamped (and logged) and everything in range is kept.
-constexpr int32_t kMaxCount = 99999999;       // coins, gems and scores: eight digits at most
-constexpr int32_t kMaxHearts = 9999;          // hearts (refills and gifts may pass the full count)
-constexpr int32_t kMinHearts = -99;           // a fail may take more hearts than are left, as tuned (the result screen)
-constexpr int32_t kMaxHeartSec = 7 * 86400;   // seconds toward the next heart
+constexpr int32_t kMaxCount = 99999999;      // coins, gems and scores: eight digits at most
+constexpr int32_t kMaxHearts = 9999;         // hearts (refills and gifts may pass the full count)
+constexpr int32_t kMinHearts = -99;          // a fail may take more hearts than are left, as tuned (the result screen)
+constexpr int32_t kMaxHeartSec = 7 * 86400;  // seconds toward the next heart
 
 bool clampInt(const char* name, int32_t& value, int32_t lo, int32_t hi) {
     if (value >= lo && value <= hi) return false;
@@ -59,12 +58,13 @@ void clampArray(const char* name, T (&values)[N], T lo, T hi) {
     for (size_t i = 0; i < N; ++i) {
         if (values[i] >= lo && values[i] <= hi) continue;
         if (clamped++ == 0)
-            __QVLOG(__FILE__, __LINE__)("GameData: stored %s[%zu] = %d is outside %d..%d", name, i, static_cast<int>(values[i]),
-                                        static_cast<int>(lo), static_cast<int>(hi));
+            __QVLOG(__FILE__, __LINE__)("GameData: stored %s[%zu] = %d is outside %d..%d", name, i,
+                                        static_cast<int>(values[i]), static_cast<int>(lo), static_cast<int>(hi));
         values[i] = values[i] < lo ? lo : hi;
     }
-    if (clamped > 0) __QVLOG(__FILE__, __LINE__)("GameData: %d entries of %s clamped to %d..%d", clamped, name,
-                                                 static_cast<int>(lo), static_cast<int>(hi));
+    if (clamped > 0)
+        __QVLOG(__FILE__, __LINE__)("GameData: %d entries of %s clamped to %d..%d", clamped, name, static_cast<int>(lo),
+                                    static_cast<int>(hi));
 }
 
 // A store text must end inside its slot, or reading it would run past it.

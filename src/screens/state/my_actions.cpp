@@ -31,8 +31,7 @@ void runForeverAfter(hx::Node* node, float delay, hx::FiniteTimeAction* first, h
 
 }  // namespace
 
-hx::FiniteTimeAction* sequence(float d, float t1, float x1, float y1, float t2, float x2, float y2, float t3,
-                               float x3, float y3) {
+hx::FiniteTimeAction* sequence(float d, float t1, float x1, float y1, float t2, float x2, float y2, float t3, float x3, float y3) {
     return QVSequence::create({hx::DelayTime::create(d), hx::ScaleTo::create(t1, x1, y1),
                                hx::ScaleTo::create(t2, x2, y2), hx::ScaleTo::create(t3, x3, y3)});
 }
@@ -56,10 +55,9 @@ float popSettle(hx::Node* node, float delay, int k, float peak, bool fromZero) {
     if (node) {
         const float sx = node->getScaleX(), sy = node->getScaleY();
         if (fromZero) node->setScale(0);
-        node->runAction(QVSequence::create({hx::DelayTime::create(delay),
-                                            hx::ScaleTo::create(grow, sx * peak * strength(k), sy * peak * strength(k)),
-                                            hx::ScaleTo::create(0.1f, 0.9f * sx, 0.9f * sy),
-                                            hx::ScaleTo::create(0.1f, sx, sy)}));
+        node->runAction(QVSequence::create(
+            {hx::DelayTime::create(delay), hx::ScaleTo::create(grow, sx * peak * strength(k), sy * peak * strength(k)),
+             hx::ScaleTo::create(0.1f, 0.9f * sx, 0.9f * sy), hx::ScaleTo::create(0.1f, sx, sy)}));
     }
     return delay + grow + 0.2f;
 }

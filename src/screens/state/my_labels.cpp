@@ -28,16 +28,13 @@ void fntStr(QVLabel* label, const char* format, int n) {
     if (label) label->setString(qv_format(format, n));
 }
 
-void fntAt(QVLabel* label, const std::string& refPicture, hx::Node* refNode, const std::string& posPicture,
-           bool centred) {
+void fntAt(QVLabel* label, const std::string& refPicture, hx::Node* refNode, const std::string& posPicture, bool centred) {
     if (!label) return;
     label->setAnchorPoint({centred ? 0.5f : 0.0f, 0.5f});
     label->setPosition(qv_gatePositionRelateTo(refPicture, refNode, posPicture, nullptr));
 }
 
-void offset(hx::Node* node, int dx, int dy) {
-    offset(node, hx::Vec2{static_cast<float>(dx), static_cast<float>(dy)});
-}
+void offset(hx::Node* node, int dx, int dy) { offset(node, hx::Vec2{static_cast<float>(dx), static_cast<float>(dy)}); }
 
 void offset(hx::Node* node, hx::Vec2 d) {
     if (node) node->setPosition(node->getPosition() + d);

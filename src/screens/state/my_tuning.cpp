@@ -34,8 +34,7 @@ IFnt::IFnt(const std::string& key) {
     const std::vector<double> n = numbers(key, 6);
     size = truncated(n[0]);
     offset = {static_cast<float>(truncated(n[1])), static_cast<float>(truncated(n[2]))};
-    color = {static_cast<uint8_t>(truncated(n[3])), static_cast<uint8_t>(truncated(n[4])),
-             static_cast<uint8_t>(truncated(n[5]))};
+    color = {static_cast<uint8_t>(truncated(n[3])), static_cast<uint8_t>(truncated(n[4])), static_cast<uint8_t>(truncated(n[5]))};
 }
 
 // The value is GBK: it is walked character by character, so that the

@@ -76,64 +76,64 @@ public:
     bool rowAdded = false;
     bool unknowOn = false;
     bool unknowOpened = false;
-    int boomLeft = 0;    // bombs that may still be handed out
-    int mode = 1;        // 0 time, 1 ball count, 2 moving
+    int boomLeft = 0;  // bombs that may still be handed out
+    int mode = 1;      // 0 time, 1 ball count, 2 moving
     bool doubleScore = false;
-    int scoreFull = 0;   // 100 % score of the level
+    int scoreFull = 0;  // 100 % score of the level
     int bonusFactor = 0;
 
     BubBase();
 
     // [SECTION] Level start (draws)
-    void initBase(int level);        // baseINI() + startLevel(level)
-    void baseINI();                  // reads `tune` from the INI store; mends values that would crash, with a message box
-    void startLevel(int level);      // levelParams() + generate() with the current `tune`
-    void levelParams(int level);     // seeds QVRand with level + seedAdd; hard, colours, rows, shots, seed count
-    bool generationFinishes() const; // false when seedCount exceeds the cells of the rows (placement never ends)
-    void generate();                 // repeats setBoard with a loosening threshold until one is accepted
-    bool setBoard(int k, float t);   // one generation attempt; true when the board was accepted and written
-    static float threshold(int attempt); // acceptance threshold of the n-th attempt (1-based): 0.05 + n x 0.001 in floats
-    const std::vector<int>& lastSeeds() const { return seeds_; } // seed cells of the last attempt, in placement order
-    int fresh1st();                  // clean-up after generation; tutorial target cell or -1
+    void initBase(int level);     // baseINI() + startLevel(level)
+    void baseINI();               // reads `tune` from the INI store; mends values that would crash, with a message box
+    void startLevel(int level);   // levelParams() + generate() with the current `tune`
+    void levelParams(int level);  // seeds QVRand with level + seedAdd; hard, colours, rows, shots, seed count
+    bool generationFinishes() const;      // false when seedCount exceeds the cells of the rows (placement never ends)
+    void generate();                      // repeats setBoard with a loosening threshold until one is accepted
+    bool setBoard(int k, float t);        // one generation attempt; true when the board was accepted and written
+    static float threshold(int attempt);  // acceptance threshold of the n-th attempt (1-based): 0.05 + n x 0.001 in floats
+    const std::vector<int>& lastSeeds() const { return seeds_; }  // seed cells of the last attempt, in placement order
+    int fresh1st();  // clean-up after generation; tutorial target cell or -1
 
     // View-side set-up draws, kept here without any engine.
-    void setUnknow(bool enable, bool doubleScoreOn); // question marks, mode, full score, bombs
-    int calculateMode();                             // 0 time, 1 ball count, 2 moving (may draw)
-    int calculateScore(int& bonus);                  // full score; writes the bonus factor
-    bool calculateBoom();                            // whether bombs may come (may draw); switches boomMax off
+    void setUnknow(bool enable, bool doubleScoreOn);  // question marks, mode, full score, bombs
+    int calculateMode();                              // 0 time, 1 ball count, 2 moving (may draw)
+    int calculateScore(int& bonus);                   // full score; writes the bonus factor
+    bool calculateBoom();                             // whether bombs may come (may draw); switches boomMax off
 
     // [SECTION] Geometry and walks
-    static float distance(int a, int b);             // index-space distance, ignores the odd-row offset
-    float shortest(const int* cells, int count, int index) const; // distance to the nearest other entry
-    static float variance(const int* values, int count, float& mean); // standard deviation; writes the mean
-    int round(int* out, int cell, bool closedBelow) const; // neighbours (at most 6) in rule order; returns count
+    static float distance(int a, int b);                           // index-space distance, ignores the odd-row offset
+    float shortest(const int* cells, int count, int index) const;  // distance to the nearest other entry
+    static float variance(const int* values, int count, float& mean);  // standard deviation; writes the mean
+    int round(int* out, int cell, bool closedBelow) const;  // neighbours (at most 6) in rule order; returns count
     void recurLone(Plane& mark, Plane& seenPlane, int cell);
     void recurRay(Plane& mark, Plane& seenPlane, int cell);
     void recurSend(Plane& mark, Plane& seenPlane, int cell);
     void recurFresh(Plane& mark, Plane& seenPlane, int cell, int& count);
-    int freshByLone(int cell);       // marks falling bubbles in loneMark; returns their number
-    void freshYX();                  // empties every cell marked in freshMark or loneMark
-    int newH() const;                // lowest non-empty row + 1; 0 for an empty board
-    bool isOK() const;               // true when the board is cleared
-    void linesCand(int row);         // rayMark and sendMark from the first cell of `row`
-    void linesRand();                // draws lines[2] and lines[3] from the reachable bubbles (2 draws)
+    int freshByLone(int cell);  // marks falling bubbles in loneMark; returns their number
+    void freshYX();             // empties every cell marked in freshMark or loneMark
+    int newH() const;           // lowest non-empty row + 1; 0 for an empty board
+    bool isOK() const;          // true when the board is cleared
+    void linesCand(int row);    // rayMark and sendMark from the first cell of `row`
+    void linesRand();           // draws lines[2] and lines[3] from the reachable bubbles (2 draws)
 
     // [SECTION] Shot rules
-    bool canLand(int cell) const;    // an empty cell of rows 0..63: the only cells runSend accepts
-    int runSend(int cell);           // places lines[0] at the cell and resolves the shot; popped cells (-1: refused, see canLand)
+    bool canLand(int cell) const;  // an empty cell of rows 0..63: the only cells runSend accepts
+    int runSend(int cell);  // places lines[0] at the cell and resolves the shot; popped cells (-1: refused, see canLand)
     void lineOld();
     void becomeSend(int cell, uint8_t byte);
     int freshBySend(int cell);
     int freshByColor(int cell);
     int freshByBoom(int cell);
-    int quikFresh(int& remaining);   // end sweep; returns distinct colours left, or 0 when swept
-    int record(int score, int height);   // pushes the shot on the history; returns removed cells
+    int quikFresh(int& remaining);      // end sweep; returns distinct colours left, or 0 when swept
+    int record(int score, int height);  // pushes the shot on the history; returns removed cells
     void recordUnknow(const Plane& plane);
-    int undo(int& score);            // restores board and lines[0..1]; -1 none/many restored, -2 one, or the emptied landing cell
+    int undo(int& score);  // restores board and lines[0..1]; -1 none/many restored, -2 one, or the emptied landing cell
     void undoPop();
-    bool undoShot(int& score, int& height); // the whole undo of one shot (draws 2); false without history
+    bool undoShot(int& score, int& height);  // the whole undo of one shot (draws 2); false without history
     bool canUndo() const { return !history_.empty(); }
-    const std::vector<int>& lastReveals() const; // question marks the shot on top of the history revealed, in cell order; empty without history
+    const std::vector<int>& lastReveals() const;  // question marks the shot on top of the history revealed, in cell order; empty without history
     void runLine(int row, int& bombsLeft, int shotsLeft);
     void linesBoom(int& bombsLeft, int shotsLeft);
     void linesFresh();
@@ -141,28 +141,28 @@ public:
 
 private:
     struct ShotRecord {
-        int8_t queue = 0;             // oldLines[0] * 11 + oldLines[1]
+        int8_t queue = 0;  // oldLines[0] * 11 + oldLines[1]
         int score = 0;
         int height = 0;
-        std::vector<int> cells;       // landing cell, then removed cells in cell order
-        std::vector<uint8_t> bytes;   // bytes of those cells before removal
-        std::vector<int> reveals;     // question marks this shot revealed
+        std::vector<int> cells;      // landing cell, then removed cells in cell order
+        std::vector<uint8_t> bytes;  // bytes of those cells before removal
+        std::vector<int> reveals;    // question marks this shot revealed
     };
     std::vector<ShotRecord> history_;
 
     // Scratch of the generator, kept to avoid allocations per attempt.
     std::vector<int> seeds_;
     std::vector<int> nearest_;
-    std::vector<int16_t> seedRow_;    // rows and columns of the seeds, padded for 8-lane reads
+    std::vector<int16_t> seedRow_;  // rows and columns of the seeds, padded for 8-lane reads
     std::vector<int16_t> seedCol_;
     std::vector<uint8_t> avoided_;
-    std::vector<uint16_t> spacing_;   // per comparison count j: squared distance below which a candidate is too close
-    float spacingD_ = 0.0f;           // the seed spacing D that spacing_ was built for
+    std::vector<uint16_t> spacing_;  // per comparison count j: squared distance below which a candidate is too close
+    float spacingD_ = 0.0f;          // the seed spacing D that spacing_ was built for
     void resetLevelState();
     void buildSpacing(float D);
     void placeSeeds(int k);
     void colorSeeds(int k, float mean);
     void growRegions(int k, float D);
-    int popGroup(int cell);          // pop test of the landing cell's group
-    int orphanMarks();                // the orphan rule: marks bubbles not hanging from row 0
+    int popGroup(int cell);  // pop test of the landing cell's group
+    int orphanMarks();       // the orphan rule: marks bubbles not hanging from row 0
 };

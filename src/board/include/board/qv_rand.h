@@ -22,28 +22,28 @@ public:
     static constexpr int kDegree = 31;        // table words
     static constexpr int kStatusBytes = 128;  // 4-byte positions word + 31 words
 
-    QVRand();                                 // initial table, front 3, rear 0; snapshot = that status
-    QVRand& operator=(const QVRand& other);   // copies table and positions; keeps this snapshot
+    QVRand();                                // initial table, front 3, rear 0; snapshot = that status
+    QVRand& operator=(const QVRand& other);  // copies table and positions; keeps this snapshot
     QVRand(const QVRand& other) = default;
 
-    void seed(unsigned int s);                // reseed: table from s & 0x7FFFFFFF; snapshot untouched
-    void seedNow();                           // reseed from the wall clock
-    void reset();                             // status of a newly constructed generator; snapshot untouched
+    void seed(unsigned int s);  // reseed: table from s & 0x7FFFFFFF; snapshot untouched
+    void seedNow();             // reseed from the wall clock
+    void reset();               // status of a newly constructed generator; snapshot untouched
 
-    unsigned int rand() {                     // one step: 0 .. 2^31-1
+    unsigned int rand() {  // one step: 0 .. 2^31-1
         table_[front_] += table_[rear_];
         const unsigned int out = table_[front_] >> 1;
         if (++front_ == kDegree) front_ = 0;
         if (++rear_ == kDegree) rear_ = 0;
         return out;
     }
-    int randInt(int a, int b);                // closed range, bounds in either order; exactly one draw
-    float randFloat(float a, float b);        // closed range, multiples of 0.001 except where clamped; one draw
+    int randInt(int a, int b);          // closed range, bounds in either order; exactly one draw
+    float randFloat(float a, float b);  // closed range, multiples of 0.001 except where clamped; one draw
 
-    std::vector<uint8_t> getStatus() const;   // 128 bytes, little-endian: (front<<16 | rear), words 0..30
-    bool setStatus(const std::vector<uint8_t>& record); // false (state untouched) unless 128 bytes, positions <= 30
-    void saveStatus();                        // snapshot := getStatus()
-    void restoreStatus();                     // setStatus(snapshot)
+    std::vector<uint8_t> getStatus() const;              // 128 bytes, little-endian: (front<<16 | rear), words 0..30
+    bool setStatus(const std::vector<uint8_t>& record);  // false (state untouched) unless 128 bytes, positions <= 30
+    void saveStatus();                                   // snapshot := getStatus()
+    void restoreStatus();                                // setStatus(snapshot)
 
 private:
     std::array<uint32_t, kDegree> table_;

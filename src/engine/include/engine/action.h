@@ -27,7 +27,7 @@ class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
 
-    virtual Action* clone() const = 0;             // a fresh, not-yet-run copy (autoreleased)
+    virtual Action* clone() const = 0;                   // a fresh, not-yet-run copy (autoreleased)
     virtual Action* reverse() const { return nullptr; }  // the opposite action, when there is one
     virtual void startWithTarget(Node* target);
     virtual void step(float dt) = 0;
@@ -53,7 +53,7 @@ public:
     void addAction(Action* action, Node* target, bool paused);  // retains both; starts the action
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
-    void removeActionByTag(int tag, Node* target);          // the first with that tag
+    void removeActionByTag(int tag, Node* target);  // the first with that tag
     void removeAllActionsByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     int numberOfRunningActionsInTarget(const Node* target) const;

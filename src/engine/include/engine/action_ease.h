@@ -26,20 +26,20 @@ namespace hx {
 // [SECTION] Curves
 
 namespace ease {
-float in(float t, float rate);              // t^rate
-float out(float t, float rate);             // t^(1/rate)
-float inOut(float t, float rate);           // (2t)^rate / 2 for t < 0.5, mirrored after
-float elasticIn(float t, float period);     // a spring that winds up; period 0.3 is the usual one
-float elasticOut(float t, float period);    // overshoots 1 and settles; elasticOut(0.5, 0.3) = 1.015625
+float in(float t, float rate);            // t^rate
+float out(float t, float rate);           // t^(1/rate)
+float inOut(float t, float rate);         // (2t)^rate / 2 for t < 0.5, mirrored after
+float elasticIn(float t, float period);   // a spring that winds up; period 0.3 is the usual one
+float elasticOut(float t, float period);  // overshoots 1 and settles; elasticOut(0.5, 0.3) = 1.015625
 float elasticInOut(float t, float period);
-float backIn(float t);                      // draws back below 0 first (about -0.1)
-float backOut(float t);                     // overshoots 1 by about 0.1
+float backIn(float t);   // draws back below 0 first (about -0.1)
+float backOut(float t);  // overshoots 1 by about 0.1
 float backInOut(float t);
-float sineIn(float t);                      // 1 - cos(t * pi / 2)
-float sineOut(float t);                     // sin(t * pi / 2)
-float sineInOut(float t);                   // (1 - cos(t * pi)) / 2
-float exponentialIn(float t);               // 2^(10 (t - 1)); exactly 0 at t = 0
-float exponentialOut(float t);              // 1 - 2^(-10 t); exactly 1 at t = 1
+float sineIn(float t);          // 1 - cos(t * pi / 2)
+float sineOut(float t);         // sin(t * pi / 2)
+float sineInOut(float t);       // (1 - cos(t * pi)) / 2
+float exponentialIn(float t);   // 2^(10 (t - 1)); exactly 0 at t = 0
+float exponentialOut(float t);  // 1 - 2^(-10 t); exactly 1 at t = 1
 float exponentialInOut(float t);
 }  // namespace ease
 
@@ -48,12 +48,12 @@ float exponentialInOut(float t);
 class ActionEase : public ActionInterval {
 public:
     ActionInterval* getInnerAction() const { return inner_.get(); }
-    virtual float curve(float t) const = 0;             // the eased progress; exactly 0 at 0 and 1 at 1
-    void startWithTarget(Node* target) override;        // starts the inner action
-    void stop() override;                               // stops the inner action
-    void update(float t) override;                      // inner->update(curve(t))
+    virtual float curve(float t) const = 0;       // the eased progress; exactly 0 at 0 and 1 at 1
+    void startWithTarget(Node* target) override;  // starts the inner action
+    void stop() override;                         // stops the inner action
+    void update(float t) override;                // inner->update(curve(t))
     ActionEase* clone() const override = 0;
-    ActionEase* reverse() const override = 0;           // null when the inner action has no reverse
+    ActionEase* reverse() const override = 0;  // null when the inner action has no reverse
 
 protected:
     explicit ActionEase(ActionInterval* inner);
@@ -68,11 +68,21 @@ protected:
 // when the inner action has no reverse.
 
 enum class EaseKind {
-    In, Out, InOut,                            // with a rate; 1 is linear
-    ElasticIn, ElasticOut, ElasticInOut,       // with a spring period; 0.3 is the usual one
-    BackIn, BackOut, BackInOut,                // these and the rest take no parameter
-    SineIn, SineOut, SineInOut,
-    ExponentialIn, ExponentialOut, ExponentialInOut,
+    In,
+    Out,
+    InOut,  // with a rate; 1 is linear
+    ElasticIn,
+    ElasticOut,
+    ElasticInOut,  // with a spring period; 0.3 is the usual one
+    BackIn,
+    BackOut,
+    BackInOut,  // these and the rest take no parameter
+    SineIn,
+    SineOut,
+    SineInOut,
+    ExponentialIn,
+    ExponentialOut,
+    ExponentialInOut,
 };
 
 template <EaseKind K>
@@ -89,7 +99,7 @@ public:
     static Ease* create(ActionInterval* action) requires(!kHasRate && !kHasPeriod) { return make(action, 1); }
 
     float getRate() const requires kHasRate { return param_; }
-    void setRate(float rate) requires kHasRate { param_ = rate; }            // > 0; takes effect at the next step
+    void setRate(float rate) requires kHasRate { param_ = rate; }  // > 0; takes effect at the next step
     float getPeriod() const requires kHasPeriod { return param_; }
     void setPeriod(float period) requires kHasPeriod { param_ = period; }  // > 0; takes effect at the next step
 
@@ -98,14 +108,15 @@ public:
     ActionEase* reverse() const override;
 
 private:
-    template <EaseKind> friend class Ease;  // reverse() makes the mirrored kind
+    template <EaseKind>
+    friend class Ease;  // reverse() makes the mirrored kind
     Ease(ActionInterval* inner, float param) : ActionEase(inner), param_(param) {}
     static Ease* make(ActionInterval* action, float param);  // null (with a message) for no action or param <= 0
-    float param_;  // the rate or the period; 1 for the kinds without one
+    float param_;                                            // the rate or the period; 1 for the kinds without one
 };
 
-using EaseIn = Ease<EaseKind::In>;                              // slow start: t^rate
-using EaseOut = Ease<EaseKind::Out>;                            // slow end: t^(1/rate)
+using EaseIn = Ease<EaseKind::In>;    // slow start: t^rate
+using EaseOut = Ease<EaseKind::Out>;  // slow end: t^(1/rate)
 using EaseInOut = Ease<EaseKind::InOut>;
 using EaseElasticIn = Ease<EaseKind::ElasticIn>;
 using EaseElasticOut = Ease<EaseKind::ElasticOut>;

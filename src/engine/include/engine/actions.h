@@ -64,9 +64,9 @@
 #include <string>            // Required for: ActionTween's key
 #include <vector>            // Required for: the children of Sequence and Spawn
 
-#include "engine/action.h"   // Required for: Action, the manager's protocol
-#include "engine/ref.h"      // Required for: RefPtr (children of composites)
-#include "engine/types.h"    // Required for: Vec2, Color3B
+#include "engine/action.h"  // Required for: Action, the manager's protocol
+#include "engine/ref.h"     // Required for: RefPtr (children of composites)
+#include "engine/types.h"   // Required for: Vec2, Color3B
 
 namespace hx {
 
@@ -76,13 +76,13 @@ namespace hx {
 class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return static_cast<float>(duration_); }  // seconds; +inf for endless actions
-    void setDuration(float seconds);                     // negative counts as 0; only before the action runs
-    void startWithTarget(Node* target) override;         // warns when the action is already running
-    FiniteTimeAction* clone() const override = 0;        // a fresh copy (autoreleased)
+    void setDuration(float seconds);                                // negative counts as 0; only before the action runs
+    void startWithTarget(Node* target) override;                    // warns when the action is already running
+    FiniteTimeAction* clone() const override = 0;                   // a fresh copy (autoreleased)
     FiniteTimeAction* reverse() const override { return nullptr; }  // null: no opposite action
-    virtual void update(float t) = 0;                    // progress t: 0 start, 1 end (eases: also outside)
-    virtual void seekTo(double seconds);                 // the state `seconds` after the start: leaves
-                                                         // update(s / duration), composites place children
+    virtual void update(float t) = 0;                               // progress t: 0 start, 1 end (eases: also outside)
+    virtual void seekTo(double seconds);                            // the state `seconds` after the start: leaves
+                                                                    // update(s / duration), composites place children
 
 protected:
     FiniteTimeAction() = default;
@@ -94,11 +94,11 @@ protected:
 // gets t = elapsed / duration, and exactly 1 on the last step.
 class ActionInterval : public FiniteTimeAction {
 public:
-    static constexpr double kEndTolerance = 1e-4;        // seconds: an action this close to its end is done
+    static constexpr double kEndTolerance = 1e-4;  // seconds: an action this close to its end is done
 
-    void startWithTarget(Node* target) override;         // resets the elapsed time
-    void step(float dt) override;                        // elapsed += dt; on the last step seekTo(duration) once
-    bool isDone() const override { return done_; }       // true after the step that reached the end
+    void startWithTarget(Node* target) override;    // resets the elapsed time
+    void step(float dt) override;                   // elapsed += dt; on the last step seekTo(duration) once
+    bool isDone() const override { return done_; }  // true after the step that reached the end
     float getElapsed() const { return static_cast<float>(elapsed_); }  // seconds since the start, first step included
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override { return nullptr; }
@@ -114,10 +114,10 @@ protected:
 // when a composite seeks it again.
 class ActionInstant : public FiniteTimeAction {
 public:
-    void startWithTarget(Node* target) override;         // arms the action again
-    void step(float dt) override;                        // runs the action; done afterwards
+    void startWithTarget(Node* target) override;  // arms the action again
+    void step(float dt) override;                 // runs the action; done afterwards
     bool isDone() const override { return done_; }
-    void seekTo(double seconds) override;                // runs update(1) on the first call after the start only
+    void seekTo(double seconds) override;  // runs update(1) on the first call after the start only
     ActionInstant* clone() const override = 0;
     ActionInstant* reverse() const override { return clone(); }  // an instant has no direction (Show and Hide swap)
 
@@ -140,7 +140,7 @@ public:
 class ProgressTarget {
 public:
     virtual ~ProgressTarget() = default;
-    virtual void setPercentage(float percent) = 0;       // 0..100
+    virtual void setPercentage(float percent) = 0;  // 0..100
     virtual float getPercentage() const = 0;
 };
 
@@ -152,27 +152,27 @@ public:
 class Sequence : public ActionInterval {
 public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);  // null if empty; skips nulls
-    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);    // as above
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);     // as above
     static Sequence* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);  // null if either is
-    bool init(const std::vector<FiniteTimeAction*>& actions);        // false when no action is left
+    bool init(const std::vector<FiniteTimeAction*>& actions);                    // false when no action is left
     bool initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);  // false when either is null
     size_t getActionCount() const { return actions_.size(); }
     FiniteTimeAction* getAction(size_t i) const { return actions_[i].get(); }  // i < getActionCount()
-    Sequence* clone() const override;                    // clones of every child
-    Sequence* reverse() const override;                  // reversed children, last first; null if one has no reverse
-    void startWithTarget(Node* target) override;         // starts the first child
-    void stop() override;                                // stops the running child
-    void update(float t) override;                       // seekTo(t * duration) (for eases)
-    void seekTo(double seconds) override;                // finishes the children that end by then; never goes back
+    Sequence* clone() const override;                                          // clones of every child
+    Sequence* reverse() const override;           // reversed children, last first; null if one has no reverse
+    void startWithTarget(Node* target) override;  // starts the first child
+    void stop() override;                         // stops the running child
+    void update(float t) override;                // seekTo(t * duration) (for eases)
+    void seekTo(double seconds) override;         // finishes the children that end by then; never goes back
 
 protected:
     Sequence() : ActionInterval(0) {}
 
 private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<double> starts_;                         // start time of each child, seconds
-    size_t current_ = 0;                                 // the child that runs
-    bool currentRunning_ = false;                        // started and not yet stopped
+    std::vector<double> starts_;   // start time of each child, seconds
+    size_t current_ = 0;           // the child that runs
+    bool currentRunning_ = false;  // started and not yet stopped
 };
 
 // Actions at the same time. The duration is the longest child's; the shorter
@@ -187,9 +187,9 @@ public:
     size_t getActionCount() const { return actions_.size(); }
     FiniteTimeAction* getAction(size_t i) const { return actions_[i].get(); }
     Spawn* clone() const override;
-    Spawn* reverse() const override;                     // every child reversed, same order; null if one has no reverse
-    void startWithTarget(Node* target) override;         // starts every child
-    void stop() override;                                // stops the children still running
+    Spawn* reverse() const override;              // every child reversed, same order; null if one has no reverse
+    void startWithTarget(Node* target) override;  // starts every child
+    void stop() override;                         // stops the children still running
     void update(float t) override;
     void seekTo(double seconds) override;
 
@@ -209,7 +209,7 @@ public:
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
     unsigned getTimes() const { return times_; }
     Repeat* clone() const override;
-    Repeat* reverse() const override;                    // the reversed inner action, n times; null without one
+    Repeat* reverse() const override;  // the reversed inner action, n times; null without one
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -221,7 +221,7 @@ protected:
 private:
     RefPtr<FiniteTimeAction> inner_;
     unsigned times_ = 1;
-    unsigned completed_ = 0;                             // runs finished since the start
+    unsigned completed_ = 0;  // runs finished since the start
     bool innerRunning_ = false;
 };
 
@@ -232,10 +232,10 @@ public:
     static RepeatForever* create(FiniteTimeAction* action);  // null for a null action
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
     RepeatForever* clone() const override;
-    RepeatForever* reverse() const override;             // repeats the reversed inner action; null without one
+    RepeatForever* reverse() const override;  // repeats the reversed inner action; null without one
     void startWithTarget(Node* target) override;
     void stop() override;
-    void update(float t) override { (void)t; }           // no progress to speak of: an ease around it does nothing
+    void update(float t) override { (void)t; }  // no progress to speak of: an ease around it does nothing
     void seekTo(double seconds) override;
 
 protected:
@@ -253,13 +253,13 @@ private:
 class Speed : public Action {
 public:
     static Speed* create(ActionInterval* action, float speed);  // null for a null action; speed < 0 counts as 0
-    void setSpeed(float speed);                          // from the next step on; < 0 counts as 0
+    void setSpeed(float speed);                                 // from the next step on; < 0 counts as 0
     float getSpeed() const { return speed_; }
     ActionInterval* getInnerAction() const { return inner_.get(); }
     Speed* clone() const override;
-    Speed* reverse() const override;                     // the reversed inner action, same speed; null without one
+    Speed* reverse() const override;  // the reversed inner action, same speed; null without one
     void startWithTarget(Node* target) override;
-    void step(float dt) override;                        // the inner action's step(dt * speed)
+    void step(float dt) override;  // the inner action's step(dt * speed)
     void stop() override;
     bool isDone() const override { return inner_->isDone(); }
 
@@ -279,7 +279,7 @@ class MoveBy : public ActionInterval {
 public:
     static MoveBy* create(float duration, Vec2 delta);
     MoveBy* clone() const override;
-    MoveBy* reverse() const override;                    // MoveBy(-delta)
+    MoveBy* reverse() const override;  // MoveBy(-delta)
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -307,7 +307,7 @@ class JumpBy : public ActionInterval {
 public:
     static JumpBy* create(float duration, Vec2 delta, float height, int jumps);
     JumpBy* clone() const override;
-    JumpBy* reverse() const override;                    // JumpBy(-delta), same height and jumps
+    JumpBy* reverse() const override;  // JumpBy(-delta), same height and jumps
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -335,7 +335,7 @@ protected:
 
 // A cubic Bezier path from the start through two control points to the end.
 struct BezierConfig {
-    Vec2 control1;                                       // points: from the start (BezierBy), absolute (BezierTo)
+    Vec2 control1;  // points: from the start (BezierBy), absolute (BezierTo)
     Vec2 control2;
     Vec2 end;
 };
@@ -345,7 +345,7 @@ class BezierBy : public ActionInterval {
 public:
     static BezierBy* create(float duration, const BezierConfig& path);
     BezierBy* clone() const override;
-    BezierBy* reverse() const override;                  // the same curve walked back to the start
+    BezierBy* reverse() const override;  // the same curve walked back to the start
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -374,7 +374,7 @@ protected:
 // Scales to (sx, sy); ends exactly on them.
 class ScaleTo : public ActionInterval {
 public:
-    static ScaleTo* create(float duration, float scale);             // uniform
+    static ScaleTo* create(float duration, float scale);  // uniform
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     ScaleTo* clone() const override;
     void startWithTarget(Node* target) override;
@@ -391,7 +391,7 @@ public:
     static ScaleBy* create(float duration, float factor);
     static ScaleBy* create(float duration, float factorX, float factorY);
     ScaleBy* clone() const override;
-    ScaleBy* reverse() const override;                   // ScaleBy(1/fx, 1/fy); null when a factor is 0
+    ScaleBy* reverse() const override;  // ScaleBy(1/fx, 1/fy); null when a factor is 0
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -419,7 +419,7 @@ class RotateBy : public ActionInterval {
 public:
     static RotateBy* create(float duration, float degrees);
     RotateBy* clone() const override;
-    RotateBy* reverse() const override;                  // RotateBy(-degrees)
+    RotateBy* reverse() const override;  // RotateBy(-degrees)
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -448,7 +448,7 @@ class FadeIn : public FadeTo {
 public:
     static FadeIn* create(float duration);
     FadeIn* clone() const override;
-    FadeTo* reverse() const override;                    // a FadeOut
+    FadeTo* reverse() const override;  // a FadeOut
 
 protected:
     explicit FadeIn(float duration) : FadeTo(duration, 255) {}
@@ -459,7 +459,7 @@ class FadeOut : public FadeTo {
 public:
     static FadeOut* create(float duration);
     FadeOut* clone() const override;
-    FadeTo* reverse() const override;                    // a FadeIn
+    FadeTo* reverse() const override;  // a FadeIn
 
 protected:
     explicit FadeOut(float duration) : FadeTo(duration, 0) {}
@@ -484,7 +484,7 @@ class TintBy : public ActionInterval {
 public:
     static TintBy* create(float duration, int16_t dr, int16_t dg, int16_t db);
     TintBy* clone() const override;
-    TintBy* reverse() const override;                    // the negated amounts
+    TintBy* reverse() const override;  // the negated amounts
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -514,7 +514,7 @@ class ActionTween : public ActionInterval {
 public:
     static ActionTween* create(float duration, const std::string& key, float from, float to);
     ActionTween* clone() const override;
-    ActionTween* reverse() const override;               // from and to swapped
+    ActionTween* reverse() const override;  // from and to swapped
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -545,7 +545,7 @@ class ProgressFromTo : public ActionInterval {
 public:
     static ProgressFromTo* create(float duration, float fromPercent, float toPercent);
     ProgressFromTo* clone() const override;
-    ProgressFromTo* reverse() const override;            // from and to swapped
+    ProgressFromTo* reverse() const override;  // from and to swapped
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -561,8 +561,8 @@ protected:
 // new actions (those start on the next frame).
 class CallFunc : public ActionInstant {
 public:
-    static CallFunc* create(std::function<void()> fn);   // an empty function does nothing
-    CallFunc* clone() const override;                    // shares a copy of the function
+    static CallFunc* create(std::function<void()> fn);  // an empty function does nothing
+    CallFunc* clone() const override;                   // shares a copy of the function
     void update(float t) override;
 
 protected:
@@ -584,9 +584,9 @@ protected:
 
 class Show : public ActionInstant {
 public:
-    static Show* create();                               // makes the target visible
+    static Show* create();  // makes the target visible
     Show* clone() const override;
-    ActionInstant* reverse() const override;             // a Hide
+    ActionInstant* reverse() const override;  // a Hide
     void update(float t) override;
 
 protected:
@@ -595,9 +595,9 @@ protected:
 
 class Hide : public ActionInstant {
 public:
-    static Hide* create();                               // makes the target invisible
+    static Hide* create();  // makes the target invisible
     Hide* clone() const override;
-    ActionInstant* reverse() const override;             // a Show
+    ActionInstant* reverse() const override;  // a Show
     void update(float t) override;
 
 protected:
@@ -606,7 +606,7 @@ protected:
 
 class ToggleVisibility : public ActionInstant {
 public:
-    static ToggleVisibility* create();                   // flips the target's visibility
+    static ToggleVisibility* create();  // flips the target's visibility
     ToggleVisibility* clone() const override;
     void update(float t) override;
 

@@ -48,7 +48,6 @@ namespace hx {
 
 class Armature;
 
-
 enum class MovementEventType { Start, Complete, LoopComplete };
 
 struct MovementEvent {
@@ -59,9 +58,9 @@ struct MovementEvent {
 
 struct FrameEvent {
     Armature* armature = nullptr;
-    std::string bone;        // the bone whose key frame names the event
-    std::string name;        // the "evt" text
-    int frameIndex = 0;      // the key frame's frame
+    std::string bone;    // the bone whose key frame names the event
+    std::string name;    // the "evt" text
+    int frameIndex = 0;  // the key frame's frame
 };
 
 enum class MovementLoop { AsDocument, Once, Forever };  // the "lp" of the movement, or an override
@@ -73,49 +72,49 @@ public:
 
     // [SECTION] Playing
     bool play(const std::string& movementName, MovementLoop loop = MovementLoop::AsDocument);  // starts at frame 0; false (and a message) for an unknown name, nothing changes then
-    bool playWithIndex(int index, MovementLoop loop = MovementLoop::AsDocument);               // the index-th movement in document order; false (and a message) out of range
-    void stop();                               // stays on the frame shown; isPlaying() false; no event
-    void pause();                              // holds the current frame until resume()
+    bool playWithIndex(int index, MovementLoop loop = MovementLoop::AsDocument);  // the index-th movement in document order; false (and a message) out of range
+    void stop();   // stays on the frame shown; isPlaying() false; no event
+    void pause();  // holds the current frame until resume()
     void resume();
     void setSpeedScale(float s) { speed_ = s > 0 ? s : 0; }  // multiplies the document's rate; 0 holds the frame
     float getSpeedScale() const { return speed_; }
-    void gotoFrame(int frame);                 // shows that frame of the current movement (clamped) without events; keeps playing or not
+    void gotoFrame(int frame);  // shows that frame of the current movement (clamped) without events; keeps playing or not
 
     // [SECTION] State
     bool isPlaying() const { return playing_ && !paused_; }  // false before any play, when paused, stopped or complete
     bool isPaused() const { return paused_; }
-    bool isComplete() const { return complete_; }            // a movement that does not loop reached its end
-    const std::string& getCurrentMovementID() const;         // "" before any play
-    int getCurrentFrameIndex() const { return frame_; }      // 0 .. duration-1
+    bool isComplete() const { return complete_; }        // a movement that does not loop reached its end
+    const std::string& getCurrentMovementID() const;     // "" before any play
+    int getCurrentFrameIndex() const { return frame_; }  // 0 .. duration-1
     int getMovementCount() const;
-    std::vector<std::string> getMovementNames() const;       // document order
+    std::vector<std::string> getMovementNames() const;                    // document order
     const MovementData* getCurrentMovement() const { return movement_; }  // null before any play
 
     // [SECTION] Callbacks
     void setMovementEventCallFunc(MovementCallback fn) { onMovement_ = std::move(fn); }
     void setFrameEventCallFunc(FrameCallback fn) { onFrame_ = std::move(fn); }
 
-    void update(float dt);                     // the armature calls it each frame; dt in seconds
+    void update(float dt);  // the armature calls it each frame; dt in seconds
 
 private:
     friend class Armature;
     explicit ArmatureAnimation(Armature* owner) : owner_(owner) {}
     bool start(const MovementData* m, MovementLoop loop);
-    bool stepFrame();                          // enters the next frame; false when the step must end
-    bool enterFrame(bool withEvents);          // shows frame_ and, when asked, sends its events; false when a callback changed what plays
-    bool sendMovement(MovementEventType type); // false when the callback changed what plays
-    bool unchanged(unsigned generation) const; // still the same pass, playing and not paused
+    bool stepFrame();                  // enters the next frame; false when the step must end
+    bool enterFrame(bool withEvents);  // shows frame_ and, when asked, sends its events; false when a callback changed what plays
+    bool sendMovement(MovementEventType type);  // false when the callback changed what plays
+    bool unchanged(unsigned generation) const;  // still the same pass, playing and not paused
     bool loops() const;
 
-    Armature* owner_;                          // not retained: the armature owns this object
+    Armature* owner_;  // not retained: the armature owns this object
     const MovementData* movement_ = nullptr;
     MovementLoop loopMode_ = MovementLoop::AsDocument;
-    double time_ = 0;                          // frames since frame 0 of the current pass
+    double time_ = 0;  // frames since frame 0 of the current pass
     int frame_ = 0;
     float speed_ = 1;
     bool playing_ = false, paused_ = false, complete_ = false;
-    bool startPending_ = false;                // Start and frame 0's events not sent yet
-    unsigned generation_ = 0;                  // grows on every play and stop
+    bool startPending_ = false;  // Start and frame 0's events not sent yet
+    unsigned generation_ = 0;    // grows on every play and stop
     MovementCallback onMovement_;
     FrameCallback onFrame_;
 };
@@ -126,13 +125,13 @@ public:
 
     ArmatureAnimation* getAnimation() const { return animation_.get(); }
     const std::string& getArmatureName() const { return armatureName_; }
-    Sprite* getBone(const std::string& name) const;          // the bone's sprite; null when unknown
+    Sprite* getBone(const std::string& name) const;  // the bone's sprite; null when unknown
     size_t getBoneCount() const { return boneSprites_.size(); }
     int getBoneDisplayIndex(const std::string& bone) const;  // the display the bone shows; -1 when hidden or unknown
     void changeBoneDisplay(size_t bone, int displayIndex);   // shows that display (-1 or out of range: hidden)
-    Rect getBoundingBox() const;                             // union of the shown displays in the parent's space; the position with size 0 when none shows
+    Rect getBoundingBox() const;  // union of the shown displays in the parent's space; the position with size 0 when none shows
 
-    void update(float dt) override;            // advances the animation
+    void update(float dt) override;  // advances the animation
 
 protected:
     Armature() = default;
@@ -143,7 +142,7 @@ private:
     friend class ArmatureAnimation;
     void buildBones();
     std::string armatureName_;
-    ArmatureData data_;                        // copies: removing the document does not disturb a live armature
+    ArmatureData data_;  // copies: removing the document does not disturb a live armature
     AnimationData animationData_;
     RefPtr<ArmatureAnimation> animation_;
     std::vector<RefPtr<Sprite>> boneSprites_;  // also children; held here too so removing children cannot leave them dangling

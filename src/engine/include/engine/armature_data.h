@@ -37,8 +37,8 @@
 namespace hx {
 
 struct ArmatureDisplayData {
-    std::string name;      // picture name in the sprite-frame cache
-    int displayType = 0;   // 0: a picture (the only kind drawn)
+    std::string name;     // picture name in the sprite-frame cache
+    int displayType = 0;  // 0: a picture (the only kind drawn)
 };
 
 struct ArmatureBoneData {
@@ -68,9 +68,9 @@ struct MovementBoneData {
 
 struct MovementData {
     std::string name;
-    int duration = 0;        // "dr", frames
-    bool loop = true;        // "lp"
-    float speedScale = 1;    // "sc": frames per second = speedScale * 60
+    int duration = 0;      // "dr", frames
+    bool loop = true;      // "lp"
+    float speedScale = 1;  // "sc": frames per second = speedScale * 60
     std::vector<MovementBoneData> bones;
     const MovementBoneData* findBone(const std::string& bone) const;  // null when this movement leaves the bone out
 };
@@ -79,7 +79,7 @@ struct AnimationData {
     std::string name;                     // the armature it belongs to
     std::vector<MovementData> movements;  // document order: the index playWithIndex uses
     const MovementData* findMovement(const std::string& movement) const;  // null when unknown
-    int indexOf(const std::string& movement) const;                        // -1 when unknown
+    int indexOf(const std::string& movement) const;                       // -1 when unknown
 };
 
 struct ArmatureTextureData {
@@ -90,7 +90,7 @@ struct ArmatureTextureData {
 };
 
 struct ArmatureDocument {
-    float contentScale = 1;                // as the document says; positions are not scaled by it
+    float contentScale = 1;  // as the document says; positions are not scaled by it
     std::vector<ArmatureData> armatures;
     std::vector<AnimationData> animations;
     std::vector<ArmatureTextureData> textures;
@@ -107,12 +107,12 @@ public:
     static ArmatureDataManager& instance();
 
     bool addArmatureFileInfo(const std::string& name, const std::string& jsonText, bool autoLoadSheets);  // true when taken (or name already loaded: kept as it was); false and a message for a broken document; a sheet that fails to load only gives a message
-    bool isLoaded(const std::string& name) const;                                // a document was added under that name
-    const ArmatureData* getArmatureData(const std::string& armature) const;      // by armature name (the last document added wins); null when unknown; valid until removed
-    const AnimationData* getAnimationData(const std::string& armature) const;    // the movements of that armature; null when none
-    const ArmatureTextureData* getTextureData(const std::string& picture) const; // null when no document describes it
-    void removeArmatureFileInfo(const std::string& name);                        // forgets the document; armatures built from it keep their own copy
-    void clear();                                                                // forgets everything (tests)
+    bool isLoaded(const std::string& name) const;  // a document was added under that name
+    const ArmatureData* getArmatureData(const std::string& armature) const;  // by armature name (the last document added wins); null when unknown; valid until removed
+    const AnimationData* getAnimationData(const std::string& armature) const;  // the movements of that armature; null when none
+    const ArmatureTextureData* getTextureData(const std::string& picture) const;  // null when no document describes it
+    void removeArmatureFileInfo(const std::string& name);  // forgets the document; armatures built from it keep their own copy
+    void clear();                                          // forgets everything (tests)
 
 private:
     struct Entry {

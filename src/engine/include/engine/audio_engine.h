@@ -28,13 +28,13 @@
 
 namespace hx {
 
-constexpr int kAudioRate = 44100;   // output frames per second
-constexpr int kAudioChannels = 2;   // stereo output
+constexpr int kAudioRate = 44100;  // output frames per second
+constexpr int kAudioChannels = 2;  // stereo output
 
 struct AudioEngineConfig {
-    int mixChannels = 16;     // effects that can sound at once at first
-    int maxMixChannels = 128; // grown up to this when all are busy; beyond it playEffect() returns 0
-    int bufferFrames = 1024;  // device buffer (latency about bufferFrames / 44100 s)
+    int mixChannels = 16;      // effects that can sound at once at first
+    int maxMixChannels = 128;  // grown up to this when all are busy; beyond it playEffect() returns 0
+    int bufferFrames = 1024;   // device buffer (latency about bufferFrames / 44100 s)
 };
 
 class AudioEngine {
@@ -47,36 +47,37 @@ public:
 
     // [SECTION] Lifetime
     bool init(bool silent = false, const AudioEngineConfig& config = {});  // true when sound is heard; false: silent backend (asked for, or the device failed, with a message); ends a previous init first
-    void end();                      // stops and frees everything, closes the device; the engine is silent again
-    bool isSilent() const;           // true unless a device is open
+    void end();             // stops and frees everything, closes the device; the engine is silent again
+    bool isSilent() const;  // true unless a device is open
 
     // [SECTION] Effects
     bool preloadEffect(const std::string& path);  // decodes and caches at pitch 1; false (and a message, once) when it cannot
-    int playEffect(const std::string& path, bool loop = false, float pitch = 1, float pan = 0, float gain = 1);  // new id, or 0 when it cannot play (bad file, every channel busy)
-    void stopEffect(int id);         // unknown or finished ids are ignored
-    void pauseEffect(int id);        // keeps its place; resumeEffect() continues it
-    void resumeEffect(int id);       // only a paused, not stopped, effect
-    void stopAllEffects();           // their ids are finished for good
-    void pauseAllEffects();          // pauses every effect that sounds
-    void resumeAllEffects();         // resumes every paused effect
+    int playEffect(const std::string& path, bool loop = false, float pitch = 1, float pan = 0,
+                   float gain = 1);              // new id, or 0 when it cannot play (bad file, every channel busy)
+    void stopEffect(int id);                     // unknown or finished ids are ignored
+    void pauseEffect(int id);                    // keeps its place; resumeEffect() continues it
+    void resumeEffect(int id);                   // only a paused, not stopped, effect
+    void stopAllEffects();                       // their ids are finished for good
+    void pauseAllEffects();                      // pauses every effect that sounds
+    void resumeAllEffects();                     // resumes every paused effect
     void unloadEffect(const std::string& path);  // stops its effects and frees every cached pitch of it
-    void setEffectsVolume(float volume);         // 0..1 (clamped), applies to sounding effects too; effect volume = this x gain
-    float getEffectsVolume() const;  // 0..1, default 1
-    bool isEffectPlaying(int id) const;          // true while it sounds: started, not finished, not stopped, not paused
-    bool isEffectPaused(int id) const;           // true while paused (and not stopped)
+    void setEffectsVolume(float volume);  // 0..1 (clamped), applies to sounding effects too; effect volume = this x gain
+    float getEffectsVolume() const;       // 0..1, default 1
+    bool isEffectPlaying(int id) const;   // true while it sounds: started, not finished, not stopped, not paused
+    bool isEffectPaused(int id) const;    // true while paused (and not stopped)
     int64_t effectFrames(const std::string& path, float pitch = 1);  // 44.1 kHz frames played at that pitch (decodes and caches); -1 when unknown or broken
-    double effectDuration(const std::string& path, float pitch = 1); // seconds, effectFrames / 44100; -1 when unknown or broken
+    double effectDuration(const std::string& path, float pitch = 1);  // seconds, effectFrames / 44100; -1 when unknown or broken
 
     // [SECTION] Music
     bool playBackgroundMusic(const std::string& path, bool loop = false);  // replaces any music, starts from the top; false (and a message) when it cannot load, and the old track is stopped even then
-    void stopBackgroundMusic();      // stops it and frees its data
-    void pauseBackgroundMusic();     // nothing when no track plays
-    void resumeBackgroundMusic();    // nothing unless paused
+    void stopBackgroundMusic();                                            // stops it and frees its data
+    void pauseBackgroundMusic();                                           // nothing when no track plays
+    void resumeBackgroundMusic();                                          // nothing unless paused
     bool isBackgroundMusicPlaying() const;  // a track is loaded and not finished; true while paused too (test isBackgroundMusicPaused)
-    bool isBackgroundMusicPaused() const;   // a track is loaded and paused
-    double backgroundMusicDuration() const; // seconds of the loaded track; -1 when none or unknown
+    bool isBackgroundMusicPaused() const;         // a track is loaded and paused
+    double backgroundMusicDuration() const;       // seconds of the loaded track; -1 when none or unknown
     void setBackgroundMusicVolume(float volume);  // 0..1 (clamped)
-    float getBackgroundMusicVolume() const;  // 0..1, default 1
+    float getBackgroundMusicVolume() const;       // 0..1, default 1
 
     // [SECTION] Helpers
     static size_t resampledFrames(size_t frames, float pitch);  // frames / pitch rounded (at least 1 when frames > 0); pitch taken in 0.01 steps, clamped to 0.5..2

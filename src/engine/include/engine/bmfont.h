@@ -41,13 +41,13 @@ namespace hx {
 enum class TextAlignment { Left, Center, Right };
 
 struct BMFontGlyph {
-    uint32_t id = 0;        // Unicode code point
-    Rect source{};          // pixels in the page texture, top-left origin
-    float xOffset = 0;      // pen x to the glyph's left edge (pixels, right is positive)
-    float yOffset = 0;      // line top to the glyph's top edge (pixels, down is positive)
-    float xAdvance = 0;     // pen movement after the glyph (pixels)
-    int page = 0;           // index into pageFiles()
-    int channel = 15;       // the "chnl" mask (15: all channels)
+    uint32_t id = 0;     // Unicode code point
+    Rect source{};       // pixels in the page texture, top-left origin
+    float xOffset = 0;   // pen x to the glyph's left edge (pixels, right is positive)
+    float yOffset = 0;   // line top to the glyph's top edge (pixels, down is positive)
+    float xAdvance = 0;  // pen movement after the glyph (pixels)
+    int page = 0;        // index into pageFiles()
+    int channel = 15;    // the "chnl" mask (15: all channels)
 };
 
 struct BMFontLayoutOptions {
@@ -58,17 +58,17 @@ struct BMFontLayoutOptions {
 
 struct BMFontPlacement {
     uint32_t codepoint = 0;
-    size_t index = 0;   // position of the character in the decoded text (code points, '\n' counted)
-    int line = 0;       // 0 is the top line
-    int page = 0;       // index into pageFiles()
-    Rect source{};      // pixels in the page texture, top-left origin
-    Rect dest{};        // label space: points, bottom-left origin, y up
+    size_t index = 0;  // position of the character in the decoded text (code points, '\n' counted)
+    int line = 0;      // 0 is the top line
+    int page = 0;      // index into pageFiles()
+    Rect source{};     // pixels in the page texture, top-left origin
+    Rect dest{};       // label space: points, bottom-left origin, y up
 };
 
 struct BMFontLayout {
     std::vector<BMFontPlacement> glyphs{};  // visible glyphs only (no spaces or empty glyphs), in text order
     Size contentSize{};                     // widest line x (lines x lineHeight); (0, 0) for ""
-    int lineCount = 0;                    // 0 for ""; "a\n" has 2
+    int lineCount = 0;                      // 0 for ""; "a\n" has 2
     std::vector<uint32_t> missing{};        // code points of this text the font lacks, first-seen order, no repeats
 };
 
@@ -80,12 +80,12 @@ public:
 
     // [SECTION] Font data (pixels)
     const std::string& face() const { return face_; }
-    float size() const { return size_; }              // the "size" of the info line (absolute value)
-    float lineHeight() const { return lineHeight_; }  // always > 0 for a parsed font
-    float base() const { return base_; }              // line top to baseline
-    Size textureSize() const { return textureSize_; } // scaleW x scaleH
+    float size() const { return size_; }               // the "size" of the info line (absolute value)
+    float lineHeight() const { return lineHeight_; }   // always > 0 for a parsed font
+    float base() const { return base_; }               // line top to baseline
+    Size textureSize() const { return textureSize_; }  // scaleW x scaleH
     const std::vector<std::string>& pageFiles() const { return pages_; }  // resolved paths, index = page id
-    const BMFontGlyph* glyph(uint32_t codepoint) const;  // null when the font lacks it
+    const BMFontGlyph* glyph(uint32_t codepoint) const;                   // null when the font lacks it
     float kerning(uint32_t first, uint32_t second) const;  // extra pen movement between the pair (0 when none)
     size_t glyphCount() const { return glyphs_.size(); }
 

@@ -52,11 +52,11 @@ public:
 
     // [SECTION] Services
     Scheduler* getScheduler() const { return scheduler_.get(); }
-    void setScheduler(Scheduler* s);          // the action manager moves to the new one
+    void setScheduler(Scheduler* s);  // the action manager moves to the new one
     ActionManager* getActionManager() const { return actionManager_.get(); }
     View& getView() { return view_; }
     Renderer* getRenderer() const { return renderer_; }
-    void setRenderer(Renderer* r) { renderer_ = r; }   // null: frames are run but not drawn
+    void setRenderer(Renderer* r) { renderer_ = r; }  // null: frames are run but not drawn
     Size getWinSize() const { return view_.designResolution(); }
     Size getVisibleSize() const { return view_.visibleSize(); }
     Vec2 getVisibleOrigin() const { return view_.visibleOrigin(); }
@@ -66,12 +66,12 @@ public:
     Color4B getClearColor() const { return clear_; }
 
     // [SECTION] Scenes
-    void runWithScene(Scene* s);              // the first scene
+    void runWithScene(Scene* s);  // the first scene
     void pushScene(Scene* s);
     void replaceScene(Scene* s);
-    void popScene();                          // the last one ends the application
+    void popScene();  // the last one ends the application
     void popToRootScene() { popToSceneStackLevel(1); }
-    void popToSceneStackLevel(int level);     // keeps scenes 0 .. level-1; level <= 0 ends the application
+    void popToSceneStackLevel(int level);  // keeps scenes 0 .. level-1; level <= 0 ends the application
     Scene* getRunningScene() const { return running_; }
     Scene* getNextScene() const { return next_; }  // the scene that runs from the next frame on, or null
     // Null drops the recorded change, so that a caller can run it another way
@@ -85,12 +85,12 @@ public:
     void mainLoop(float dt);
     unsigned getTotalFrames() const { return frames_; }
     float getDeltaTime() const { return dt_; }
-    void end();                               // ends at the start of the next frame
-    void endNow();                            // ends at once: end hooks, then the scenes exit and are cleaned up; nothing when ended
+    void end();     // ends at the start of the next frame
+    void endNow();  // ends at once: end hooks, then the scenes exit and are cleaned up; nothing when ended
     bool isEnded() const { return ended_; }
     void addEndHook(std::function<void()> fn) { endHooks_.push_back(std::move(fn)); }
-    void reset();                             // back to a fresh director (tests and the harness); keeps the view and the renderer
-    void shutdown();                          // the engine's ordered shut-down (above); reset() plus the services' contents
+    void reset();     // back to a fresh director (tests and the harness); keeps the view and the renderer
+    void shutdown();  // the engine's ordered shut-down (above); reset() plus the services' contents
 
 private:
     Director();

@@ -49,7 +49,7 @@ public:
     enum class Type { Touch, Keyboard, Custom };
     virtual ~Event() = default;
     Type getType() const { return type_; }
-    void stopPropagation() { stopped_ = true; }      // no later listener gets this event
+    void stopPropagation() { stopped_ = true; }  // no later listener gets this event
     bool isStopped() const { return stopped_; }
     Node* getCurrentTarget() const { return target_; }  // node of the listener being called; null for fixed priority
 
@@ -68,7 +68,7 @@ public:
     enum class Code { Began, Moved, Ended, Cancelled };
     EventTouch(Code code, Touch* touch) : Event(Type::Touch), code_(code), touch_(touch) {}
     Code getCode() const { return code_; }
-    Touch* getTouch() const { return touch_; }        // the one touch of a one-by-one event
+    Touch* getTouch() const { return touch_; }  // the one touch of a one-by-one event
 
 private:
     Code code_;
@@ -79,7 +79,7 @@ class EventKeyboard : public Event {
 public:
     EventKeyboard(KeyCode key, bool pressed) : Event(Type::Keyboard), key_(key), pressed_(pressed) {}
     KeyCode getKeyCode() const { return key_; }
-    bool isPressed() const { return pressed_; }       // false: released
+    bool isPressed() const { return pressed_; }  // false: released
 
 private:
     KeyCode key_;
@@ -90,7 +90,7 @@ class EventCustom : public Event {
 public:
     EventCustom(std::string name, void* userData) : Event(Type::Custom), name_(std::move(name)), data_(userData) {}
     const std::string& getEventName() const { return name_; }
-    void* getUserData() const { return data_; }       // whatever the sender passed; not owned
+    void* getUserData() const { return data_; }  // whatever the sender passed; not owned
 
 private:
     std::string name_;
@@ -103,12 +103,12 @@ class EventListener : public Ref {
 public:
     enum class Type { TouchOneByOne, Keyboard, Custom };
     Type getType() const { return type_; }
-    void setEnabled(bool on) { enabled_ = on; }       // a disabled listener gets nothing; default true
+    void setEnabled(bool on) { enabled_ = on; }  // a disabled listener gets nothing; default true
     bool isEnabled() const { return enabled_; }
-    bool isPaused() const { return paused_; }         // its node is off the stage
-    bool isRegistered() const { return registered_; } // added and not removed since
+    bool isPaused() const { return paused_; }          // its node is off the stage
+    bool isRegistered() const { return registered_; }  // added and not removed since
     bool isSceneGraphPriority() const { return registered_ && node_ != nullptr; }
-    Node* getSceneGraphNode() const { return node_; } // the node it follows; null for fixed priority or once removed
+    Node* getSceneGraphNode() const { return node_; }   // the node it follows; null for fixed priority or once removed
     int getFixedPriority() const { return priority_; }  // 0 for scene-graph priority
 
 protected:
@@ -120,21 +120,23 @@ private:
     bool enabled_ = true, paused_ = false, registered_ = false;
     Node* node_ = nullptr;  // not retained: the node removes its listeners when destroyed
     int priority_ = 0;
-    unsigned order_ = 0;    // order of adding
+    unsigned order_ = 0;  // order of adding
 };
 
 class EventListenerTouchOneByOne : public EventListener {
 public:
-    static EventListenerTouchOneByOne* create();      // autoreleased; no callbacks, not swallowing
+    static EventListenerTouchOneByOne* create();  // autoreleased; no callbacks, not swallowing
 
-    std::function<bool(Touch*, Event*)> onTouchBegan;      // true claims the touch; unset claims nothing
-    std::function<void(Touch*, Event*)> onTouchMoved;      // only for claimed touches
+    std::function<bool(Touch*, Event*)> onTouchBegan;  // true claims the touch; unset claims nothing
+    std::function<void(Touch*, Event*)> onTouchMoved;  // only for claimed touches
     std::function<void(Touch*, Event*)> onTouchEnded;
     std::function<void(Touch*, Event*)> onTouchCancelled;
 
-    void setSwallowTouches(bool on) { swallow_ = on; }      // true: a claimed touch reaches no later listener
+    void setSwallowTouches(bool on) { swallow_ = on; }  // true: a claimed touch reaches no later listener
     bool isSwallowTouches() const { return swallow_; }
-    std::vector<Touch*>& getClaimedTouches() { return claimed_; }  // touches claimed and still down; editable to hand a touch over
+    std::vector<Touch*>& getClaimedTouches() {
+        return claimed_;
+    }  // touches claimed and still down; editable to hand a touch over
     bool hasClaimed(const Touch* t) const;
 
 protected:
@@ -148,7 +150,7 @@ private:
 
 class EventListenerKeyboard : public EventListener {
 public:
-    static EventListenerKeyboard* create();           // autoreleased; no callbacks
+    static EventListenerKeyboard* create();  // autoreleased; no callbacks
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
 
@@ -194,19 +196,19 @@ private:
 
 class EventDispatcher {
 public:
-    static EventDispatcher& instance();               // never destroyed (nodes may die during exit)
-    void reset();                                     // drops every listener and touch; multi-touch off (tests, harness)
+    static EventDispatcher& instance();  // never destroyed (nodes may die during exit)
+    void reset();                        // drops every listener and touch; multi-touch off (tests, harness)
 
     // Listeners. Each listener is registered at most once; a second add is refused with a message.
     void addEventListenerWithSceneGraphPriority(EventListener* l, Node* node);  // retained; paused unless node is running
-    void addEventListenerWithFixedPriority(EventListener* l, int priority);     // retained; 0 is taken as 1 (with a message)
+    void addEventListenerWithFixedPriority(EventListener* l, int priority);  // retained; 0 is taken as 1 (with a message)
     EventListenerCustom* addCustomEventListener(const std::string& name, std::function<void(EventCustom*)> fn);  // fixed priority 1; returns the listener
-    void removeEventListener(EventListener* l);       // no-op for a listener not registered
-    void removeEventListenersForTarget(Node* node);   // every scene-graph listener of node (not of its children)
+    void removeEventListener(EventListener* l);      // no-op for a listener not registered
+    void removeEventListenersForTarget(Node* node);  // every scene-graph listener of node (not of its children)
     void removeCustomEventListeners(const std::string& name);
     void removeAllEventListeners();
-    void pauseEventListenersForTarget(Node* node);    // node's own listeners only; Node::onExit calls it
-    void resumeEventListenersForTarget(Node* node);   // Node::onEnter calls it
+    void pauseEventListenersForTarget(Node* node);   // node's own listeners only; Node::onExit calls it
+    void resumeEventListenersForTarget(Node* node);  // Node::onEnter calls it
     std::vector<EventListener*> getEventListenersForTarget(Node* node) const;  // in order of adding; empty if none
     size_t getListenerCount() const { return listeners_.size(); }
 
@@ -215,11 +217,11 @@ public:
 
     // Input from the host, between frames. Pixels of the frame, top-left origin.
     void touchBegan(int id, Vec2 pixel);
-    void touchMoved(int id, Vec2 pixel);              // ignored for an id that is not down
+    void touchMoved(int id, Vec2 pixel);  // ignored for an id that is not down
     void touchEnded(int id, Vec2 pixel);
     void touchCancelled(int id, Vec2 pixel);
-    void cancelAllTouches();                          // every finger down is cancelled at its last point (focus lost)
-    void keyPressed(KeyCode key);                     // every live keyboard listener in order
+    void cancelAllTouches();       // every finger down is cancelled at its last point (focus lost)
+    void keyPressed(KeyCode key);  // every live keyboard listener in order
     void keyReleased(KeyCode key);
     void setMultipleTouchEnabled(bool on) { multiTouch_ = on; }  // default false: one finger at a time
     bool isMultipleTouchEnabled() const { return multiTouch_; }
@@ -237,9 +239,9 @@ private:
     void finishTouch(int id, Vec2 pixel, EventTouch::Code code);
     void dispatchKey(KeyCode key, bool pressed);
 
-    std::vector<RefPtr<EventListener>> listeners_;    // in order of adding
+    std::vector<RefPtr<EventListener>> listeners_;                   // in order of adding
     std::unordered_map<Node*, std::vector<EventListener*>> byNode_;  // scene-graph listeners, in order of adding
-    std::map<int, RefPtr<Touch>> touches_;            // fingers down, by id
+    std::map<int, RefPtr<Touch>> touches_;                           // fingers down, by id
     unsigned nextOrder_ = 0;
     bool multiTouch_ = false;
 };

@@ -39,10 +39,10 @@ public:
     void addSearchPath(const std::string& dir, bool front = false);  // appends (or puts first); ignored when empty or already listed
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }  // each ends in '/'
     std::string fullPathForFilename(const std::string& name) const;  // absolute name: as given; else the first search path + normalized name holding a regular file; "" when none or refused (".." escaping, see above)
-    static bool isAbsolutePath(const std::string& path);            // true when it starts with '/'
+    static bool isAbsolutePath(const std::string& path);             // true when it starts with '/'
 
     // [SECTION] Queries
-    bool isFileExist(const std::string& name) const;        // a regular file, found as fullPathForFilename finds it; never logs a missing file
+    bool isFileExist(const std::string& name) const;  // a regular file, found as fullPathForFilename finds it; never logs a missing file
     static bool isDirectoryExist(const std::string& path);  // path (used as given) is a directory
 
     // [SECTION] Reading
@@ -53,15 +53,15 @@ public:
     static bool writeDataToFile(const std::vector<uint8_t>& bytes, const std::string& path);  // atomic (qv_fileWriteAtomic): temporary file beside path, fsync, rename over it; false (old file intact, a message) on any failure; the folder must exist
     static bool writeStringToFile(const std::string& text, const std::string& path);          // the same for text
     static bool createDirectory(const std::string& path);  // creates it and missing parents; true when it exists as a directory afterwards
-    static bool removeFile(const std::string& path);       // true when a file was removed; false when missing, a directory, or not removable
+    static bool removeFile(const std::string& path);  // true when a file was removed; false when missing, a directory, or not removable
 
     // [SECTION] Save directory
-    const std::string& writablePath();             // ends in '/'; set on first use to defaultSaveDir() (a fresh temp dir, with a message, if that fails)
+    const std::string& writablePath();  // ends in '/'; set on first use to defaultSaveDir() (a fresh temp dir, with a message, if that fails)
     bool setWritablePath(const std::string& dir);  // made absolute, '/' appended, created when missing; false (path unchanged) when it cannot be created; "" forgets the choice
 
     // Start-up helpers -------------------------------------------------------
     static std::string resolveResourceDir(const std::string& cliValue, const std::string& exeDir);  // first existing directory of: cliValue (--res), $HEXPOP_RES, exeDir/res, exeDir/../share/hexpop; canonical, ends in '/'; "" when none
-    static std::string defaultSaveDir();   // $XDG_DATA_HOME/hexpop/ (absolute values only) or ~/.local/share/hexpop/, created with mode 0700; "" (and a message) on failure
+    static std::string defaultSaveDir();  // $XDG_DATA_HOME/hexpop/ (absolute values only) or ~/.local/share/hexpop/, created with mode 0700; "" (and a message) on failure
     static std::string makeTempSaveDir();  // a fresh private dir (0700) under $TMPDIR or /tmp, ends in '/'; the caller removes it; "" on failure
 
 private:

@@ -41,36 +41,38 @@ public:
     static constexpr float kStep = 1.0f / 60;
 
     explicit Harness(HostConfig config = {}, const std::string& saveDir = "");  // headless whatever config.headless says; saveDir "": a fresh temporary one
-    ~Harness();                                  // ends the director; removes the save directory only when it was the temporary one
+    ~Harness();  // ends the director; removes the save directory only when it was the temporary one
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
-    bool ok() const { return host_.ok() && !saveDir_.empty(); }  // false: no renderer, or no save directory (never the player's)
+    bool ok() const {
+        return host_.ok() && !saveDir_.empty();
+    }  // false: no renderer, or no save directory (never the player's)
     void step(int frames = 1);
     void resize(int w, int h) { host_.resizeFrame(w, h); }  // the frame changes shape, as a resized window (pixels)
-    void setDrawing(bool on);                    // off: frames run their timers, actions and touches but draw nothing (fast forward); snapshots then read an empty frame
-    void touchDown(Vec2 design, int id = 0);     // the touch's events go out between frames
+    void setDrawing(bool on);  // off: frames run their timers, actions and touches but draw nothing (fast forward); snapshots then read an empty frame
+    void touchDown(Vec2 design, int id = 0);  // the touch's events go out between frames
     void touchMove(Vec2 design, int id = 0);
     void touchUp(Vec2 design, int id = 0);
-    void tap(Vec2 design);                       // down, a frame, up, a frame
-    void drag(Vec2 from, Vec2 to, int frames);   // down, `frames` moves along the line (a frame each), up, a frame
-    void hold(Vec2 at, int frames);              // down, `frames` frames, up, a frame
+    void tap(Vec2 design);                      // down, a frame, up, a frame
+    void drag(Vec2 from, Vec2 to, int frames);  // down, `frames` moves along the line (a frame each), up, a frame
+    void hold(Vec2 at, int frames);             // down, `frames` frames, up, a frame
     bool shot(const std::string& path) { return host_.saveSnapshot(path); }
     unsigned frames() const { return frames_; }
     const std::string& saveDir() const { return saveDir_; }
     Host& host() { return host_; }
 
-    std::string runningSceneName() const;        // a transition answers with its incoming scene's name
-    std::vector<std::string> sceneStack() const; // names, bottom first
-    Node* findByTag(int tag) const;              // depth first in the running scene, or null
+    std::string runningSceneName() const;             // a transition answers with its incoming scene's name
+    std::vector<std::string> sceneStack() const;      // names, bottom first
+    Node* findByTag(int tag) const;                   // depth first in the running scene, or null
     Node* findByPath(const std::string& path) const;  // child names joined by '/', from the running scene
-    static std::string textOf(const Node* node); // a label's text, "" for other nodes
+    static std::string textOf(const Node* node);      // a label's text, "" for other nodes
 
 private:
     Vec2 toPixel(Vec2 design) const;
     Host host_;
-    std::string saveDir_;                        // ends in '/'; "" when none could be had
-    bool ownsSaveDir_ = false;                   // the temporary one, removed at the end
+    std::string saveDir_;       // ends in '/'; "" when none could be had
+    bool ownsSaveDir_ = false;  // the temporary one, removed at the end
     unsigned frames_ = 0;
 };
 
@@ -81,7 +83,6 @@ using ScriptQuery = std::function<std::optional<std::string>(const std::string& 
 
 // Runs a script; returns 0 when every step worked and every expectation held,
 // otherwise 1 (the reason on `err`). Without a query every `expect` fails.
-int runScript(Harness& h, std::istream& script, const std::string& shotsDir, std::ostream& err,
-              const ScriptQuery& query = {});
+int runScript(Harness& h, std::istream& script, const std::string& shotsDir, std::ostream& err, const ScriptQuery& query = {});
 
 }  // namespace hx

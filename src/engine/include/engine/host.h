@@ -37,12 +37,12 @@ namespace hx {
 class Renderer;
 
 struct HostConfig {
-    int width = 1280;             // frame size, pixels
+    int width = 1280;  // frame size, pixels
     int height = 720;
-    bool headless = false;        // software rendering off-screen
-    bool vsync = true;            // window only; otherwise a 60 Hz pacer
+    bool headless = false;  // software rendering off-screen
+    bool vsync = true;      // window only; otherwise a 60 Hz pacer
     std::string title = "Hexpop";
-    Size design{1280, 720};       // design resolution, no-border policy
+    Size design{1280, 720};  // design resolution, no-border policy
 };
 
 class Host {
@@ -52,20 +52,20 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    bool ok() const { return renderer_ != nullptr; }   // false: SDL could not start (message on stderr)
+    bool ok() const { return renderer_ != nullptr; }  // false: SDL could not start (message on stderr)
     bool isHeadless() const { return config_.headless; }
-    void pumpEvents();                  // window: reads SDL events and dispatches them
-    void frame(float dt);               // the frame hooks, one director frame, then shows it
+    void pumpEvents();                            // window: reads SDL events and dispatches them
+    void frame(float dt);                         // the frame hooks, one director frame, then shows it
     void addFrameHook(std::function<void()> fn);  // runs at the start of every frame of this host, before the director's step; unlike a scheduler callback it survives a replaced scheduler
-    int run();                          // frames until the director has ended; returns the exit status
-    bool saveSnapshot(const std::string& path);  // the last frame as PNG (or JPEG by extension)
+    int run();                                    // frames until the director has ended; returns the exit status
+    bool saveSnapshot(const std::string& path);   // the last frame as PNG (or JPEG by extension)
     Renderer& renderer() { return *renderer_; }
     Size frameSize() const;
-    void resizeFrame(int w, int h);     // pixels: the window is resized; headless, the view takes the new frame and the surface keeps its size (pictures show the part that fits)
-    void requestQuit();                 // ends the director at the next frame
+    void resizeFrame(int w, int h);  // pixels: the window is resized; headless, the view takes the new frame and the surface keeps its size (pictures show the part that fits)
+    void requestQuit();              // ends the director at the next frame
 
 private:
-    void resize();                      // the view takes the renderer's output size
+    void resize();  // the view takes the renderer's output size
     void toggleFullscreen();
     Vec2 mousePixel(int x, int y) const;
     HostConfig config_;

@@ -38,44 +38,44 @@ enum class HttpMethod { Get, Post };
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;  // (name, value), in order
 
 struct HttpRequest {
-    std::string url{};                     // "http://..." or "https://..."; anything else fails
+    std::string url{};  // "http://..." or "https://..."; anything else fails
     HttpMethod method = HttpMethod::Get;
-    std::string body{};                    // bytes sent by a POST (any values); ignored by GET
-    HttpHeaders headers{};                 // extra request headers; CR, LF or NUL in them fails the request
-    double timeoutSeconds = 10;            // whole transfer, connecting included; <= 0 means the default 10
-    double connectTimeoutSeconds = 10;     // connecting only; <= 0 means the default 10
-    std::string tag{};                     // handed back in the response
+    std::string body{};                 // bytes sent by a POST (any values); ignored by GET
+    HttpHeaders headers{};              // extra request headers; CR, LF or NUL in them fails the request
+    double timeoutSeconds = 10;         // whole transfer, connecting included; <= 0 means the default 10
+    double connectTimeoutSeconds = 10;  // connecting only; <= 0 means the default 10
+    std::string tag{};                  // handed back in the response
 };
 
 struct HttpResponse {
-    bool succeeded = false;     // true only when the transfer completed with a 2xx status
-    long responseCode = 0;      // the final HTTP status; 0 when no answer came (refused, timeout, cancelled)
-    std::string body{};         // the final answer's body bytes (also for non-2xx answers)
-    HttpHeaders headers{};      // the final answer's headers (those of earlier redirects are dropped)
-    std::string errorText{};    // "" on success; "cancelled", "HTTP status 404", or libcurl's text
-    std::string tag{};          // the request's tag
+    bool succeeded = false;   // true only when the transfer completed with a 2xx status
+    long responseCode = 0;    // the final HTTP status; 0 when no answer came (refused, timeout, cancelled)
+    std::string body{};       // the final answer's body bytes (also for non-2xx answers)
+    HttpHeaders headers{};    // the final answer's headers (those of earlier redirects are dropped)
+    std::string errorText{};  // "" on success; "cancelled", "HTTP status 404", or libcurl's text
+    std::string tag{};        // the request's tag
 };
 
 using HttpCallback = std::function<void(const HttpResponse&)>;
 
 struct HttpClientConfig {
     size_t maxResponseBytes = 4u << 20;  // headers plus body of one answer; more fails the request
-    long maxRedirects = 5;               // redirects followed, on the same host only and never https -> http (see redirectAllowed); 0 follows none
+    long maxRedirects = 5;  // redirects followed, on the same host only and never https -> http (see redirectAllowed); 0 follows none
     std::string userAgent = "hexpop-engine/1.0";
 };
 
 class HttpClient {
 public:
-    static HttpClient& instance();                       // the process-wide client; lives until exit
-    explicit HttpClient(HttpClientConfig config = {});   // a separate client (tests); no thread until the first send
-    ~HttpClient();                                       // shutdown()
+    static HttpClient& instance();                      // the process-wide client; lives until exit
+    explicit HttpClient(HttpClientConfig config = {});  // a separate client (tests); no thread until the first send
+    ~HttpClient();                                      // shutdown()
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
     void send(HttpRequest request, HttpCallback callback);  // queues; returns at once; callback (may be empty) runs later on the main thread, even after a shutdown
-    void shutdown();                                        // aborts the transfer in flight, cancels the queue, joins the worker; a later send() starts a new one
-    size_t queuedCount() const;                             // requests waiting or in flight (not yet completed by the worker)
-    const HttpClientConfig& config() const { return config_; }  // as given at construction
+    void shutdown();  // aborts the transfer in flight, cancels the queue, joins the worker; a later send() starts a new one
+    size_t queuedCount() const;  // requests waiting or in flight (not yet completed by the worker)
+    const HttpClientConfig& config() const { return config_; }                    // as given at construction
     static bool redirectAllowed(const std::string& from, const std::string& to);  // absolute URLs: true when `to` is http(s) on from's host (names without case) and not http after https; a refused redirect fails the request
 
 private:
@@ -91,11 +91,11 @@ private:
     HttpClientConfig config_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Job> queue_;       // guarded by mutex_
-    bool inFlight_ = false;       // guarded by mutex_
+    std::deque<Job> queue_;  // guarded by mutex_
+    bool inFlight_ = false;  // guarded by mutex_
     std::atomic<bool> stopping_{false};
     std::thread worker_;
-    void* multi_ = nullptr;       // CURLM*, created with the worker, freed after it joined
+    void* multi_ = nullptr;  // CURLM*, created with the worker, freed after it joined
 };
 
 }  // namespace hx

@@ -45,27 +45,29 @@ public:
     ~Image() override = default;
 
     // [SECTION] Loading (false: the image is unchanged, a message is on stderr)
-    bool loadFromFile(const std::string& name);                 // name found through FileUtils (search paths, or an absolute path)
-    bool loadFromMemory(const uint8_t* bytes, size_t size);     // PNG or JPEG bytes; nothing is kept of the buffer
-    bool loadFromMemory(const std::vector<uint8_t>& bytes);     // the same for a vector
+    bool loadFromFile(const std::string& name);  // name found through FileUtils (search paths, or an absolute path)
+    bool loadFromMemory(const uint8_t* bytes, size_t size);  // PNG or JPEG bytes; nothing is kept of the buffer
+    bool loadFromMemory(const std::vector<uint8_t>& bytes);  // the same for a vector
     bool loadFromRGBA(const uint8_t* rgba, int width, int height);  // copies width*height*4 bytes; false for a null buffer or a size outside 1..kMaxSide
 
     // [SECTION] Saving
     bool saveToFile(const std::string& path, bool isToRGB = true) const;  // format by extension (.png, .jpg, .jpeg, any case); isToRGB drops alpha from a PNG; atomic replace; false for an empty image, another extension or a write failure
     bool saveToFile(const std::string& path, const ImageSaveOptions& options) const;  // the same with a JPEG quality
     std::vector<uint8_t> encode(ImageFormat format, const ImageSaveOptions& options = {}) const;  // the file's bytes; empty on failure
-    static ImageFormat formatForPath(const std::string& path);                                    // by extension; Unknown for anything else
-    static ImageFormat detectFormat(const uint8_t* bytes, size_t size);                           // by signature; Unknown for anything else
+    static ImageFormat formatForPath(const std::string& path);           // by extension; Unknown for anything else
+    static ImageFormat detectFormat(const uint8_t* bytes, size_t size);  // by signature; Unknown for anything else
 
     // [SECTION] Pixels
-    void flipVertical();  // swaps row i with row height-1-i (frame buffers start at the bottom)
+    void flipVertical();                    // swaps row i with row height-1-i (frame buffers start at the bottom)
     int width() const { return width_; }    // 0 when empty
     int height() const { return height_; }  // 0 when empty
     bool empty() const { return pixels_.empty(); }
-    bool hasAlpha() const { return hasAlpha_; }  // the source had an alpha channel or transparency (raw RGBA: true); a JPEG or an RGB PNG: false, all A = 255
-    const uint8_t* pixels() const { return pixels_.data(); }      // width*height*4 bytes, valid until the next load or flip
-    uint8_t* mutablePixels() { return pixels_.data(); }           // the same, writable
-    size_t dataSize() const { return pixels_.size(); }            // width*height*4
+    bool hasAlpha() const {
+        return hasAlpha_;
+    }  // the source had an alpha channel or transparency (raw RGBA: true); a JPEG or an RGB PNG: false, all A = 255
+    const uint8_t* pixels() const { return pixels_.data(); }  // width*height*4 bytes, valid until the next load or flip
+    uint8_t* mutablePixels() { return pixels_.data(); }       // the same, writable
+    size_t dataSize() const { return pixels_.size(); }        // width*height*4
 
 private:
     bool decode(const uint8_t* bytes, size_t size, const std::string& what);

@@ -44,29 +44,31 @@ public:
 
     // [SECTION] Font
     bool setFntFile(const std::string& fntFile, Vec2 imageOffset = {});  // false (message) when it cannot load: the label then shows nothing, keeps its text
-    const std::string& getFntFile() const { return fntFile_; }           // as passed, not resolved
-    const BMFont* getFont() const { return font_.get(); }                // the shared parsed font, or null when none loaded
-    static void purgeCachedFonts();                                      // forgets every parsed font; labels keep the ones they hold
+    const std::string& getFntFile() const { return fntFile_; }  // as passed, not resolved
+    const BMFont* getFont() const { return font_.get(); }       // the shared parsed font, or null when none loaded
+    static void purgeCachedFonts();  // forgets every parsed font; labels keep the ones they hold
 
     // [SECTION] Text and layout
-    virtual void setString(const std::string& text);       // UTF-8; re-lays out only when it changed
+    virtual void setString(const std::string& text);                 // UTF-8; re-lays out only when it changed
     const std::string& getString() const override { return text_; }  // as set, even when no font is loaded
-    void setAlignment(TextAlignment a);                     // of the lines within the widest line
+    void setAlignment(TextAlignment a);                              // of the lines within the widest line
     TextAlignment getAlignment() const { return options_.alignment; }
-    void setWidth(float maxLineWidth);                      // wrap width in label points; 0 or less: no wrapping
+    void setWidth(float maxLineWidth);  // wrap width in label points; 0 or less: no wrapping
     float getWidth() const { return options_.maxLineWidth; }
-    const BMFontLayout& getLayout() const { return layout_; }  // the glyphs as drawn (label space, see bmfont.h); empty without a font
+    const BMFontLayout& getLayout() const {
+        return layout_;
+    }  // the glyphs as drawn (label space, see bmfont.h); empty without a font
 
     void draw(Renderer& r, const AffineTransform& world) override;
 
 protected:
     LabelBMFont();
-    void relayout();                                        // layout_ and the content size from the text and options
+    void relayout();  // layout_ and the content size from the text and options
 
     std::string text_;
     std::string fntFile_;
     std::shared_ptr<const BMFont> font_;
-    std::vector<RefPtr<Texture2D>> pages_;                  // index = page id; null where a page failed to load
+    std::vector<RefPtr<Texture2D>> pages_;  // index = page id; null where a page failed to load
     BMFontLayoutOptions options_;
     BMFontLayout layout_;
 };

@@ -45,32 +45,32 @@ public:
     static constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
     // [SECTION] Creating
-    static LabelTTF* create(const std::string& text, const std::string& fontFile, float fontSize,
-                            Size dimensions = {}, TextAlignment hAlign = TextAlignment::Left,
+    static LabelTTF* create(const std::string& text, const std::string& fontFile, float fontSize, Size dimensions = {},
+                            TextAlignment hAlign = TextAlignment::Left,
                             TextVAlignment vAlign = TextVAlignment::Top);  // autoreleased; never null (no font: draws nothing)
 
     // [SECTION] Text and font (each re-renders only when the value changes)
-    virtual void setString(const std::string& text);                  // UTF-8
+    virtual void setString(const std::string& text);                 // UTF-8
     const std::string& getString() const override { return text_; }  // as set
-    void setFontFile(const std::string& fontFile);                    // "" or missing: the default font
-    const std::string& getFontFile() const { return fontFile_; }      // as passed
-    void setFontSize(float size);                                     // points
+    void setFontFile(const std::string& fontFile);                   // "" or missing: the default font
+    const std::string& getFontFile() const { return fontFile_; }     // as passed
+    void setFontSize(float size);                                    // points
     float getFontSize() const { return fontSize_; }
-    void setDimensions(Size dimensions);                              // box in points; a side of 0 follows the text
+    void setDimensions(Size dimensions);  // box in points; a side of 0 follows the text
     Size getDimensions() const { return dimensions_; }
-    void setHorizontalAlignment(TextAlignment a);                     // of the lines, and of the text in the box
+    void setHorizontalAlignment(TextAlignment a);  // of the lines, and of the text in the box
     TextAlignment getHorizontalAlignment() const { return hAlign_; }
-    void setVerticalAlignment(TextVAlignment a);                      // of the text in a box with a height (no re-render)
+    void setVerticalAlignment(TextVAlignment a);  // of the text in a box with a height (no re-render)
     TextVAlignment getVerticalAlignment() const { return vAlign_; }
 
-    Texture2D* getTexture() const { return texture_.get(); }          // the rendered text; null for "" or without a font
+    Texture2D* getTexture() const { return texture_.get(); }  // the rendered text; null for "" or without a font
 
     void draw(Renderer& r, const AffineTransform& world) override;
 
 protected:
     LabelTTF();
-    void render();                      // texture_ and the content size from the settings
-    Rect textRect() const;              // where the texture sits in the content box (label space)
+    void render();          // texture_ and the content size from the settings
+    Rect textRect() const;  // where the texture sits in the content box (label space)
 
     std::string text_;
     std::string fontFile_;
@@ -79,7 +79,7 @@ protected:
     TextAlignment hAlign_ = TextAlignment::Left;
     TextVAlignment vAlign_ = TextVAlignment::Top;
     RefPtr<Texture2D> texture_;
-    bool ready_ = false;                // create() finished: setters render from then on
+    bool ready_ = false;  // create() finished: setters render from then on
 };
 
 }  // namespace hx

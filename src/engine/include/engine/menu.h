@@ -35,7 +35,7 @@ namespace hx {
 class MenuItem : public Node {
 public:
     using Callback = std::function<void(Ref*)>;
-    static MenuItem* create(Callback cb = {});        // autoreleased; an empty callback does nothing
+    static MenuItem* create(Callback cb = {});  // autoreleased; an empty callback does nothing
     virtual bool initWithCallback(Callback cb);
 
     void setCallback(Callback cb) { callback_ = std::move(cb); }  // receives the item
@@ -45,7 +45,7 @@ public:
     virtual void setEnabled(bool on) { enabled_ = on; }
     bool isEnabled() const { return enabled_; }
     bool isSelected() const { return selected_; }
-    bool containsWorldPoint(Vec2 world) const;        // inside the content rectangle, in node space; edges count
+    bool containsWorldPoint(Vec2 world) const;  // inside the content rectangle, in node space; edges count
 
 protected:
     MenuItem();
@@ -59,7 +59,7 @@ public:
     static MenuItemSprite* create(Node* normal, Node* selectedImage, Node* disabled, Callback cb = {});  // autoreleased; null images allowed
     virtual bool initWithNormalSprite(Node* normal, Node* selectedImage, Node* disabled, Callback cb);
 
-    void setNormalImage(Node* image);                 // the content size follows; an image with another parent is refused
+    void setNormalImage(Node* image);  // the content size follows; an image with another parent is refused
     void setSelectedImage(Node* image);
     void setDisabledImage(Node* image);
     Node* getNormalImage() const { return normal_.get(); }
@@ -73,7 +73,7 @@ public:
 protected:
     MenuItemSprite() = default;
     void replaceImage(RefPtr<Node>& slot, Node* image);
-    void updateImagesVisibility();                    // shows the image for the current state, hides the others
+    void updateImagesVisibility();  // shows the image for the current state, hides the others
 
     RefPtr<Node> normal_, selectedImage_, disabled_;
 };
@@ -90,8 +90,8 @@ protected:
 class Menu : public Layer {
 public:
     enum class State { Waiting, Tracking };
-    static Menu* create();                            // autoreleased, no items
-    static Menu* createWithItem(MenuItem* item);      // a null item gives an empty menu
+    static Menu* create();                                              // autoreleased, no items
+    static Menu* createWithItem(MenuItem* item);                        // a null item gives an empty menu
     static Menu* createWithArray(const std::vector<MenuItem*>& items);  // nulls are skipped
     bool init() override { return initWithArray({}); }
     virtual bool initWithArray(const std::vector<MenuItem*>& items);
@@ -103,11 +103,11 @@ public:
     EventListenerTouchOneByOne* getTouchListener() const { return listener_.get(); }
 
     // The listener's callbacks; override to change how the menu reacts.
-    virtual bool onTouchBegan(Touch* touch, Event* event);      // true: an item was selected
+    virtual bool onTouchBegan(Touch* touch, Event* event);  // true: an item was selected
     virtual void onTouchMoved(Touch* touch, Event* event);
     virtual void onTouchEnded(Touch* touch, Event* event);
     virtual void onTouchCancelled(Touch* touch, Event* event);
-    void onExit() override;                           // drops a selection in progress
+    void onExit() override;  // drops a selection in progress
 
 protected:
     Menu() = default;

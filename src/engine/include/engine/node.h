@@ -43,43 +43,46 @@ public:
     virtual bool init() { return true; }
 
     // [SECTION] Transform
-    void setPosition(Vec2 p);                 // in the parent's space, points
+    void setPosition(Vec2 p);  // in the parent's space, points
     void setPosition(float x, float y) { setPosition({x, y}); }
     Vec2 getPosition() const { return position_; }
     void setPositionX(float x) { setPosition({x, position_.y}); }
     void setPositionY(float y) { setPosition({position_.x, y}); }
-    void setAnchorPoint(Vec2 a);              // fraction of the content size; default (0, 0) for plain nodes
+    void setAnchorPoint(Vec2 a);  // fraction of the content size; default (0, 0) for plain nodes
     Vec2 getAnchorPoint() const { return anchor_; }
     Vec2 getAnchorPointInPoints() const;
     void setIgnoreAnchorPointForPosition(bool ignore);  // true: position places the node's origin, not its anchor
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
-    virtual void setContentSize(Size s);      // points
+    virtual void setContentSize(Size s);  // points
     Size getContentSize() const { return contentSize_; }
-    void setScale(float s) { setScaleX(s); setScaleY(s); }
+    void setScale(float s) {
+        setScaleX(s);
+        setScaleY(s);
+    }
     void setScaleX(float s);
     void setScaleY(float s);
     float getScale() const { return scaleX_; }  // the x scale (equal to y for uniform scales)
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
-    void setRotation(float degrees);          // clockwise
+    void setRotation(float degrees);  // clockwise
     float getRotation() const { return rotation_; }
     void setSkewX(float degrees);
     void setSkewY(float degrees);
     float getSkewX() const { return skewX_; }
     float getSkewY() const { return skewY_; }
 
-    AffineTransform nodeToParentTransform() const;   // node space -> parent space
+    AffineTransform nodeToParentTransform() const;  // node space -> parent space
     AffineTransform parentToNodeTransform() const;
-    AffineTransform nodeToWorldTransform() const;    // node space -> design canvas (through every parent)
+    AffineTransform nodeToWorldTransform() const;  // node space -> design canvas (through every parent)
     AffineTransform worldToNodeTransform() const;
     Vec2 convertToNodeSpace(Vec2 world) const;
     Vec2 convertToWorldSpace(Vec2 local) const;
-    Vec2 convertToNodeSpaceAR(Vec2 world) const;     // relative to the anchor point
+    Vec2 convertToNodeSpaceAR(Vec2 world) const;  // relative to the anchor point
     Vec2 convertToWorldSpaceAR(Vec2 local) const;
-    Rect getBoundingBox() const;                      // content rectangle in the parent's space
+    Rect getBoundingBox() const;  // content rectangle in the parent's space
 
     // [SECTION] Hierarchy
-    virtual void addChild(Node* child);               // z 0, keeps the child's tag and name
+    virtual void addChild(Node* child);  // z 0, keeps the child's tag and name
     virtual void addChild(Node* child, int z);
     virtual void addChild(Node* child, int z, int tag);
     virtual void addChild(Node* child, int z, const std::string& name);
@@ -90,16 +93,16 @@ public:
     virtual void removeAllChildrenWithCleanup(bool cleanup);
     void removeFromParent() { removeFromParentAndCleanup(true); }
     void removeFromParentAndCleanup(bool cleanup);
-    Node* getChildByTag(int tag) const;               // first child with that tag, or null
+    Node* getChildByTag(int tag) const;  // first child with that tag, or null
     Node* getChildByName(const std::string& name) const;
     const std::vector<Node*>& getChildren() const { return children_; }  // in z order after sortAllChildren()
     size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
     void reorderChild(Node* child, int z);
-    void sortAllChildren();                           // stable: z, then order of adding
+    void sortAllChildren();  // stable: z, then order of adding
     int getLocalZOrder() const { return localZ_; }
     void setLocalZOrder(int z);
-    Scene* getScene() const;                          // the scene this node is in, or null
+    Scene* getScene() const;  // the scene this node is in, or null
 
     // [SECTION] Identity and look
     void setTag(int tag) { tag_ = tag; }
@@ -130,11 +133,11 @@ public:
     virtual void onEnterTransitionDidFinish();
     virtual void onExitTransitionDidStart();
     virtual void onExit();
-    virtual void cleanup();                           // stops actions and callbacks, also of the children
+    virtual void cleanup();  // stops actions and callbacks, also of the children
     bool isRunning() const { return running_; }
 
     // [SECTION] Actions and callbacks
-    Action* runAction(Action* action);                // the action manager retains it; returns it
+    Action* runAction(Action* action);  // the action manager retains it; returns it
     void stopAllActions();
     void stopAction(Action* action);
     void stopActionByTag(int tag);
@@ -146,22 +149,25 @@ public:
     void scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key);
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;
-    void scheduleUpdate(int priority = 0);            // calls update(dt) every frame
+    void scheduleUpdate(int priority = 0);  // calls update(dt) every frame
     void unscheduleUpdate();
     void unscheduleAllCallbacks();
     virtual void update(float dt) { (void)dt; }
-    void pause();                                     // pauses actions and callbacks
+    void pause();  // pauses actions and callbacks
     void resume();
     static constexpr unsigned kRepeatForever = 0xFFFFFFFEu;
 
     // [SECTION] Drawing
     virtual void visit(Renderer& r, const AffineTransform& parentWorld, bool parentDirty);
-    virtual void draw(Renderer& r, const AffineTransform& world) { (void)r; (void)world; }
+    virtual void draw(Renderer& r, const AffineTransform& world) {
+        (void)r;
+        (void)world;
+    }
 
 protected:
     Node();
     ~Node() override;
-    virtual void onContentChanged() {}               // content size, colour or opacity changed
+    virtual void onContentChanged() {}  // content size, colour or opacity changed
 
     Vec2 position_;
     Vec2 anchor_;

@@ -43,32 +43,34 @@ public:
     // [SECTION] Creating (autoreleased)
     static ParticleSystemQuad* create(const std::string& plistFile);  // null (and a message) when missing, broken or without particles
     static ParticleSystemQuad* createWithConfig(const ParticleConfig& config, Texture2D* texture);  // texture may be null (runs, draws nothing); null when maxParticles <= 0
-    bool initWithFile(const std::string& plistFile);                    // for subclasses: what create() does
+    bool initWithFile(const std::string& plistFile);  // for subclasses: what create() does
     bool initWithConfig(const ParticleConfig& config, Texture2D* texture);  // for subclasses; moves config.sourcePosition to the node's position
 
     // [SECTION] Running
-    void resetSystem();                          // drops every particle, emits again from time 0
-    void stopSystem();                           // stops emitting; live particles run out their lives
-    bool isActive() const;                       // still emitting
-    bool isFinished() const;                     // not emitting and no particle left
-    size_t getParticleCount() const;             // live particles
-    void setAutoRemoveOnFinish(bool on) { autoRemove_ = on; }  // once finished, the node leaves its parent (kept alive to the end of the frame)
+    void resetSystem();               // drops every particle, emits again from time 0
+    void stopSystem();                // stops emitting; live particles run out their lives
+    bool isActive() const;            // still emitting
+    bool isFinished() const;          // not emitting and no particle left
+    size_t getParticleCount() const;  // live particles
+    void setAutoRemoveOnFinish(bool on) {
+        autoRemove_ = on;
+    }  // once finished, the node leaves its parent (kept alive to the end of the frame)
     bool isAutoRemoveOnFinish() const { return autoRemove_; }
-    void setSeed(uint64_t seed);                 // restarts the random sequence (repeatable runs)
+    void setSeed(uint64_t seed);  // restarts the random sequence (repeatable runs)
 
     // [SECTION] Settings (changes apply to particles emitted from then on)
-    const ParticleConfig& getConfig() const;     // the settings in use (without the embedded picture's bytes)
-    void setTotalParticles(int n);               // live particles at most; the newest beyond n are dropped
+    const ParticleConfig& getConfig() const;  // the settings in use (without the embedded picture's bytes)
+    void setTotalParticles(int n);            // live particles at most; the newest beyond n are dropped
     int getTotalParticles() const { return getConfig().maxParticles; }
-    void setDuration(float seconds);             // of emission since the (re)start; -1 (kDurationInfinity) emits for ever
+    void setDuration(float seconds);  // of emission since the (re)start; -1 (kDurationInfinity) emits for ever
     float getDuration() const { return getConfig().duration; }
     void setEmissionRate(float perSecond);
     float getEmissionRate() const { return getConfig().emissionRate; }
     void setPositionType(ParticlePositionType t);  // Free (default), Relative or Grouped, see the overview
     ParticlePositionType getPositionType() const { return getConfig().positionType; }
-    void setStartColor(Color4F c);               // channels 0..1
+    void setStartColor(Color4F c);  // channels 0..1
     Color4F getStartColor() const { return getConfig().startColor; }
-    void setStartColorVar(Color4F c);            // +- per channel
+    void setStartColorVar(Color4F c);  // +- per channel
     Color4F getStartColorVar() const { return getConfig().startColorVariance; }
     void setEndColor(Color4F c);
     Color4F getEndColor() const { return getConfig().finishColor; }
@@ -76,12 +78,12 @@ public:
     Color4F getEndColorVar() const { return getConfig().finishColorVariance; }
     void setTexture(Texture2D* t) { texture_ = t; }  // the whole texture is each particle's picture; null draws nothing
     Texture2D* getTexture() const { return texture_.get(); }
-    void setBlendMode(BlendMode m) { blend_ = m; }    // from the definition's GL factors by default
+    void setBlendMode(BlendMode m) { blend_ = m; }  // from the definition's GL factors by default
     BlendMode getBlendMode() const { return blend_; }
 
     // [SECTION] Node
-    void onEnter() override;                     // schedules update()
-    void update(float dt) override;              // steps the model; auto-removal happens here
+    void onEnter() override;         // schedules update()
+    void update(float dt) override;  // steps the model; auto-removal happens here
     void draw(Renderer& r, const AffineTransform& world) override;
 
 protected:
@@ -89,10 +91,10 @@ protected:
 
 private:
     template <class Edit>
-    void editConfig(Edit edit);                  // copy, change, hand back to the model
-    Vec2 emitterPosition() const;                // the model's emitter place for the position type
+    void editConfig(Edit edit);    // copy, change, hand back to the model
+    Vec2 emitterPosition() const;  // the model's emitter place for the position type
 
-    std::optional<ParticleModel> model_;         // empty until initialised
+    std::optional<ParticleModel> model_;  // empty until initialised
     RefPtr<Texture2D> texture_;
     BlendMode blend_ = BlendMode::Alpha;
     bool autoRemove_ = false;

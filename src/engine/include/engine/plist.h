@@ -33,9 +33,9 @@ namespace hx {
 class Plist {
 public:
     // [SECTION] Reading (the path is only read, and named in messages)
-    static ValueMap readFile(const std::string& path);        // the top-level dict; empty (and a message) when unreadable, broken or not a dict
-    static ValueMap fromBytes(const std::string& xml);        // as readFile, from the document's bytes
-    static ValueVector readArray(const std::string& path);    // the top-level array; empty (and a message) otherwise
+    static ValueMap readFile(const std::string& path);  // the top-level dict; empty (and a message) when unreadable, broken or not a dict
+    static ValueMap fromBytes(const std::string& xml);          // as readFile, from the document's bytes
+    static ValueVector readArray(const std::string& path);      // the top-level array; empty (and a message) otherwise
     static ValueVector arrayFromBytes(const std::string& xml);  // as readArray, from the document's bytes
 
     // [SECTION] Geometry strings of sprite sheets (all zeros when malformed or with trailing text)
@@ -44,8 +44,8 @@ public:
     static Size sizeFromString(std::string_view s);   // "{w,h}" -> Size(w, h)
 
     // [SECTION] Writing
-    static std::string toXml(const ValueMap& dict);     // a complete plist document; keys sorted; null entries left out; a string XML cannot hold (binary bytes) goes as <data>
-    static std::string toXml(const ValueVector& array); // the same with an array on top; a null element becomes <string/>
+    static std::string toXml(const ValueMap& dict);  // a complete plist document; keys sorted; null entries left out; a string XML cannot hold (binary bytes) goes as <data>
+    static std::string toXml(const ValueVector& array);  // the same with an array on top; a null element becomes <string/>
     static bool writeFile(const ValueMap& dict, const std::string& path);  // toXml to the file, replaced in one step (qv_fileWriteAtomic); false (and a message) on failure
 };
 

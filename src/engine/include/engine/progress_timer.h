@@ -41,20 +41,20 @@ class ProgressTimer : public Node, public ProgressTarget {
 public:
     static ProgressTimer* create(Sprite* sprite);  // autoreleased; type Bar, 0 %, midpoint (0.5, 0.5), rate (1, 1); a null sprite draws nothing
 
-    void setSprite(Sprite* sprite);                // retains it; the content size follows it
+    void setSprite(Sprite* sprite);  // retains it; the content size follows it
     Sprite* getSprite() const { return sprite_.get(); }
     void setType(ProgressType t) { type_ = t; }
     ProgressType getType() const { return type_; }
-    void setPercentage(float percent) override;    // clamped to 0..100
+    void setPercentage(float percent) override;  // clamped to 0..100
     float getPercentage() const override { return percent_; }
-    void setMidpoint(Vec2 m);                      // fractions of the content size, each clamped to 0..1
+    void setMidpoint(Vec2 m);  // fractions of the content size, each clamped to 0..1
     Vec2 getMidpoint() const { return midpoint_; }
-    void setBarChangeRate(Vec2 rate);              // per axis 0 (does not change) .. 1 (grows with the percentage), clamped
+    void setBarChangeRate(Vec2 rate);  // per axis 0 (does not change) .. 1 (grows with the percentage), clamped
     Vec2 getBarChangeRate() const { return rate_; }
     void setReverseDirection(bool reverse) { reverse_ = reverse; }  // fills from the other end
     bool isReverseDirection() const { return reverse_; }
 
-    Rect visibleRect() const;                      // the uncovered part in node space (points); size 0 when nothing shows
+    Rect visibleRect() const;  // the uncovered part in node space (points); size 0 when nothing shows
     void draw(Renderer& r, const AffineTransform& world) override;
 
 protected:

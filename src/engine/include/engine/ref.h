@@ -25,8 +25,8 @@ namespace hx {
 class Ref {
 public:
     void retain() { ++refs_; }
-    void release();                    // deletes the object when the count reaches 0
-    Ref* autorelease();                // one release at the next drain of the pool; returns this
+    void release();      // deletes the object when the count reaches 0
+    Ref* autorelease();  // one release at the next drain of the pool; returns this
     uint32_t referenceCount() const { return refs_; }
     static size_t liveCount() { return live_; }  // objects constructed and not yet deleted
 
@@ -45,7 +45,7 @@ class AutoreleasePool {
 public:
     static AutoreleasePool& current();  // the process-wide pool
     void add(Ref* r) { objects_.push_back(r); }
-    void drain();                       // releases everything added so far
+    void drain();  // releases everything added so far
     bool contains(const Ref* r) const;
     size_t size() const { return objects_.size(); }
 
@@ -57,11 +57,18 @@ template <class T>
 class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }  // NOLINT: implicit on purpose
+    RefPtr(T* p) : p_(p) {
+        if (p_) p_->retain();
+    }  // NOLINT: implicit on purpose
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    ~RefPtr() { if (p_) p_->release(); }
-    RefPtr& operator=(RefPtr o) noexcept { std::swap(p_, o.p_); return *this; }
+    ~RefPtr() {
+        if (p_) p_->release();
+    }
+    RefPtr& operator=(RefPtr o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
     T* get() const { return p_; }
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }

@@ -38,22 +38,26 @@ public:
     static RenderTexture* create(int width, int height);  // autoreleased; null (and a message) for a size below 1 or a target the renderer cannot allocate
 
     // [SECTION] Drawing into the texture (pair every begin with an end)
-    void begin();                          // later drawing goes into the texture; nothing without a renderer; does not nest on the same texture
-    void beginWithClear(Color4B color);    // begin() and fill every pixel with color (straight alpha)
-    void end();                            // back to what was drawn into before begin(); ignored when not begun
-    void drawNode(Node* node);             // node->visit() under its parent's world transform (identity when it has none), shifted by the capture origin; only between begin and end (otherwise ignored)
-    void clear(Color4B color);             // fills the texture with color; works inside or outside begin/end
-    void setCaptureOrigin(Vec2 worldPoint) { captureOrigin_ = worldPoint; }  // the world point that lands on the texture's bottom-left corner
+    void begin();  // later drawing goes into the texture; nothing without a renderer; does not nest on the same texture
+    void beginWithClear(Color4B color);  // begin() and fill every pixel with color (straight alpha)
+    void end();                          // back to what was drawn into before begin(); ignored when not begun
+    void drawNode(Node* node);  // node->visit() under its parent's world transform (identity when it has none), shifted by the capture origin; only between begin and end (otherwise ignored)
+    void clear(Color4B color);  // fills the texture with color; works inside or outside begin/end
+    void setCaptureOrigin(Vec2 worldPoint) {
+        captureOrigin_ = worldPoint;
+    }  // the world point that lands on the texture's bottom-left corner
     Vec2 getCaptureOrigin() const { return captureOrigin_; }
     bool isBegun() const { return begun_; }
 
     // [SECTION] Reading back
-    Image* newImage();                                           // autoreleased copy of the pixels, top row first; null without a renderer or when reading fails
+    Image* newImage();  // autoreleased copy of the pixels, top row first; null without a renderer or when reading fails
     bool saveToFile(const std::string& path, bool isToRGB = true);  // PNG or JPEG by extension (atomic replace); false when there are no pixels or writing fails
 
     // [SECTION] Parts
-    Sprite* getSprite() const { return sprite_.get(); }        // the child that shows the texture upright; never null after create
-    Texture2D* getTexture() const { return texture_.get(); }   // without a renderer: a texture with a size only
+    Sprite* getSprite() const {
+        return sprite_.get();
+    }  // the child that shows the texture upright; never null after create
+    Texture2D* getTexture() const { return texture_.get(); }  // without a renderer: a texture with a size only
     int pixelsWide() const { return texture_ ? texture_->pixelsWide() : 0; }
     int pixelsHigh() const { return texture_ ? texture_->pixelsHigh() : 0; }
 

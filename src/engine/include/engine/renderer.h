@@ -40,33 +40,33 @@ struct QuadStyle {
 class Renderer {
 public:
     Renderer(SDL_Renderer* sdl, View* view);
-    ~Renderer();                            // the textures it made let go of their SDL handles
+    ~Renderer();  // the textures it made let go of their SDL handles
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
-    static Renderer* current();             // the renderer in use, or null (no display)
+    static Renderer* current();  // the renderer in use, or null (no display)
     static void setCurrent(Renderer* r);
 
     SDL_Renderer* sdl() const { return sdl_; }
     View& view() const { return *view_; }
 
-    void beginFrame(Color4B clear);         // clears the frame
+    void beginFrame(Color4B clear);  // clears the frame
     // Draws texture pixels `src` (top-left origin; for a rotated frame the
     // stored rectangle) onto the node-space rectangle `dst` under `world`.
     void drawTexture(Texture2D* tex, const Rect& src, bool rotated, const Rect& dst, const AffineTransform& world,
                      const QuadStyle& style);
     void drawSolidRect(const Rect& dst, const AffineTransform& world, Color4B color, BlendMode blend = BlendMode::Alpha);
-    void pushClip(const Rect& worldRect);   // intersects with the clip in force
+    void pushClip(const Rect& worldRect);  // intersects with the clip in force
     void popClip();
-    void pushTarget(Texture2D* target);     // draw into the texture until popTarget
+    void pushTarget(Texture2D* target);  // draw into the texture until popTarget
     void popTarget();
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);  // of the frame or target in use, rows top first
-    int drawCalls() const { return drawCalls_; }  // since beginFrame
+    int drawCalls() const { return drawCalls_; }                           // since beginFrame
 
 private:
     struct Target {
-        Texture2D* texture;         // null for the frame
-        AffineTransform toPixels;   // design points -> pixels
-        std::vector<Rect> clips;    // in pixels, top-left origin
+        Texture2D* texture;        // null for the frame
+        AffineTransform toPixels;  // design points -> pixels
+        std::vector<Rect> clips;   // in pixels, top-left origin
     };
     AffineTransform framePixels() const;
     void applyClip();

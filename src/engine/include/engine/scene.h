@@ -16,7 +16,7 @@ namespace hx {
 class Scene : public Node {
 public:
     static Scene* create();
-    bool init() override;                       // content size = the design resolution
+    bool init() override;  // content size = the design resolution
     virtual bool isTransition() const { return false; }
 
 protected:
@@ -35,7 +35,7 @@ protected:
 // A layer filled with one colour (its opacity is the colour's alpha).
 class LayerColor : public Layer {
 public:
-    static LayerColor* create(Color4B color);                      // the size of the canvas
+    static LayerColor* create(Color4B color);  // the size of the canvas
     static LayerColor* create(Color4B color, float width, float height);
     void draw(Renderer& r, const AffineTransform& world) override;
     void setBlendMode(int mode) { blend_ = mode; }

@@ -36,7 +36,7 @@ public:
     Scheduler() = default;
     ~Scheduler() override;
 
-    virtual void update(float dt);   // one frame step of dt seconds (after the time scale)
+    virtual void update(float dt);  // one frame step of dt seconds (after the time scale)
 
     void schedule(Callback fn, void* target, float interval, unsigned repeat, float delay, bool paused,
                   const std::string& key);  // fires repeat + 1 times (forever with kRepeatForever)
@@ -45,9 +45,9 @@ public:
     }
     void unschedule(const std::string& key, void* target);
     bool isScheduled(const std::string& key, const void* target) const;
-    void scheduleUpdate(Callback fn, void* target, int priority, bool paused); // every frame, by priority
+    void scheduleUpdate(Callback fn, void* target, int priority, bool paused);  // every frame, by priority
     void unscheduleUpdate(void* target);
-    void unscheduleAllForTarget(void* target);     // interval and update callbacks
+    void unscheduleAllForTarget(void* target);  // interval and update callbacks
     void unscheduleAll();
     void pauseTarget(void* target);
     void resumeTarget(void* target);

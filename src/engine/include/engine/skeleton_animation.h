@@ -55,13 +55,13 @@ class SkeletonAnimation : public Node {
 public:
     static SkeletonAnimation* create(std::shared_ptr<SkeletonData> data);  // null for null data
     const SkeletonData& getData() const { return *data_; }
-    bool setAnimation(int track, const std::string& name, bool loop);           // false when unknown
+    bool setAnimation(int track, const std::string& name, bool loop);               // false when unknown
     bool addAnimation(int track, const std::string& name, bool loop, float delay);  // queued after the current one
     void clearTrack(int track);
     void clearTracks();
-    bool setSkin(const std::string& name);                                      // false when unknown
+    bool setSkin(const std::string& name);  // false when unknown
     const std::string& getSkin() const { return skin_; }
-    std::string getCurrentAnimation(int track) const;                           // "" when the track is empty
+    std::string getCurrentAnimation(int track) const;  // "" when the track is empty
     void update(float dt) override;
     void onEnter() override;
 

@@ -19,17 +19,17 @@ namespace hx {
 
 class Sprite : public Node {
 public:
-    static Sprite* create();                                     // no texture: draws nothing
-    static Sprite* createWithTexture(Texture2D* texture);        // the whole texture
+    static Sprite* create();                               // no texture: draws nothing
+    static Sprite* createWithTexture(Texture2D* texture);  // the whole texture
     static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
-    static Sprite* createWithSpriteFrame(SpriteFrame* frame);    // null for a null frame
-    static Sprite* create(const std::string& file);              // a picture file through the texture cache; null when missing
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame);  // null for a null frame
+    static Sprite* create(const std::string& file);  // a picture file through the texture cache; null when missing
     static Sprite* createWithSpriteFrameName(const std::string& name);  // a frame of the sprite-frame cache; null when unknown
 
     void setSpriteFrame(SpriteFrame* frame);
     SpriteFrame* getSpriteFrame() const { return frame_.get(); }
     Texture2D* getTexture() const { return frame_ ? frame_->getTexture() : nullptr; }
-    void setTextureRect(const Rect& rect, bool rotated = false); // a new frame of the same texture
+    void setTextureRect(const Rect& rect, bool rotated = false);  // a new frame of the same texture
     void setFlippedX(bool f) { style_.flipX = f; }
     void setFlippedY(bool f) { style_.flipY = f; }
     bool isFlippedX() const { return style_.flipX; }

@@ -32,7 +32,7 @@ enum class PixelFormat { RGBA8888, RGBA4444 };
 class Texture2D : public Ref {
 public:
     static Texture2D* createWithRGBA(const uint8_t* rgba, int width, int height);  // rows top first; null when it fails
-    static Texture2D* createTarget(int width, int height);                        // a render target, cleared to transparent; null (and a message) for a side beyond the renderer's limit, at most 16384
+    static Texture2D* createTarget(int width, int height);  // a render target, cleared to transparent; null (and a message) for a side beyond the renderer's limit, at most 16384
     static void releaseAllFrom(SDL_Renderer* renderer);  // before a renderer goes: its textures let go of their SDL handles
     static void setDefaultPixelFormat(PixelFormat f) { defaultFormat_ = f; }
     static PixelFormat defaultPixelFormat() { return defaultFormat_; }
@@ -42,9 +42,9 @@ public:
     int pixelsHigh() const { return height_; }
     Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     bool isTarget() const { return target_; }
-    bool isOpaque() const { return opaque_; }            // every pixel has alpha 255 (drawn without blending)
+    bool isOpaque() const { return opaque_; }  // every pixel has alpha 255 (drawn without blending)
     PixelFormat pixelFormat() const { return format_; }
-    const std::string& path() const { return path_; }   // the file it came from, if any
+    const std::string& path() const { return path_; }  // the file it came from, if any
     void setPath(const std::string& p) { path_ = p; }
 
 private:
@@ -67,7 +67,7 @@ public:
     static SpriteFrame* create(Texture2D* texture, const Rect& rect, bool rotated = false, Vec2 offset = {},
                                Size originalSize = {});  // originalSize 0x0: the rect's size
     Texture2D* getTexture() const { return texture_.get(); }
-    const Rect& getRect() const { return rect_; }        // upright size of the picture in rect.size
+    const Rect& getRect() const { return rect_; }  // upright size of the picture in rect.size
     bool isRotated() const { return rotated_; }
     Vec2 getOffset() const { return offset_; }
     Size getOriginalSize() const { return originalSize_; }

@@ -29,15 +29,17 @@ class Image;
 class TextureCache {
 public:
     static TextureCache& instance();
-    Texture2D* addImage(const std::string& file);               // cached by full path; null (and a message) when it cannot load
+    Texture2D* addImage(const std::string& file);  // cached by full path; null (and a message) when it cannot load
     Texture2D* addImage(const Image& image, const std::string& key);  // cached under key
-    Texture2D* getTextureForKey(const std::string& key) const;  // a file name or a key; null when not cached
+    Texture2D* getTextureForKey(const std::string& key) const;        // a file name or a key; null when not cached
     void removeTexture(Texture2D* t);
     void removeTextureForKey(const std::string& key);
-    void removeUnusedTextures();                                // those only the cache holds
+    void removeUnusedTextures();  // those only the cache holds
     void removeAllTextures();
     size_t count() const { return textures_.size(); }
-    const std::unordered_map<std::string, RefPtr<Texture2D>>& textures() const { return textures_; }  // by key, for memory reports
+    const std::unordered_map<std::string, RefPtr<Texture2D>>& textures() const {
+        return textures_;
+    }  // by key, for memory reports
 
 private:
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
@@ -48,8 +50,8 @@ public:
     using SheetLoader = std::function<bool(const std::string& plist)>;
 
     static SpriteFrameCache& instance();
-    bool addSpriteFramesWithFile(const std::string& plist);      // every frame of the sheet; false when it cannot load
-    bool loadSheet(const std::string& plist);                    // the built-in reader (formats 0, 1, 2)
+    bool addSpriteFramesWithFile(const std::string& plist);  // every frame of the sheet; false when it cannot load
+    bool loadSheet(const std::string& plist);                // the built-in reader (formats 0, 1, 2)
     void setSheetLoader(SheetLoader loader) { loader_ = std::move(loader); }  // empty: the built-in reader
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;  // null when unknown

@@ -30,17 +30,17 @@ class Touch : public Ref {
 public:
     static Touch* create(int id, Vec2 location, Vec2 locationInView);  // autoreleased; start = previous = current
 
-    int getId() const { return id_; }                        // the host's finger id
-    Vec2 getLocation() const { return cur_; }                // design points, now
-    Vec2 getPreviousLocation() const { return prev_; }       // design points, at the event before (= now at began)
-    Vec2 getStartLocation() const { return start_; }         // design points, where the finger went down
-    Vec2 getDelta() const { return cur_ - prev_; }           // design points moved since the event before
-    Vec2 getLocationInView() const { return curPx_; }        // frame pixels, top-left origin
+    int getId() const { return id_; }                   // the host's finger id
+    Vec2 getLocation() const { return cur_; }           // design points, now
+    Vec2 getPreviousLocation() const { return prev_; }  // design points, at the event before (= now at began)
+    Vec2 getStartLocation() const { return start_; }    // design points, where the finger went down
+    Vec2 getDelta() const { return cur_ - prev_; }      // design points moved since the event before
+    Vec2 getLocationInView() const { return curPx_; }   // frame pixels, top-left origin
     Vec2 getPreviousLocationInView() const { return prevPx_; }
     Vec2 getStartLocationInView() const { return startPx_; }
 
-    void setLocation(Vec2 location, Vec2 locationInView);    // previous <- current <- the new point; start unchanged
-    void setLocation(Vec2 location);                         // the same, pixels from the director's view mapping
+    void setLocation(Vec2 location, Vec2 locationInView);  // previous <- current <- the new point; start unchanged
+    void setLocation(Vec2 location);                       // the same, pixels from the director's view mapping
 
 private:
     Touch(int id, Vec2 location, Vec2 locationInView);

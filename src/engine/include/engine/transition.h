@@ -29,7 +29,7 @@ public:
     Scene* getInScene() const { return in_; }
     Scene* getOutScene() const { return out_; }
     float getDuration() const { return duration_; }
-    float progress() const;              // 0 .. 1
+    float progress() const;  // 0 .. 1
 
     void onEnter() override;
     void onExit() override;
@@ -40,7 +40,7 @@ protected:
     TransitionScene() = default;
     ~TransitionScene() override;
     bool initWith(float duration, Scene* in);
-    virtual void apply(float t) = 0;     // places the two scenes for progress t
+    virtual void apply(float t) = 0;  // places the two scenes for progress t
     virtual bool inOnTop() const { return true; }
     void finish();
 

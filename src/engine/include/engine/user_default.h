@@ -46,20 +46,24 @@ public:
 
     // [SECTION] Opening
     bool open(const std::string& path = "");  // closes any open file, opens path ("" = writablePath + "userdefault.sqlite"); false when it fell back to memory
-    void close();                             // checkpoints and closes; the next call opens the default path again
+    void close();  // checkpoints and closes; the next call opens the default path again
     bool isOpen() const { return db_ != nullptr; }  // a database (file or memory) is in use
-    bool isPersistent() const { return db_ != nullptr && !memoryOnly_; }  // false before opening and when kept in memory
-    const std::string& path() const { return path_; }                      // the file in use ("" before opening)
-    const std::string& saveProblem() const { return saveProblem_; }        // why values are not being saved to path() (SQLite's reason, e.g. "attempt to write a readonly database"); "" while they are
+    bool isPersistent() const {
+        return db_ != nullptr && !memoryOnly_;
+    }                                                  // false before opening and when kept in memory
+    const std::string& path() const { return path_; }  // the file in use ("" before opening)
+    const std::string& saveProblem() const {
+        return saveProblem_;
+    }  // why values are not being saved to path() (SQLite's reason, e.g. "attempt to write a readonly database"); "" while they are
 
     // [SECTION] Values
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");  // the stored value, or defaultValue when the key is absent (an empty stored value is returned as "")
     long long valueSize(const std::string& key);  // bytes of the stored value, without copying it out, so a caller with a cap refuses a huge one unread (SQLite still reads the key's entry once to find it); -1 when absent
-    void setStringForKey(const std::string& key, const std::string& value);                     // stored and committed when it returns (a message on stderr if the disk refuses)
+    void setStringForKey(const std::string& key, const std::string& value);  // stored and committed when it returns (a message on stderr if the disk refuses)
     bool getBoolForKey(const std::string& key, bool defaultValue = false);  // "true" -> true, "false" -> false; absent or any other text -> defaultValue
-    void setBoolForKey(const std::string& key, bool value);                 // stores "true" or "false"
-    void deleteValueForKey(const std::string& key);                         // removes the key; nothing when absent
-    void flush();                                                           // fsyncs everything committed so far (power-loss safe); cheap to call every frame
+    void setBoolForKey(const std::string& key, bool value);  // stores "true" or "false"
+    void deleteValueForKey(const std::string& key);          // removes the key; nothing when absent
+    void flush();  // fsyncs everything committed so far (power-loss safe); cheap to call every frame
 
 private:
     enum class OpenResult { Ok, Broken, Unwritable, Failed };

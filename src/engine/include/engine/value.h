@@ -36,32 +36,32 @@ public:
     enum class Type { Null, Bool, Int, Double, String, Vector, Map };
 
     // [SECTION] Construction (implicit on purpose, so `map["k"] = 3;` reads well)
-    Value() = default;                       // null
-    Value(std::nullptr_t) {}                 // null
+    Value() = default;        // null
+    Value(std::nullptr_t) {}  // null
     Value(bool v) : v_(v) {}
     Value(int v) : v_(v) {}
     Value(double v) : v_(v) {}
     Value(float v) : v_(static_cast<double>(v)) {}
-    Value(const char* s);                    // a string ("" for a null pointer), not a bool
+    Value(const char* s);  // a string ("" for a null pointer), not a bool
     Value(std::string s) : v_(std::move(s)) {}
     Value(ValueVector v);
     Value(ValueMap m);
-    Value(const Value& o);                   // deep copy
-    Value(Value&& o) noexcept;               // leaves `o` null
+    Value(const Value& o);      // deep copy
+    Value(Value&& o) noexcept;  // leaves `o` null
     Value& operator=(const Value& o);
-    Value& operator=(Value&& o) noexcept;   // leaves `o` null
+    Value& operator=(Value&& o) noexcept;  // leaves `o` null
     ~Value();
 
     // [SECTION] Inspection
     Type type() const { return static_cast<Type>(v_.index()); }  // the stored kind
-    bool isNull() const { return type() == Type::Null; }          // also true after being moved from
+    bool isNull() const { return type() == Type::Null; }         // also true after being moved from
 
     // [SECTION] Conversions (never throw; unconvertible reads as 0 / false / "")
-    bool asBool() const;          // number != 0; string "true"/"yes" (any case) or a non-zero number
-    int asInt() const;            // doubles and numeric strings truncate toward 0 and clamp to int; "12.7" -> 12
-    float asFloat() const;        // as asDouble(), narrowed
-    double asDouble() const;      // strings parse as decimal numbers (leading spaces and '+' allowed)
-    std::string asString() const; // bool "true"/"false", numbers in shortest decimal form, containers ""
+    bool asBool() const;           // number != 0; string "true"/"yes" (any case) or a non-zero number
+    int asInt() const;             // doubles and numeric strings truncate toward 0 and clamp to int; "12.7" -> 12
+    float asFloat() const;         // as asDouble(), narrowed
+    double asDouble() const;       // strings parse as decimal numbers (leading spaces and '+' allowed)
+    std::string asString() const;  // bool "true"/"false", numbers in shortest decimal form, containers ""
     const ValueVector& asValueVector() const;  // the vector, or a shared empty one when this is no vector
     const ValueMap& asValueMap() const;        // the map, or a shared empty one when this is no map
 
@@ -72,9 +72,7 @@ public:
     bool operator==(const Value& o) const;  // same type and deep-equal contents (1 != 1.0 != "1")
 
 private:
-    std::variant<std::monostate, bool, int, double, std::string, std::unique_ptr<ValueVector>,
-                 std::unique_ptr<ValueMap>>
-        v_;
+    std::variant<std::monostate, bool, int, double, std::string, std::unique_ptr<ValueVector>, std::unique_ptr<ValueMap>> v_;
 };
 
 const Value& valueAt(const ValueMap& map, const std::string& key);  // the entry, or a shared null Value

@@ -41,29 +41,31 @@ enum class ResolutionPolicy { NoBorder, ShowAll, ExactFit };
 
 class View {
 public:
-    void setFrameSize(float w, float h);       // pixels; the design mapping follows
+    void setFrameSize(float w, float h);  // pixels; the design mapping follows
     Size frameSize() const { return frame_; }
     void setDesignResolution(float w, float h, ResolutionPolicy policy);
-    void setKeptArea(Rect area);               // canvas points; empty (the default): none, plain no-border
+    void setKeptArea(Rect area);  // canvas points; empty (the default): none, plain no-border
     Rect keptArea() const { return kept_; }
     Size designResolution() const { return design_; }
     ResolutionPolicy policy() const { return policy_; }
-    float scaleX() const { return scaleX_; }   // pixels per design point
+    float scaleX() const { return scaleX_; }  // pixels per design point
     float scaleY() const { return scaleY_; }
     Rect viewport() const { return viewport_; }  // where the canvas lies in the frame, pixels, origin bottom left
-    Size visibleSize() const;                  // canvas points on screen
-    Vec2 visibleOrigin() const;                // canvas point at the bottom left of the screen
+    Size visibleSize() const;                    // canvas points on screen
+    Vec2 visibleOrigin() const;                  // canvas point at the bottom left of the screen
     Rect visibleRect() const { return {visibleOrigin(), visibleSize()}; }
-    Vec2 designToPixel(Vec2 p) const;          // canvas point -> frame pixel (top-left origin)
-    Vec2 pixelToDesign(Vec2 px) const;         // frame pixel (top-left origin) -> canvas point
+    Vec2 designToPixel(Vec2 p) const;                    // canvas point -> frame pixel (top-left origin)
+    Vec2 pixelToDesign(Vec2 px) const;                   // frame pixel (top-left origin) -> canvas point
     unsigned generation() const { return generation_; }  // counts the changes of the visible rectangle
-    void setChangeCallback(std::function<void()> onChange) { onChange_ = std::move(onChange); }  // after each change; replaces the last one
+    void setChangeCallback(std::function<void()> onChange) {
+        onChange_ = std::move(onChange);
+    }  // after each change; replaces the last one
     void setDpi(float dpi) { dpi_ = dpi; }
     float dpi() const { return dpi_; }
 
 private:
-    void update(Rect visibleBefore);           // scales and viewport; counts a change of the visible rectangle
-    float keptScale(float noBorder) const;     // the no-border scale, lowered until the kept area fits
+    void update(Rect visibleBefore);        // scales and viewport; counts a change of the visible rectangle
+    float keptScale(float noBorder) const;  // the no-border scale, lowered until the kept area fits
     Size frame_{1280, 720};
     Size design_{1280, 720};
     Rect kept_{};

@@ -33,46 +33,46 @@
 
 // [SECTION] The ad settings (one per process, created on first use from the stored block)
 class QV_AD_INFO : public hx::Ref {
- public:
-  static constexpr int kBlockSize = 28;                  // bytes of the persisted block
-  static constexpr const char* kBlockName = "_manager_data_";
+public:
+    static constexpr int kBlockSize = 28;  // bytes of the persisted block
+    static constexpr const char* kBlockName = "_manager_data_";
 
-  static QV_AD_INFO* getInstance();                      // defaults, then the stored block when it reads back whole
-  void setDefaults();                                    // 1, 40, 1000, 1, 1000, 1, 300
-  bool loadStored();                                     // true (and the values taken) only when all 28 bytes read back
-  void store() const;                                    // qv_dataSave(kBlockName) and a flush of the key-value store
-  void toBlock(unsigned char* out) const;                // writes kBlockSize bytes
-  bool fromBlock(const unsigned char* block, int length);  // takes the values when length == kBlockSize (then keepSaneValues); false otherwise
-  void keepSaneValues();                                 // spacing and grace 0..86400 s, percentages 0..1000, enables 0..1: a value outside is logged and replaced by its default
+    static QV_AD_INFO* getInstance();        // defaults, then the stored block when it reads back whole
+    void setDefaults();                      // 1, 40, 1000, 1, 1000, 1, 300
+    bool loadStored();                       // true (and the values taken) only when all 28 bytes read back
+    void store() const;                      // qv_dataSave(kBlockName) and a flush of the key-value store
+    void toBlock(unsigned char* out) const;  // writes kBlockSize bytes
+    bool fromBlock(const unsigned char* block, int length);  // takes the values when length == kBlockSize (then keepSaneValues); false otherwise
+    void keepSaneValues();  // spacing and grace 0..86400 s, percentages 0..1000, enables 0..1: a value outside is logged and replaced by its default
 
-  bool serverAd = true;          // interstitials and promotions allowed at all
-  int secBetweenAd = 40;         // least seconds between two shown ads
-  int chartboostPercent = 1000;  // first ad service, stored only
-  int chartboostEnable = 1;      // first ad service, stored only
-  int admobPercent = 1000;       // second ad service, stored only
-  int admobEnable = 1;           // second ad service, stored only
-  int bootHappyTime = 300;       // seconds after the first ad request with no ad
+    bool serverAd = true;          // interstitials and promotions allowed at all
+    int secBetweenAd = 40;         // least seconds between two shown ads
+    int chartboostPercent = 1000;  // first ad service, stored only
+    int chartboostEnable = 1;      // first ad service, stored only
+    int admobPercent = 1000;       // second ad service, stored only
+    int admobEnable = 1;           // second ad service, stored only
+    int bootHappyTime = 300;       // seconds after the first ad request with no ad
 
- private:
-  QV_AD_INFO() = default;
+private:
+    QV_AD_INFO() = default;
 };
 
 // [SECTION] Promotions (one process-wide list, empty at start)
 struct QVManagerInfo {
-  std::string appid;   // the promoted application's identifier (GBK)
-  std::string yesbtn;  // the accept button's text
-  std::string nobtn;   // the refuse button's text
-  std::string title;   // the dialog's title
-  std::string text;    // the dialog's text
-  std::string url;     // the address the accept button opens (http/https only)
-  bool shown = false;  // shown since the list was last cycled
+    std::string appid;   // the promoted application's identifier (GBK)
+    std::string yesbtn;  // the accept button's text
+    std::string nobtn;   // the refuse button's text
+    std::string title;   // the dialog's title
+    std::string text;    // the dialog's text
+    std::string url;     // the address the accept button opens (http/https only)
+    bool shown = false;  // shown since the list was last cycled
 };
 
-std::vector<QVManagerInfo>& qv_adPromotions();           // the list itself (the heartbeat fills it)
+std::vector<QVManagerInfo>& qv_adPromotions();  // the list itself (the heartbeat fills it)
 
 // [SECTION] Ad requests
 void qv_adShowAdEx(bool offerRating, bool secondService, bool firstService, bool promotion);  // one request: at most one of rating prompt, interstitial, promotion
-void qv_adShowAd();                                      // qv_adShowAdEx(true, true, true, true)
+void qv_adShowAd();  // qv_adShowAdEx(true, true, true, true)
 // The rating prompt waits while the screen is busy (a lesson or a countdown
 // on the play field): while any hold is on, a request that would show the
 // prompt shows nothing and leaves it waiting. The last release shows a
@@ -80,21 +80,21 @@ void qv_adShowAd();                                      // qv_adShowAdEx(true, 
 // next eligible request offers it.
 void qv_adHoldRating();
 void qv_adReleaseRating(bool showWaiting);
-bool qv_osCanShowPromote();                              // a promotion for another application is there (and renews the heartbeat now and then)
-void qv_osShowPromote();                                 // shows the next promotion not yet shown, in random order
+bool qv_osCanShowPromote();  // a promotion for another application is there (and renews the heartbeat now and then)
+void qv_osShowPromote();     // shows the next promotion not yet shown, in random order
 
 // [SECTION] The clocks (process-wide; -9999 at start)
 struct QVAdClocks {
-  double heartBeatByAd = -9999;       // last heartbeat sent by the ad check, epoch seconds
-  double heartBeatByPromote = -9999;  // last heartbeat sent by the promotion check
-  double firstAdRequest = -9999;      // the first ad request of the process
-  double lastAd = -9999;              // the last ad shown (or the first request)
-  bool rateOffered = false;           // the rating prompt was offered in this run
-  int rateHolds = 0;                  // qv_adHoldRating calls not yet released
-  bool rateWaiting = false;           // a request found the prompt due while it was held
+    double heartBeatByAd = -9999;       // last heartbeat sent by the ad check, epoch seconds
+    double heartBeatByPromote = -9999;  // last heartbeat sent by the promotion check
+    double firstAdRequest = -9999;      // the first ad request of the process
+    double lastAd = -9999;              // the last ad shown (or the first request)
+    bool rateOffered = false;           // the rating prompt was offered in this run
+    int rateHolds = 0;                  // qv_adHoldRating calls not yet released
+    bool rateWaiting = false;           // a request found the prompt due while it was held
 };
 
-const QVAdClocks& qv_adClocks();                         // the current clocks (for checks)
-double qv_adNow();                                       // the clock the policy reads: qv_timeNowSec() unless a test clock is set
-void qv_adSetClock(std::function<double()> clock);       // tests: epoch seconds from here; an empty function restores qv_timeNowSec
-void qv_adResetState();                                  // tests: clocks to -9999, promotions emptied, settings re-read from the store
+const QVAdClocks& qv_adClocks();  // the current clocks (for checks)
+double qv_adNow();                // the clock the policy reads: qv_timeNowSec() unless a test clock is set
+void qv_adSetClock(std::function<double()> clock);  // tests: epoch seconds from here; an empty function restores qv_timeNowSec
+void qv_adResetState();  // tests: clocks to -9999, promotions emptied, settings re-read from the store

@@ -24,13 +24,13 @@
 
 // [SECTION] The handler interface of a layer
 class QVBackHandler {
- public:
-  virtual ~QVBackHandler() = default;
-  virtual bool onBackQV() = 0;  // true: handled (no lower layer is asked); false: let the layer below answer
+public:
+    virtual ~QVBackHandler() = default;
+    virtual bool onBackQV() = 0;  // true: handled (no lower layer is asked); false: let the layer below answer
 };
 
 // [SECTION] The listener
-void qv_backKeyInstall();                    // adds the process-wide Back listener (fixed priority); a second call does nothing while it is registered
-void qv_backKeyUninstall();                  // removes it (the framework's shut-down, tests); nothing when not installed
-bool qv_backKeyIsInstalled();                // the listener is registered with the dispatcher
-bool qv_backKeyDispatch(hx::Scene* scene);   // asks scene's QVBackHandler children, topmost first; true when one handled it; null or a transition: false
+void qv_backKeyInstall();  // adds the process-wide Back listener (fixed priority); a second call does nothing while it is registered
+void qv_backKeyUninstall();    // removes it (the framework's shut-down, tests); nothing when not installed
+bool qv_backKeyIsInstalled();  // the listener is registered with the dispatcher
+bool qv_backKeyDispatch(hx::Scene* scene);  // asks scene's QVBackHandler children, topmost first; true when one handled it; null or a transition: false

@@ -36,38 +36,37 @@ using QVHttpFields = std::map<std::string, std::string>;
 
 // tag, scrambled address, succeeded, HTTP status (0 without an answer),
 // seconds from sending to completion, the request's fields, the answer's fields.
-using QVHttpCallback = std::function<void(const std::string& tag, const std::string& scrambledAddress, bool succeeded,
-                                          int status, float seconds, const QVHttpFields& request,
-                                          const QVHttpFields& answer)>;
+using QVHttpCallback = std::function<void(const std::string& tag, const std::string& scrambledAddress, bool succeeded, int status,
+                                          float seconds, const QVHttpFields& request, const QVHttpFields& answer)>;
 
 // [SECTION] The HTTP client (one per process, created on first use)
 class QVHttpClient : public hx::Ref {
- public:
-  static QVHttpClient* getInstance();               // the process-wide client; its creation sets 30 s connect, 60 s read
-  void doPost(const std::string& tag, const std::string& scrambledAddress, const QVHttpFields& fields,
-              QVHttpCallback callback);             // unscrambles the address (first scrambled Base64 variant) and POSTs; never waits; a failure (bad address included) still calls back, on the main thread
-  void setTimeoutForConnect(int seconds);           // connecting; <= 0 keeps the engine's default
-  void setTimeoutForRead(int seconds);              // waiting for the answer after connecting; <= 0 keeps the engine's default
-  int getTimeoutForConnect() const { return connectSeconds_; }  // seconds
-  int getTimeoutForRead() const { return readSeconds_; }        // seconds
+public:
+    static QVHttpClient* getInstance();  // the process-wide client; its creation sets 30 s connect, 60 s read
+    void doPost(const std::string& tag, const std::string& scrambledAddress, const QVHttpFields& fields,
+                QVHttpCallback callback);  // unscrambles the address (first scrambled Base64 variant) and POSTs; never waits; a failure (bad address included) still calls back, on the main thread
+    void setTimeoutForConnect(int seconds);  // connecting; <= 0 keeps the engine's default
+    void setTimeoutForRead(int seconds);     // waiting for the answer after connecting; <= 0 keeps the engine's default
+    int getTimeoutForConnect() const { return connectSeconds_; }  // seconds
+    int getTimeoutForRead() const { return readSeconds_; }        // seconds
 
- private:
-  QVHttpClient();
-  int connectSeconds_ = 0;
-  int readSeconds_ = 0;
+private:
+    QVHttpClient();
+    int connectSeconds_ = 0;
+    int readSeconds_ = 0;
 };
 
 // [SECTION] Wire forms (also used by the tests and the test server)
-std::string qv_httpBuildBody(const QVHttpFields& fields);    // "name=value&..." ascending by name; GBK -> UTF-8, percent-encoded (qv_gbkToUrl)
-QVHttpFields qv_httpParseAnswer(const std::string& body);    // key=value lines as described above; UTF-8 -> GBK; empty lines give nothing
+std::string qv_httpBuildBody(const QVHttpFields& fields);  // "name=value&..." ascending by name; GBK -> UTF-8, percent-encoded (qv_gbkToUrl)
+QVHttpFields qv_httpParseAnswer(const std::string& body);  // key=value lines as described above; UTF-8 -> GBK; empty lines give nothing
 
 // [SECTION] The heartbeat
-QVHttpFields qv_httpHeartBeatFields();                       // the seventeen request fields, from the platform getters (GBK values)
-void qv_httpSendHeartBeat();                                 // builds and sends the heartbeat; does not wait; no address set -> nothing sent (logged once per process)
+QVHttpFields qv_httpHeartBeatFields();  // the seventeen request fields, from the platform getters (GBK values)
+void qv_httpSendHeartBeat();  // builds and sends the heartbeat; does not wait; no address set -> nothing sent (logged once per process)
 void qv_httpHeartBeatAnswer(bool succeeded, const QVHttpFields& answer);  // the answer handler (what a completed heartbeat runs): stop key, ad settings, promotions, storing
-int qv_httpHeartBeatCount();                                 // how many times qv_httpSendHeartBeat was called since the start, sent or not (for checks)
+int qv_httpHeartBeatCount();  // how many times qv_httpSendHeartBeat was called since the start, sent or not (for checks)
 
 // [SECTION] The server address and the stop key
-std::string qv_httpHeartBeatAddress();                       // the plain address in use: platform_settings().heartbeatUrl (tests set it with platform_settingsOverride); "" = none
-std::string qv_httpStopKey();                                // "halt" through qv_base64EncodeString three times
-std::string qv_httpStopFalseValue();                         // "false" through qv_base64EncodeString three times: the value that does not stop
+std::string qv_httpHeartBeatAddress();  // the plain address in use: platform_settings().heartbeatUrl (tests set it with platform_settingsOverride); "" = none
+std::string qv_httpStopKey();         // "halt" through qv_base64EncodeString three times
+std::string qv_httpStopFalseValue();  // "false" through qv_base64EncodeString three times: the value that does not stop

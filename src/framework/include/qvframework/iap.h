@@ -39,17 +39,24 @@ class SandboxStore;
 // The store's callback interface; every operation does nothing unless
 // overridden. Not deleted through this type: no virtual destructor.
 class QVIAPDelegate {
- public:
-  virtual void iapOnPurchase(const std::string& product) { (void)product; }        // a purchase of `product` completed (then iapOnPurchaseOK)
-  virtual void iapOnPurchaseCancel(const std::string& product) { (void)product; }  // a purchase was cancelled or failed (then iapOnPurchaseFailed)
-  virtual void iapOnPurchaseOK() {}                                                 // after iapOnPurchase
-  virtual void iapOnPurchaseFailed() {}                                             // after iapOnPurchaseCancel
-  virtual void iapOnProductInfo(const std::string& product, const std::string& price) { (void)product; (void)price; }  // one known product's price text (GBK)
-  virtual void iapOnProductInfoOK() {}                                              // after the last iapOnProductInfo of a query
-  virtual void iapcbProductInfoFailed() {}                                          // the price query failed; nothing was reported
+public:
+    virtual void iapOnPurchase(const std::string& product) {
+        (void)product;
+    }  // a purchase of `product` completed (then iapOnPurchaseOK)
+    virtual void iapOnPurchaseCancel(const std::string& product) {
+        (void)product;
+    }                                      // a purchase was cancelled or failed (then iapOnPurchaseFailed)
+    virtual void iapOnPurchaseOK() {}      // after iapOnPurchase
+    virtual void iapOnPurchaseFailed() {}  // after iapOnPurchaseCancel
+    virtual void iapOnProductInfo(const std::string& product, const std::string& price) {
+        (void)product;
+        (void)price;
+    }                                         // one known product's price text (GBK)
+    virtual void iapOnProductInfoOK() {}      // after the last iapOnProductInfo of a query
+    virtual void iapcbProductInfoFailed() {}  // the price query failed; nothing was reported
 
- protected:
-  ~QVIAPDelegate() = default;
+protected:
+    ~QVIAPDelegate() = default;
 };
 
 // [SECTION] Store backends
@@ -57,36 +64,36 @@ class QVIAPDelegate {
 // after cancelRequest) through the qv_iapAnswer* functions, on the main
 // thread, never from inside the request call itself.
 class QVIAPStore {
- public:
-  virtual ~QVIAPStore() = default;
-  virtual void requestProductInfo(int request, const std::vector<std::string>& products) = 0;  // price texts of the products
-  // One unit of the product. `title` is what the screen calls it (GBK, may be
-  // empty), for a store that has no product titles of its own to show.
-  virtual void requestPurchase(int request, const std::string& product, const std::string& title) = 0;
-  virtual void cancelRequest(int request) = 0;  // its delegate is gone: drop any dialog and answer of it; a real store must leave a completed purchase unfinished so that it is restored later
+public:
+    virtual ~QVIAPStore() = default;
+    virtual void requestProductInfo(int request, const std::vector<std::string>& products) = 0;  // price texts of the products
+    // One unit of the product. `title` is what the screen calls it (GBK, may be
+    // empty), for a store that has no product titles of its own to show.
+    virtual void requestPurchase(int request, const std::string& product, const std::string& title) = 0;
+    virtual void cancelRequest(int request) = 0;  // its delegate is gone: drop any dialog and answer of it; a real store must leave a completed purchase unfinished so that it is restored later
 };
 
 struct QVIAPProductInfo {
-  std::string product;  // identifier (ASCII)
-  std::string price;    // price text as the store shows it (GBK)
+    std::string product;  // identifier (ASCII)
+    std::string price;    // price text as the store shows it (GBK)
 };
 
 // [SECTION] Requests (screens)
 void qv_iapGetInfo(const std::set<std::string>& products, QVIAPDelegate* delegate);  // price query; a null delegate is logged and ignored
 void qv_iapPurchase(const std::string& product, QVIAPDelegate* delegate,
-                    const std::string& title = "");                                 // purchase of one unit, `title` as the screen names it (GBK); a null delegate is logged and ignored
-void qv_iapForget(QVIAPDelegate* delegate);                                         // drops every open request of the delegate (before it goes away); safe inside its own callbacks
-int qv_iapPendingCount(const QVIAPDelegate* delegate);                              // open requests of the delegate (null: of all)
+                    const std::string& title = "");  // purchase of one unit, `title` as the screen names it (GBK); a null delegate is logged and ignored
+void qv_iapForget(QVIAPDelegate* delegate);  // drops every open request of the delegate (before it goes away); safe inside its own callbacks
+int qv_iapPendingCount(const QVIAPDelegate* delegate);  // open requests of the delegate (null: of all)
 
 // [SECTION] Answers
 // For backends, on the main thread. An unknown or dropped request number is
 // logged and ignored, so an answer can never reach a delegate that left.
 void qv_iapAnswerProductInfo(int request, const std::vector<QVIAPProductInfo>& products);  // iapOnProductInfo for each, then iapOnProductInfoOK
-void qv_iapAnswerProductInfoFailed(int request);                                          // iapcbProductInfoFailed
-void qv_iapAnswerPurchase(int request, const std::string& product, bool completed);       // completed: iapOnPurchase + OK; else Cancel + Failed
+void qv_iapAnswerProductInfoFailed(int request);                                           // iapcbProductInfoFailed
+void qv_iapAnswerPurchase(int request, const std::string& product, bool completed);  // completed: iapOnPurchase + OK; else Cancel + Failed
 
 // [SECTION] The backend
-void qv_iapSetStore(std::unique_ptr<QVIAPStore> store);   // installs (and owns) the backend; open requests are dropped; null uninstalls (the application's shut-down, while scenes and scheduler exist)
-QVIAPStore* qv_iapGetStore();                             // the installed backend, or null
+void qv_iapSetStore(std::unique_ptr<QVIAPStore> store);  // installs (and owns) the backend; open requests are dropped; null uninstalls (the application's shut-down, while scenes and scheduler exist)
+QVIAPStore* qv_iapGetStore();                            // the installed backend, or null
 void qv_iapUseSandboxStore(const std::vector<std::string>& products);  // installs the desktop sandbox store (config in the save directory) with these products as its defaults
-SandboxStore* qv_iapGetSandboxStore();                    // the installed sandbox store (its dialog, for tests), or null for any other backend
+SandboxStore* qv_iapGetSandboxStore();  // the installed sandbox store (its dialog, for tests), or null for any other backend

@@ -15,4 +15,4 @@
 #pragma once
 
 void qv_dataSave(const char* name, const void* data, int length);  // stores Base64(data) under name; length <= 0 (or no data) stores the empty text; not flushed
-int qv_dataLoad(const char* name, void* buffer, int capacity);     // copies the block into buffer and returns its length; nothing stored -> buffer[0] = 0, returns 0; a block longer than capacity -> buffer untouched, returns 0 (judged by the stored text's size, before it is read or decoded); a zero byte follows the block when it is shorter than capacity
+int qv_dataLoad(const char* name, void* buffer, int capacity);  // copies the block into buffer and returns its length; nothing stored -> buffer[0] = 0, returns 0; a block longer than capacity -> buffer untouched, returns 0 (judged by the stored text's size, before it is read or decoded); a zero byte follows the block when it is shorter than capacity

@@ -34,9 +34,9 @@ class Texture2D;
 }  // namespace hx
 
 // [SECTION] Snapshots (autoreleased; null without a renderer or when the read fails)
-hx::Image* qv_snapShootImage(bool half, bool unused = false);      // the current frame; half: half size, 2x2 rounded means
+hx::Image* qv_snapShootImage(bool half, bool unused = false);  // the current frame; half: half size, 2x2 rounded means
 hx::Texture2D* qv_snapShootTexture(bool half, bool unused = false);  // a texture made from qv_snapShootImage(half)
-hx::Sprite* qv_snapShootSprite(bool half);                           // a sprite of that texture scaled to the visible width, at the centre of the visible screen
+hx::Sprite* qv_snapShootSprite(bool half);  // a sprite of that texture scaled to the visible width, at the centre of the visible screen
 
 // [SECTION] Files in the save directory (return the full path written, "" on failure)
 std::string qv_snapShootAndSaveJpg(bool half, bool unused = false);  // JPEG (no alpha), named after the local time and the size

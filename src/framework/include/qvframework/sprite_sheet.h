@@ -33,11 +33,11 @@ inline constexpr char QV_GATE_LOOSE_FILE[] =
     "\xce\xef\xc0\xed\xce\xc4\xbc\xfe\xa3\xa8\xce\xde\xb6\xd4\xd3\xa6plist\xa3\xa9";  // 物理文件（无对应plist）: plist record of a loose picture file
 
 // [SECTION] Start-up
-void qv_gateInstallSheetLoader();      // makes the engine's sheet loading (SpriteFrameCache::addSpriteFramesWithFile) go through qv_gateCompilePlist
+void qv_gateInstallSheetLoader();  // makes the engine's sheet loading (SpriteFrameCache::addSpriteFramesWithFile) go through qv_gateCompilePlist
 void qv_gateRegisterResourceSheets();  // walks the resource list: parses every ".plist", marks every ".png" without "._" as QV_GATE_LOOSE_FILE
 
 // [SECTION] Reading sheets
-void qv_gateParsePlist(const std::string& plist);    // records of every frame (no texture, no sprite frames); once per sheet
+void qv_gateParsePlist(const std::string& plist);  // records of every frame (no texture, no sprite frames); once per sheet
 bool qv_gateCompilePlist(const std::string& plist);  // parses, then loads the texture and registers N and N1 of every frame; once per sheet; true when the sheet is compiled
 bool qv_gateCompilePlist(const std::string& plist, const std::string& texture);  // the same: the texture is always the one the sheet names (the name passed is not used)
 void qv_gateCompilePlistForPng1(const std::string& picture);  // compiles the sheet of the picture's plist record, unless it is a loose file
@@ -46,8 +46,8 @@ float qv_gateGetMemoryUsage();  // texture memory of the engine's texture cache,
 
 // [SECTION] Picture records (references stay valid for the whole process)
 const std::string& qv_gateGetPlistForPng1(const std::string& picture);  // the sheet holding the picture, QV_GATE_LOOSE_FILE, or "" when unknown
-const hx::Size& qv_gateGetSizeOfPng1(const std::string& picture);       // N: the untrimmed (canvas) size, N1: the trimmed size; unknown: message box "找不到大小" and 0x0
-const hx::Vec2& qv_positionOfPng1InPack(const std::string& picture);    // N: the canvas centre, N1: the trimmed image's centre on the canvas; (0, 0) when unknown
+const hx::Size& qv_gateGetSizeOfPng1(const std::string& picture);  // N: the untrimmed (canvas) size, N1: the trimmed size; unknown: message box "找不到大小" and 0x0
+const hx::Vec2& qv_positionOfPng1InPack(const std::string& picture);  // N: the canvas centre, N1: the trimmed image's centre on the canvas; (0, 0) when unknown
 void qv_gateAddPlistRecordOfPng1(const std::string& picture, const std::string& plist);  // unless the picture has one already
-void qv_gateAddSizeRecordOfPng1(const std::string& picture, const hx::Size& size);       // unless the picture has one already
+void qv_gateAddSizeRecordOfPng1(const std::string& picture, const hx::Size& size);  // unless the picture has one already
 void qv_gateAddPositionRecordOfPng1(const std::string& picture, const hx::Vec2& point);  // unless the picture has one already

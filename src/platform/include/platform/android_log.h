@@ -21,13 +21,13 @@
 
 #include <string>  // Required for: std::string
 
-inline constexpr char PLATFORM_LOG_TAG[] = "QVQV";           // the tag of every line
-inline constexpr int PLATFORM_LOG_PRIORITY = 6;              // error priority, shown as "E"
+inline constexpr char PLATFORM_LOG_TAG[] = "QVQV";              // the tag of every line
+inline constexpr int PLATFORM_LOG_PRIORITY = 6;                 // error priority, shown as "E"
 inline constexpr char PLATFORM_LOG_FILE_NAME[] = "hexpop.log";  // in the save directory; the rotated one adds ".1"
 inline constexpr long long PLATFORM_LOG_DEFAULT_MAX_BYTES = 4LL * 1024 * 1024;  // the file cap
 
-bool platform_logInstall(const std::string& dir);        // opens dir + "hexpop.log" (appending; "/" added when missing) and installs the log sink; "" = stderr only; true when the file is open
-void platform_logUninstall();                            // closes the file and gives the core back its own stderr sink
-std::string platform_logFilePath();                      // the open log file's path; "" when none is open
-void platform_logSetMaxBytes(long long bytes);           // the file cap in bytes; <= 0 restores the 4 MiB default; applies from the next line
-void platform_logWrite(const std::string& utf8);         // writes one entry to stderr and the file, as the sink does
+bool platform_logInstall(const std::string& dir);  // opens dir + "hexpop.log" (appending; "/" added when missing) and installs the log sink; "" = stderr only; true when the file is open
+void platform_logUninstall();                      // closes the file and gives the core back its own stderr sink
+std::string platform_logFilePath();                // the open log file's path; "" when none is open
+void platform_logSetMaxBytes(long long bytes);  // the file cap in bytes; <= 0 restores the 4 MiB default; applies from the next line
+void platform_logWrite(const std::string& utf8);  // writes one entry to stderr and the file, as the sink does

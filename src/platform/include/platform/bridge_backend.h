@@ -53,44 +53,44 @@ const char* platform_factJavaName(PlatformFact fact);  // the QVUtil getter, e.g
 class PlatformBridge {
 public:
     virtual ~PlatformBridge() = default;
-    virtual const char* name() const = 0;                   // "desktop", "jni"
-    virtual bool routesMessageBoxes() const = 0;            // true: the framework points the core's message-box sink at msgBox()
+    virtual const char* name() const = 0;         // "desktop", "jni"
+    virtual bool routesMessageBoxes() const = 0;  // true: the framework points the core's message-box sink at msgBox()
 
     // [SECTION] Dialogs and pages
-    virtual void msgBox(const std::string& title, const std::string& text) = 0;   // a modal box; returns at once
+    virtual void msgBox(const std::string& title, const std::string& text) = 0;  // a modal box; returns at once
     virtual void rate(const std::string& appName, const std::string& appUrl) = 0;  // the rating prompt (rate / later / never)
     virtual void confirmUrl(const std::string& title, const std::string& text, const std::string& url,
-                            const std::string& yes, const std::string& no) = 0;   // yes opens url
-    virtual void openUrl(const std::string& url) = 0;       // more apps, privacy page, a promotion's page
+                            const std::string& yes, const std::string& no) = 0;  // yes opens url
+    virtual void openUrl(const std::string& url) = 0;  // more apps, privacy page, a promotion's page
     virtual void shareScreen(const std::string& text, const std::string& imagePath) = 0;  // the picture is already written
 
     // [SECTION] Storage
-    virtual bool hasSDCard() = 0;                           // a shareable folder exists (or can be made)
-    virtual std::string sdCardPath() = 0;                   // that folder, without a trailing '/'
+    virtual bool hasSDCard() = 0;          // a shareable folder exists (or can be made)
+    virtual std::string sdCardPath() = 0;  // that folder, without a trailing '/'
 
     // Interstitials: 0 = the first service (Chartboost), 1 = the second (AdMob)
-    virtual bool isShowingAd(int service) = 0;              // one is on screen
-    virtual bool canShowAd(int service) = 0;                // one is ready
-    virtual void showAd(int service) = 0;                   // shows one (nothing when none is ready)
+    virtual bool isShowingAd(int service) = 0;  // one is on screen
+    virtual bool canShowAd(int service) = 0;    // one is ready
+    virtual void showAd(int service) = 0;       // shows one (nothing when none is ready)
 
     // [SECTION] Facts and generic calls
-    virtual std::string fact(PlatformFact fact) = 0;        // "" when unknown
-    virtual bool callBool(const std::string& method, const std::vector<std::string>& args) = 0;         // a () or (String...) boolean method by name; false when it does not exist
-    virtual void callVoid(const std::string& method, const std::vector<std::string>& args) = 0;         // the same for void methods
+    virtual std::string fact(PlatformFact fact) = 0;  // "" when unknown
+    virtual bool callBool(const std::string& method, const std::vector<std::string>& args) = 0;  // a () or (String...) boolean method by name; false when it does not exist
+    virtual void callVoid(const std::string& method, const std::vector<std::string>& args) = 0;  // the same for void methods
     virtual std::string callString(const std::string& method, const std::vector<std::string>& args) = 0;  // the same for String methods; "" when missing
 };
 
 // [SECTION] Calls from the Java side into the library (filled by the framework)
 struct PlatformBridgeNatives {
-    std::function<void()> pause;                    // nativePauseOnGL: pause the main loop
-    std::function<void()> resume;                   // nativeResumeOnGL: resume it
-    std::function<std::string()> firstAdAppId;      // nativeGetCBAppIDOnUI: first ad service's application identifier (plain, UTF-8)
+    std::function<void()> pause;                // nativePauseOnGL: pause the main loop
+    std::function<void()> resume;               // nativeResumeOnGL: resume it
+    std::function<std::string()> firstAdAppId;  // nativeGetCBAppIDOnUI: first ad service's application identifier (plain, UTF-8)
     std::function<std::string()> firstAdSignature;  // nativeGetCBAppSignatureOnUI
     std::function<std::string()> secondAdUnitId;    // nativeGetAdmobIDUI
     std::function<void()> neverRate;                // doNeverRateGL: never ask to rate this version again
 };
 
-PlatformBridgeNatives& platform_bridgeNatives();   // the process-wide handlers; empty ones do nothing (and return "")
+PlatformBridgeNatives& platform_bridgeNatives();  // the process-wide handlers; empty ones do nothing (and return "")
 
 // [SECTION] JNI method signatures
 // Type codes: the letters "NZBCSIJFDLV" in order (0 is unused).

@@ -41,31 +41,31 @@ inline constexpr char DESKTOP_DEVICE_ID_KEY[] = "hexpop_device_id";  // key-valu
 inline constexpr int DESKTOP_DIALOG_Z = (1 << 20) - 1;               // dialogs sit just below the message-box overlay
 
 struct DesktopBridgeOptions {
-    bool headless = true;            // no window: addresses are recorded, never opened
+    bool headless = true;                   // no window: addresses are recorded, never opened
     std::string appId = "org.hexpop.game";  // package identifier reported as a fact
     std::string appTitle = "Hexpop";        // title reported as a fact (UTF-8)
     std::string appVersion = "1.0";         // version name (the never-rate marks go by it)
-    std::string picturesDir{};       // shareable folder; "" = found as in the overview
+    std::string picturesDir{};              // shareable folder; "" = found as in the overview
     std::function<bool(const std::string& url)> open{};  // windowed: opens a checked address; empty = xdg-open; false = it could not be started (tests record here)
 };
 
 // One call the backend received, for tests and logs.
 struct DesktopBridgeEvent {
-    std::string kind;                // "msgBox", "rate", "confirmUrl", "openUrl", "refusedUrl", "share", "showAd", "rated", "neverRate", "later", "yes", "no", "adClosed"
-    std::vector<std::string> args;   // its texts, UTF-8
+    std::string kind;  // "msgBox", "rate", "confirmUrl", "openUrl", "refusedUrl", "share", "showAd", "rated", "neverRate", "later", "yes", "no", "adClosed"
+    std::vector<std::string> args;  // its texts, UTF-8
 };
 
 class DesktopBridge : public PlatformBridge {
 public:
     explicit DesktopBridge(DesktopBridgeOptions options = {});
-    ~DesktopBridge() override;                              // closes an open dialog
+    ~DesktopBridge() override;  // closes an open dialog
 
     const char* name() const override { return "desktop"; }
     bool routesMessageBoxes() const override { return false; }  // the desktop sinks already take them
     void msgBox(const std::string& title, const std::string& text) override;
     void rate(const std::string& appName, const std::string& appUrl) override;
-    void confirmUrl(const std::string& title, const std::string& text, const std::string& url,
-                    const std::string& yes, const std::string& no) override;
+    void confirmUrl(const std::string& title, const std::string& text, const std::string& url, const std::string& yes,
+                    const std::string& no) override;
     void openUrl(const std::string& url) override;
     void shareScreen(const std::string& text, const std::string& imagePath) override;
     bool hasSDCard() override;
@@ -81,14 +81,14 @@ public:
     // [SECTION] Inspection
     const std::vector<DesktopBridgeEvent>& events() const { return events_; }  // oldest first
     void clearEvents() { events_.clear(); }
-    bool dialogShowing() const;                             // a rating, confirmation or house-ad dialog is on screen
-    std::vector<std::string> dialogButtons() const;         // the open dialog's button texts, left to right; empty without a dialog
+    bool dialogShowing() const;                      // a rating, confirmation or house-ad dialog is on screen
+    std::vector<std::string> dialogButtons() const;  // the open dialog's button texts, left to right; empty without a dialog
     bool dialogButtonCenter(int index, float& x, float& y) const;  // that button's centre in design points; false without it
     const DesktopBridgeOptions& options() const { return options_; }
 
     // [SECTION] Pieces (pure, for tests)
     static std::string findPicturesDir(const char* xdgPictures, const char* home, const std::string& userDirsText);  // the shareable folder the overview names; "" when there is no home
-    static std::string newDeviceId();                       // 32 lower-case hex digits from the system's random source
+    static std::string newDeviceId();  // 32 lower-case hex digits from the system's random source
 
 private:
     struct Dialog;
@@ -100,6 +100,6 @@ private:
 
     DesktopBridgeOptions options_;
     std::vector<DesktopBridgeEvent> events_;
-    Dialog* dialog_ = nullptr;                              // the dialog on screen, or null
-    std::string picturesDir_;                               // found once
+    Dialog* dialog_ = nullptr;  // the dialog on screen, or null
+    std::string picturesDir_;   // found once
 };

@@ -36,18 +36,18 @@
 inline constexpr char JNI_QVUTIL_CLASS[] = "org/hexpop/lib/QVUtil";  // the helper's class, JNI form
 
 // [SECTION] The VM and the helper
-void qv_jniAttach(JavaVM* vm, jobject helper);   // what nativeInitOnGL does: keeps vm and a new global reference to helper (the old one is released)
-void qv_jniDetach();                             // releases the helper (tests; the phone keeps it for the process)
-JavaVM* qv_jniVM();                              // null before nativeInitOnGL
-jobject qv_jniHelper();                          // the global reference, or null
-JNIEnv* qv_jniEnv();                             // the calling thread's environment (attaches it); null without a VM
+void qv_jniAttach(JavaVM* vm, jobject helper);  // what nativeInitOnGL does: keeps vm and a new global reference to helper (the old one is released)
+void qv_jniDetach();     // releases the helper (tests; the phone keeps it for the process)
+JavaVM* qv_jniVM();      // null before nativeInitOnGL
+jobject qv_jniHelper();  // the global reference, or null
+JNIEnv* qv_jniEnv();     // the calling thread's environment (attaches it); null without a VM
 int qv_jniRegisterNatives(JNIEnv* env, jclass helperClass);  // registers the native methods on the class (for a VM that cannot find them by name); JNI_OK or the error
 
 // [SECTION] Texts
-std::string qv_jniGetString(jstring text);                 // the String's UTF-8 text ("" for null); the local reference is left to the caller
-jstring qv_jniGetStringUTF8(const std::string& utf8);      // a new local String from UTF-8
-jstring qv_jniGetStringGBK(const std::string& gbk);        // the same from GBK
-jstring qv_jniGetString(const std::wstring& wide);         // the same from a wide text
+std::string qv_jniGetString(jstring text);  // the String's UTF-8 text ("" for null); the local reference is left to the caller
+jstring qv_jniGetStringUTF8(const std::string& utf8);  // a new local String from UTF-8
+jstring qv_jniGetStringGBK(const std::string& gbk);    // the same from GBK
+jstring qv_jniGetString(const std::wstring& wide);     // the same from a wide text
 
 // [SECTION] Calls with variable arguments
 // Only int (pass int) and object (pass jobject) elements are supported; any
@@ -62,8 +62,8 @@ public:
     bool routesMessageBoxes() const override { return true; }  // message boxes go to doMsgBoxOnGL
     void msgBox(const std::string& title, const std::string& text) override;
     void rate(const std::string& appName, const std::string& appUrl) override;
-    void confirmUrl(const std::string& title, const std::string& text, const std::string& url,
-                    const std::string& yes, const std::string& no) override;
+    void confirmUrl(const std::string& title, const std::string& text, const std::string& url, const std::string& yes,
+                    const std::string& no) override;
     void openUrl(const std::string& url) override;
     void shareScreen(const std::string& text, const std::string& imagePath) override;
     bool hasSDCard() override;

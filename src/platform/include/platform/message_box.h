@@ -34,17 +34,17 @@ struct PlatformMessageBox {
 inline constexpr size_t PLATFORM_MSGBOX_MAX_HELD = 100;  // per list; further boxes are only logged
 
 // [SECTION] Start-up
-void platform_installDesktopSinks(bool headless);         // log sink into hx::FileUtils::instance().writablePath() + "hexpop.log", then the message-box sink (headless: record, else queue)
-void platform_uninstallDesktopSinks();                    // both sinks back to the core's stderr ones; closes the log file
+void platform_installDesktopSinks(bool headless);  // log sink into hx::FileUtils::instance().writablePath() + "hexpop.log", then the message-box sink (headless: record, else queue)
+void platform_uninstallDesktopSinks();             // both sinks back to the core's stderr ones; closes the log file
 
 // [SECTION] Message-box sink
-void platform_msgBoxInstall(bool headless);               // installs the sink; headless records, otherwise queues; the blocking switch is read from HEXPOP_BLOCKING_MSGBOX
-void platform_msgBoxUninstall();                          // gives the core back its own stderr sink; the lists are kept
-void platform_msgBoxSetBlocking(bool blocking);           // desktop only: show SDL boxes that stop the frame loop (off by default)
-bool platform_msgBoxIsBlocking();                         // the blocking switch
-bool platform_msgBoxBlockingRequested();                  // true when HEXPOP_BLOCKING_MSGBOX is set to anything but "" or "0"
+void platform_msgBoxInstall(bool headless);  // installs the sink; headless records, otherwise queues; the blocking switch is read from HEXPOP_BLOCKING_MSGBOX
+void platform_msgBoxUninstall();                 // gives the core back its own stderr sink; the lists are kept
+void platform_msgBoxSetBlocking(bool blocking);  // desktop only: show SDL boxes that stop the frame loop (off by default)
+bool platform_msgBoxIsBlocking();                // the blocking switch
+bool platform_msgBoxBlockingRequested();         // true when HEXPOP_BLOCKING_MSGBOX is set to anything but "" or "0"
 
 // [SECTION] The boxes
-std::deque<PlatformMessageBox>& platform_pendingMessageBoxes();          // desktop boxes not yet shown, oldest first; the host pops each one it shows
+std::deque<PlatformMessageBox>& platform_pendingMessageBoxes();  // desktop boxes not yet shown, oldest first; the host pops each one it shows
 const std::vector<PlatformMessageBox>& platform_recordedMessageBoxes();  // headless boxes, oldest first; valid until the next box or clear
 void platform_clearRecordedMessageBoxes();                               // empties the recorded list

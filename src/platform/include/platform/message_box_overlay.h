@@ -18,4 +18,4 @@ class Host;
 }
 
 void platform_msgBoxOverlayInstall(hx::Host& host);  // checks the pending boxes at the start of every frame of host
-bool platform_msgBoxOverlayShowing();   // a box is on screen now
+bool platform_msgBoxOverlayShowing();                // a box is on screen now

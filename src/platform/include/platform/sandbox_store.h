@@ -65,21 +65,21 @@ public:
     struct Answers {
         std::function<void(int request, const std::vector<SandboxProduct>& known)> productInfo;  // a query answered
         std::function<void(int request)> productInfoFailed;                                      // a query failed
-        std::function<void(int request, const std::string& product, bool completed)> purchase;   // a purchase completed or not
+        std::function<void(int request, const std::string& product, bool completed)> purchase;  // a purchase completed or not
     };
 
     // What a config text holds (parseConfig's result).
     struct Settings {
         std::vector<SandboxProduct> products;
         Purchase purchase = Purchase::Ask;
-        bool offline = false;           // "prices=fail"
+        bool offline = false;  // "prices=fail"
     };
 
     static constexpr const char* kFileName = "sandbox_store.ini";
     static constexpr size_t kMaxFileBytes = 64 * 1024;
-    static constexpr size_t kMaxPriceBytes = 99;   // what the game's price slots hold
-    static constexpr int kDialogZ = 1 << 19;       // over every screen, under the message boxes
-    static constexpr int kTouchPriority = -900;    // after the message boxes' (-1000), before everything else
+    static constexpr size_t kMaxPriceBytes = 99;     // what the game's price slots hold
+    static constexpr int kDialogZ = 1 << 19;         // over every screen, under the message boxes
+    static constexpr int kTouchPriority = -900;      // after the message boxes' (-1000), before everything else
     static constexpr int kKeyPriority = -(1 << 24);  // before any other Back handler
 
     SandboxStore(SandboxStoreConfig config, Answers answers);  // reads (or writes) the config file
@@ -90,27 +90,29 @@ public:
     // Requests (answered on a later frame)
     void requestProductInfo(int request, const std::vector<std::string>& products);
     void requestPurchase(int request, const std::string& product, const std::string& title = "");  // title: UTF-8, for the dialog
-    void cancelRequest(int request);                          // no answer for it any more; its dialog closes
+    void cancelRequest(int request);  // no answer for it any more; its dialog closes
 
     // State
     const Settings& settings() const { return settings_; }
     const SandboxProduct* find(const std::string& id) const;  // a known product, or null
     const std::string& configPath() const { return path_; }
-    bool usingDefaults() const { return usingDefaults_; }     // the file was missing or broken
+    bool usingDefaults() const { return usingDefaults_; }  // the file was missing or broken
     int queuedAnswers() const { return static_cast<int>(queue_.size()); }
 
     // The confirmation dialog (headless tests tap its buttons or call confirm)
     bool confirming() const { return dialog_ != nullptr; }
     int confirmingRequest() const { return dialogRequest_; }  // -1 when no dialog
-    hx::Node* dialog() const { return dialog_.get(); }        // the dialog layer (child of the running scene; its lines "product" and "price"), or null
-    hx::Node* buyButton() const { return buy_; }              // in the dialog; null when none
+    hx::Node* dialog() const {
+        return dialog_.get();
+    }  // the dialog layer (child of the running scene; its lines "product" and "price"), or null
+    hx::Node* buyButton() const { return buy_; }  // in the dialog; null when none
     hx::Node* cancelButton() const { return cancel_; }
-    void confirm(bool buy);                                   // as a tap on Buy (true) or Cancel; nothing without a dialog
+    void confirm(bool buy);  // as a tap on Buy (true) or Cancel; nothing without a dialog
 
     // The pieces (pure)
-    static Settings defaults(const std::vector<std::string>& products);                 // the products priced $0.99, $4.99, $9.99, $19.99 in turn
+    static Settings defaults(const std::vector<std::string>& products);  // the products priced $0.99, $4.99, $9.99, $19.99 in turn
     static bool parseConfig(const std::string& text, Settings& out, std::string& fault);  // false: fault says what and where ("line 3: ...")
-    static std::string formatConfig(const Settings& settings);                          // the file text of the settings (with its comment)
+    static std::string formatConfig(const Settings& settings);  // the file text of the settings (with its comment)
 
 private:
     struct Queued {
@@ -118,12 +120,12 @@ private:
         std::function<void()> answer;
     };
     void loadConfig(const SandboxStoreConfig& config);
-    void enqueue(int request, std::function<void()> answer);   // runs on a later frame
-    void deliver();                                            // the one-shot callback: what was queued before it
+    void enqueue(int request, std::function<void()> answer);  // runs on a later frame
+    void deliver();                                           // the one-shot callback: what was queued before it
     void answerPurchase(int request, const std::string& product, bool completed);
     void openDialog(int request, const SandboxProduct& product, const std::string& title);
-    void closeDialog();                                        // no answer
-    void watchDialog();                                        // per frame: a dialog whose scene went away is a cancel
+    void closeDialog();  // no answer
+    void watchDialog();  // per frame: a dialog whose scene went away is a cancel
     bool hitButton(hx::Node* button, hx::Touch* touch) const;
 
     Settings settings_;
@@ -132,7 +134,7 @@ private:
     bool usingDefaults_ = false;
     std::vector<Queued> queue_;
     hx::RefPtr<hx::Node> dialog_;
-    hx::Node* buy_ = nullptr;                                 // children of dialog_
+    hx::Node* buy_ = nullptr;  // children of dialog_
     hx::Node* cancel_ = nullptr;
     int dialogRequest_ = -1;
     std::string dialogProduct_;

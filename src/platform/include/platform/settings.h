@@ -25,8 +25,8 @@
 
 #include <string>  // Required for: std::string
 
-inline constexpr char PLATFORM_SETTINGS_FILE_NAME[] = "settings.ini";   // in the save directory
-inline constexpr long long PLATFORM_SETTINGS_MAX_BYTES = 64 * 1024;     // larger files are refused
+inline constexpr char PLATFORM_SETTINGS_FILE_NAME[] = "settings.ini";  // in the save directory
+inline constexpr long long PLATFORM_SETTINGS_MAX_BYTES = 64 * 1024;    // larger files are refused
 
 struct PlatformSettings {
     std::string heartbeatUrl;        // heartbeat server, http:// or https://; "" = send none
@@ -34,10 +34,10 @@ struct PlatformSettings {
     bool openBrowser = true;         // desktop: open addresses in the user's browser (headless never does)
 };
 
-const PlatformSettings& platform_settings();                    // the settings in force; read from the save directory on first use
-void platform_settingsReload();                                 // reads the file again (after the save directory changed)
-void platform_settingsOverride(const PlatformSettings& values); // replaces the settings in force (tests, command-line switches) until the next reload
-std::string platform_settingsPath();                            // <save dir>/settings.ini
+const PlatformSettings& platform_settings();  // the settings in force; read from the save directory on first use
+void platform_settingsReload();               // reads the file again (after the save directory changed)
+void platform_settingsOverride(const PlatformSettings& values);  // replaces the settings in force (tests, command-line switches) until the next reload
+std::string platform_settingsPath();                                                          // <save dir>/settings.ini
 PlatformSettings platform_settingsParse(const std::string& text, const std::string& origin);  // the settings a file text gives (logs problems with origin as the file name)
 PlatformSettings platform_settingsLoad(const std::string& path);  // reads and parses path; defaults when missing or broken
-bool platform_settingsIsHttpUrl(const std::string& url);        // "http://" or "https://" (any case) + a host, no blanks or control bytes
+bool platform_settingsIsHttpUrl(const std::string& url);  // "http://" or "https://" (any case) + a host, no blanks or control bytes

@@ -28,7 +28,7 @@ public:
     static Bub321* create(std::function<void()> onEnd);  // autoreleased; null when init fails
     bool init(std::function<void()> onEnd);
     void onEnter() override;  // first entry: starts the labels and the end timer
-    void end321();     // runs onEnd (tutorial, timer or descent), then the layer removes itself; once only
+    void end321();            // runs onEnd (tutorial, timer or descent), then the layer removes itself; once only
 
     float interval = 0;  // "321字体i", seconds per label (above 0.05)
 

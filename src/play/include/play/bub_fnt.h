@@ -33,19 +33,19 @@ public:
     uint8_t countMode = 0;
     int hintAt = 0;
     uint8_t blinking = 0;
-    uint8_t winDown = 0;     // set by the controller at a win, with winTime
+    uint8_t winDown = 0;  // set by the controller at a win, with winTime
     float winTime = 0;
     int flashCount = 0;
 
     QVLabel* ballsLabel = nullptr;
     QVLabel* extraLabel = nullptr;
-    hx::Color3B ballsColor{255, 255, 255};   // font colour of "BubFnt候选fnt"
-    hx::Color3B extraColor{255, 255, 255};   // font colour of "BubFnt候选fnt2"
+    hx::Color3B ballsColor{255, 255, 255};  // font colour of "BubFnt候选fnt"
+    hx::Color3B extraColor{255, 255, 255};  // font colour of "BubFnt候选fnt2"
 
 private:
-    void flash();      // one step of the warning (every 0.5 s while blinking)
-    void fontColors(); // both labels in their font colours; the balls label red when none is left
-    void winStep();    // the win count-down takes one ball
+    void flash();       // one step of the warning (every 0.5 s while blinking)
+    void fontColors();  // both labels in their font colours; the balls label red when none is left
+    void winStep();     // the win count-down takes one ball
 
 protected:
     BubFnt() = default;

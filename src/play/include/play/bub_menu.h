@@ -27,15 +27,15 @@ public:
 
     static BubMenu* create(BubRun* run);  // autoreleased; null when init fails
     bool init(BubRun* run);
-    void onEnter() override;              // ad request, setOffs(), guideLong from the guide line's propOn
-    void callFunc(QVMenu* menu);          // a button was pressed
+    void onEnter() override;      // ad request, setOffs(), guideLong from the guide line's propOn
+    void callFunc(QVMenu* menu);  // a button was pressed
     void callUndo();
     void callColor();
-    void callBroken();                    // guide line
+    void callBroken();  // guide line
     void callShare();
-    void setOffs();                       // badges and the rainbow count
-    void setTutorial();                   // marks the tutorial reached as done
-    QVMenu* button(int tag) const;        // the bar's button with that tag, or null
+    void setOffs();                                     // badges and the rainbow count
+    void setTutorial();                                 // marks the tutorial reached as done
+    QVMenu* button(int tag) const;                      // the bar's button with that tag, or null
     bool offers(Booster b) const { return shown_[b]; }  // the level put this booster on the bar
 
     int undoTag = 0, colorTag = 0, guideTag = 0;
@@ -50,16 +50,16 @@ protected:
     BubMenu() = default;
 
 private:
-    void addFixedButtons();               // swap, more apps, share, pause
-    void readTags();                      // undoTag, colorTag, guideTag (0, 1, 2 when the tuning is broken)
-    void addBoosterButtons();             // hidden booster buttons and badges
-    void offerBoosters();                 // what the level offers; shown buttons fill the slots in order
+    void addFixedButtons();                 // swap, more apps, share, pause
+    void readTags();                        // undoTag, colorTag, guideTag (0, 1, 2 when the tuning is broken)
+    void addBoosterButtons();               // hidden booster buttons and badges
+    void offerBoosters();                   // what the level offers; shown buttons fill the slots in order
     void placeBooster(int i, hx::Vec2 at);  // button, badge (and rainbow count) to a point
-    void askProp(int tag);                // propAsk = tag, the prop dialog
-    void endBudget();                     // share countdown switch: no balls left, or 0.9 s on the clock
+    void askProp(int tag);                  // propAsk = tag, the prop dialog
+    void endBudget();                       // share countdown switch: no balls left, or 0.9 s on the clock
 
-    BubRun* run_ = nullptr;  // not retained: a sibling on the play scene
-    QVMenu* boosters_[kBoosters] = {};    // in slot order
+    BubRun* run_ = nullptr;             // not retained: a sibling on the play scene
+    QVMenu* boosters_[kBoosters] = {};  // in slot order
     hx::Node* badges_[kBoosters] = {};
-    bool shown_[kBoosters] = {};          // the level offers the booster (its button may have left since)
+    bool shown_[kBoosters] = {};  // the level offers the booster (its button may have left since)
 };

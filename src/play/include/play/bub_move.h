@@ -32,24 +32,24 @@ class QVArmature;
 class BubMove : public hx::Layer {
 public:
     static BubMove* create(Bub2d* view, BubRay* ray);  // autoreleased; null when init fails
-    bool init(Bub2d* view, BubRay* ray);   // keys, armatures, overlay; moveRows = rowNum; flags 0
+    bool init(Bub2d* view, BubRay* ray);               // keys, armatures, overlay; moveRows = rowNum; flags 0
 
-    void moveBegin();            // when not moving: ticks every 1 / speed s
-    void closeMov();             // when moving: the tick stops
-    void moveRed();              // warning on when the board is within 3 rows of the bottom line, off otherwise
-    void closeRed();             // warning off, overlay hidden
-    void moveGray();             // failure test
-    void setGray();              // every bubble sprite and the flying ball grey, then callFail after 0.8 s
-    void callFail();             // win = 0, score = moveScore, result screen pushed
-    void moveUndo(float y);      // stops, yRow0 = y, layerMove(false), then moves on at 1 / speed
+    void moveBegin();                  // when not moving: ticks every 1 / speed s
+    void closeMov();                   // when moving: the tick stops
+    void moveRed();                    // warning on when the board is within 3 rows of the bottom line, off otherwise
+    void closeRed();                   // warning off, overlay hidden
+    void moveGray();                   // failure test
+    void setGray();                    // every bubble sprite and the flying ball grey, then callFail after 0.8 s
+    void callFail();                   // win = 0, score = moveScore, result screen pushed
+    void moveUndo(float y);            // stops, yRow0 = y, layerMove(false), then moves on at 1 / speed
     void setPicDown(hx::Node* layer);  // moves the bottom-line armature into `layer`
     void setPicRed(hx::Node* layer);   // moves the red overlay into `layer`
     void setRay(BubRay* ray) { ray_ = ray; }  // the play scene's ray, made after the controller (not retained)
-    float lowY() const;          // yRow0 - moveRows * rowH + cellW * 0.5: the board's lowest edge
-    void tick(float dt);         // one step of the descent (the scheduled callback)
+    float lowY() const;                       // yRow0 - moveRows * rowH + cellW * 0.5: the board's lowest edge
+    void tick(float dt);                      // one step of the descent (the scheduled callback)
 
-    float speed = 0;             // ticks (points) per second
-    float speedUp = 0;           // seconds between two speed increases
+    float speed = 0;    // ticks (points) per second
+    float speedUp = 0;  // seconds between two speed increases
     int tickCount = 0;
     int moveRows = 0;
     int moveScore = 0;

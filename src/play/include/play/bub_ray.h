@@ -55,14 +55,14 @@ public:
     void setDebugDraw(bool on);  // draws the world's edges and ball over the ray (the designer's switch)
     void destroyWorld();         // frees the physics world (the play scene does it when it goes)
 
-    int dotNum = 0;              // dots 1..dotNum shown by the last aim
-    int pathNum = 0;             // points of the aimed path (bubble-layer space); point 0 is the launcher
+    int dotNum = 0;   // dots 1..dotNum shown by the last aim
+    int pathNum = 0;  // points of the aimed path (bubble-layer space); point 0 is the launcher
     hx::Vec2 path[kPathMax];
-    int sendCell = -1;           // landing cell of the last aim, -1 none
-    uint8_t guideLong = 0;       // the dotted line goes on after the first wall contact
-    hx::Vec2 lastAim;            // last aim point (screen space), written by the play scene's touch handler
-    float left = 0, right = 0;   // x of the side walls (screen space)
-    Bub2d* view = nullptr;       // not retained: the controller outlives the ray's use
+    int sendCell = -1;          // landing cell of the last aim, -1 none
+    uint8_t guideLong = 0;      // the dotted line goes on after the first wall contact
+    hx::Vec2 lastAim;           // last aim point (screen space), written by the play scene's touch handler
+    float left = 0, right = 0;  // x of the side walls (screen space)
+    Bub2d* view = nullptr;      // not retained: the controller outlives the ray's use
 
     b2World* world() const { return world_.get(); }
     b2Body* ballBody() const { return ball_; }
@@ -82,10 +82,10 @@ private:
     std::array<hx::Sprite*, kDots> dots_{};  // children with tags 0..255
 
     static constexpr int kMaxSteps = 1 << 15;  // a flight that has not ended by then finds no cell
-    void buildWorld();                        // walls and ball, from the view's geometry
-    void resetBall(int dx, int dy);           // a fresh ball body at the launcher, moving along (dx, dy)
-    bool fly(float lift, int dx, int dy);     // steps until the ball hits or reaches row 0; the rest of touch(point)
+    void buildWorld();                         // walls and ball, from the view's geometry
+    void resetBall(int dx, int dy);            // a fresh ball body at the launcher, moving along (dx, dy)
+    bool fly(float lift, int dx, int dy);      // steps until the ball hits or reaches row 0; the rest of touch(point)
     bool addWallPoint(hx::Vec2 p, bool sameRun);  // false when the path is full (a run along one wall just extends)
-    bool land(hx::Vec2 p, int dx, int dy);    // snap, last path point, tube; true when a cell was found
-    void turnTube(int dx, int dy) const;      // GameData::aimNode along dot 0 -> dot 1
+    bool land(hx::Vec2 p, int dx, int dy);        // snap, last path point, tube; true when a cell was found
+    void turnTube(int dx, int dy) const;          // GameData::aimNode along dot 0 -> dot 1
 };

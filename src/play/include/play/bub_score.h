@@ -27,7 +27,7 @@ public:
     static BubScore* create(int scoreFull);  // autoreleased; null when init fails
     bool init(int scoreFull);                // header layout; GameData::star = 0
     void update(float dt) override;          // the count-up
-    void scoreClone(int k);                  // star k reached: mark, GameData::star = k + 1, "star.plist" burst on the bar
+    void scoreClone(int k);  // star k reached: mark, GameData::star = k + 1, "star.plist" burst on the bar
 
     int scoreFull = 0;
     int scoreNow = 0;
@@ -36,7 +36,7 @@ public:
     int gain = 0;
     float gainTime = 1;
     uint8_t starOn[3] = {};
-    uint8_t winCount = 0;    // set by the controller at a win: the count waits 15 frames
+    uint8_t winCount = 0;  // set by the controller at a win: the count waits 15 frames
     int winFrames = 0;
 
     QVLabel* levelLabel = nullptr;

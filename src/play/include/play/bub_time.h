@@ -26,27 +26,27 @@
 namespace hx {
 class ProgressTimer;
 class Sprite;
-}
+}  // namespace hx
 class BubScore;
 
 class BubTime : public hx::Layer {
 public:
-    static constexpr int kBarActionTag = 7301;                  // the running progress action on `bar`
-    static constexpr const char* kTickKey = "BubTime.tick";     // the per-frame check
-    static constexpr const char* kFlashKey = "BubTime.flash";   // the 0.5 s warning flash
+    static constexpr int kBarActionTag = 7301;                 // the running progress action on `bar`
+    static constexpr const char* kTickKey = "BubTime.tick";    // the per-frame check
+    static constexpr const char* kFlashKey = "BubTime.flash";  // the 0.5 s warning flash
     static constexpr float kFlashSec = 0.5f;
 
     static BubTime* create(int units, BubScore* score);  // autoreleased; null when init fails
     bool init(int units, BubScore* score);               // score may be null (the offer then hands on score 0)
-    void onEnter() override;         // after an accepted offer: refill by addUnits
-    void timeBegin();                // the bar runs from 100 % to 0 over totalSec; the check starts
+    void onEnter() override;                             // after an accepted offer: refill by addUnits
+    void timeBegin();                                    // the bar runs from 100 % to 0 over totalSec; the check starts
     // Leaves at most secondsLeft on the clock and lets it run out from there;
     // unlike timeStopped the check goes on, so the empty bar opens the offer.
     void runOut(float secondsLeft);
-    void timeTick(float dt);         // the per-frame check
-    void closeRed();                 // warning off
-    float percent() const;           // the bar's current percentage
-    int unitsLeft() const;           // trunc(timeUnits * percent / 100): bonus balls of a win
+    void timeTick(float dt);  // the per-frame check
+    void closeRed();          // warning off
+    float percent() const;    // the bar's current percentage
+    int unitsLeft() const;    // trunc(timeUnits * percent / 100): bonus balls of a win
 
     int timeUnits = 0;
     float unitSec = 0;
@@ -58,7 +58,7 @@ public:
     float stopSec = 0;
     uint8_t redOn = 0;
     uint8_t timeWon = 0;
-    int redCount = 0;                // flashes since the warning started: even shows the red sprite
+    int redCount = 0;  // flashes since the warning started: even shows the red sprite
 
     hx::ProgressTimer* bar = nullptr;
     hx::Sprite* redSprite = nullptr;

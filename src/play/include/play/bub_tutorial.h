@@ -21,12 +21,12 @@ class BubMenu;
 class QVMenu;
 
 namespace tutorial {
-void handAct(hx::Node* hand);                          // fade in, then pulse and nudge forever
-void blinkAct(hx::Node* node, float delay, float t);   // after delay: fade to 64 and back, 999 times
-hx::Vec2 handOffset();                                 // "321手指偏移" (spaces removed); (0, 0) when broken
-QVMenu* blocker();                                     // full-screen "p6-00-01.png" button whose press does nothing
-hx::Node* hand(hx::Node* parent, hx::Vec2 on);         // the hand on a control (parent space) + handOffset(), animated
-QVMenu* target(hx::Node* layer);                       // the blinking target at the layer's origin, hidden
+void handAct(hx::Node* hand);                         // fade in, then pulse and nudge forever
+void blinkAct(hx::Node* node, float delay, float t);  // after delay: fade to 64 and back, 999 times
+hx::Vec2 handOffset();                                // "321手指偏移" (spaces removed); (0, 0) when broken
+QVMenu* blocker();                                    // full-screen "p6-00-01.png" button whose press does nothing
+hx::Node* hand(hx::Node* parent, hx::Vec2 on);        // the hand on a control (parent space) + handOffset(), animated
+QVMenu* target(hx::Node* layer);                      // the blinking target at the layer's origin, hidden
 bool ghostLine(BubRun* run, hx::Node* ghost, hx::Vec2 at);  // aims the real ray at `at` (screen), hides it, copies its dots into ghost; false when it does not aim
 void sweepTo(hx::Node* layer, hx::Vec2 first, hx::Vec2 then, float speed);  // moves to first, then to then, at speed points per second
 void repeatSweeps(hx::Node* owner, std::function<void()> sweep);  // sweep() 1 s after now, then every 5 s (actions on owner)
@@ -41,7 +41,7 @@ public:
 
     float a = 0, b = 0, c = 0, d = 0;  // x positions, fractions of the board's width (wall to wall)
     float y = 0;
-    float speed = 0;                  // points per second
+    float speed = 0;  // points per second
     bool toFirstPair = true;
     hx::Layer* target = nullptr;      // the moving layer holding the target button
     hx::Node* caption = nullptr;      // level 0: "tap the target to shoot" beside its row; none in the low variant
@@ -52,7 +52,7 @@ protected:
     BubTutorial() = default;
 
 private:
-    void sweep();                     // one sweep: to a (or b), then on to c (or d)
+    void sweep();  // one sweep: to a (or b), then on to c (or d)
 
     BubRun* run_ = nullptr;
     hx::Layer* ghost_ = nullptr;
@@ -82,10 +82,10 @@ class BubColor : public hx::Layer {
 public:
     static BubColor* create(BubRun* run);  // autoreleased; null when init fails
     bool init(BubRun* run);
-    void update(float dt) override;  // the ghost line follows the target
-    void callFunc(QVMenu* target);   // "undo.wav", aim at the target, fire, remove
+    void update(float dt) override;                // the ghost line follows the target
+    void callFunc(QVMenu* target);                 // "undo.wav", aim at the target, fire, remove
     hx::Vec2 targetPoint() const { return end_; }  // where the target comes to rest (screen); see aimPoint
-    hx::Vec2 targetPosition() const; // where the target stands now (screen space)
+    hx::Vec2 targetPosition() const;               // where the target stands now (screen space)
     QVMenu* targetButton() const { return targetButton_; }
 
     hx::Layer* target = nullptr;

@@ -27,7 +27,7 @@ class QVMenu;
 
 class GameBubbleTime : public hx::Layer {
 public:
-    static constexpr int kDeclineTag = 0;                        // button tags (children of the layer)
+    static constexpr int kDeclineTag = 0;  // button tags (children of the layer)
     static constexpr int kAcceptTag = 1;
     static constexpr const char* kTimerKey = "GameBubbleTime.timer";
 
@@ -44,7 +44,7 @@ public:
     float pulseSec = 0;
     float pulseScale = 1;
     QVLabel* countLabel = nullptr;
-    float countScale = 1;         // the countdown label's base scale
+    float countScale = 1;  // the countdown label's base scale
 
 protected:
     GameBubbleTime() = default;
@@ -56,5 +56,5 @@ private:
     void decline();                  // win = 0, the result screen takes this scene's place
     void accept();
 
-    bool decided_ = false;        // declined, timed out or paid: the offer is on its way out
+    bool decided_ = false;  // declined, timed out or paid: the offer is on its way out
 };

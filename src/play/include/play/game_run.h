@@ -16,7 +16,7 @@
 #pragma once
 
 #include "engine/scene.h"
-#include "qvframework/back_key.h"     // Required for: QVBackHandler (Back pauses)
+#include "qvframework/back_key.h"  // Required for: QVBackHandler (Back pauses)
 #include "qvframework/scene_stack.h"
 
 namespace hx {
@@ -34,8 +34,8 @@ public:
     QV_CREATE_SCENE(GameRun)
     bool init() override;
     virtual QVScene* getQVScene();
-    void onExit() override;          // frees the aiming world once the scene has left the stack (not when a dialog covers it)
-    bool onBackQV() override;        // Back: pushes the pause dialog when the controller is ready; always true (handled)
+    void onExit() override;    // frees the aiming world once the scene has left the stack (not when a dialog covers it)
+    bool onBackQV() override;  // Back: pushes the pause dialog when the controller is ready; always true (handled)
 
     bool onTouchBegan(hx::Touch* touch, hx::Event* event);
     void onTouchMoved(hx::Touch* touch, hx::Event* event);
@@ -55,13 +55,13 @@ protected:
     ~GameRun() override;
 
 private:
-    void aim(hx::Vec2 at);        // lastAim = at; the ray aims; visible exactly when it found a cell
-    bool aiming() const;          // the controller takes touches: ready and not won
-    void stackLayers();           // background, ray, board, overlays, header, counter, bar, countdown
-    void listenToTouches();       // one-by-one listener on this layer
-    bool busy() const;            // the countdown or a lesson is on screen
-    void holdRatingWhileBusy();   // every frame: the rating prompt is held exactly while busy()
+    void aim(hx::Vec2 at);       // lastAim = at; the ray aims; visible exactly when it found a cell
+    bool aiming() const;         // the controller takes touches: ready and not won
+    void stackLayers();          // background, ray, board, overlays, header, counter, bar, countdown
+    void listenToTouches();      // one-by-one listener on this layer
+    bool busy() const;           // the countdown or a lesson is on screen
+    void holdRatingWhileBusy();  // every frame: the rating prompt is held exactly while busy()
 
     static constexpr const char* kBusyKey = "GameRun.busy";
-    bool ratingHeld_ = false;     // this scene holds the rating prompt (qv_adHoldRating)
+    bool ratingHeld_ = false;  // this scene holds the rating prompt (qv_adHoldRating)
 };

@@ -24,12 +24,12 @@ struct PlayRoutes {
     std::function<QVScene*()> shopScene;    // the coin and gem shop on the page `coinLack` asks for
     std::function<void()> moreApps;         // the more-apps page
     std::function<void()> share;            // shares a snapshot of the screen
-    std::function<void()> adRequest;        // the ad policy's turn: the bar entered the stage (silent when not installed)
+    std::function<void()> adRequest;  // the ad policy's turn: the bar entered the stage (silent when not installed)
 };
 
 PlayRoutes& play_routes();  // the one table, empty until the application fills it
 
-void play_pushResult();     // pushes the result screen over the running scene
+void play_pushResult();         // pushes the result screen over the running scene
 void play_replaceWithResult();  // the running scene (the continue offer) becomes the result screen
 void play_pushPause();
 void play_pushProp();

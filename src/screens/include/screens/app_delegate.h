@@ -44,19 +44,19 @@ class QVScene;
 class AppDelegate {
 public:
     AppDelegate() = default;
-    virtual ~AppDelegate();                          // applicationWillTerminate() when it has not run
+    virtual ~AppDelegate();  // applicationWillTerminate() when it has not run
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
 
-    virtual bool applicationDidFinishLaunching();    // the launch steps above; true
-    virtual void applicationDidEnterBackground();    // the frame loop stops
-    virtual void applicationWillEnterForeground();   // the frame loop runs again
-    void applicationWillTerminate();                 // the shut-down steps above; only the first call acts
+    virtual bool applicationDidFinishLaunching();   // the launch steps above; true
+    virtual void applicationDidEnterBackground();   // the frame loop stops
+    virtual void applicationWillEnterForeground();  // the frame loop runs again
+    void applicationWillTerminate();                // the shut-down steps above; only the first call acts
 
-    static void installSoundSwitches();              // step 2 alone (also for tools that skip the menu)
+    static void installSoundSwitches();  // step 2 alone (also for tools that skip the menu)
 
 protected:
-    virtual QVScene* firstScene();                   // step 4: the scene the launch runs; the main menu
+    virtual QVScene* firstScene();  // step 4: the scene the launch runs; the main menu
 
 private:
     bool terminated_ = false;

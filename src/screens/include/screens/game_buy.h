@@ -38,56 +38,56 @@ class Node;
 
 class GameBuy : public hx::Layer {
 public:
-    static constexpr int kCoinTag = 0;                    // button tags (children of the bar)
+    static constexpr int kCoinTag = 0;  // button tags (children of the bar)
     static constexpr int kGemTag = 1;
     static constexpr int kHeartTag = 2;
-    static constexpr int kSoundTag = 3;                   // only with the sound flag
-    static constexpr int kSoundOffTag = 4;                // only with the sound flag; visible while sound is off
-    static constexpr float kTickSec = 0.2f;               // interval of the scheduled heart tick
-    static constexpr float kMinusDelay = 0.9f;            // minusHeart shows one heart more for this long
+    static constexpr int kSoundTag = 3;         // only with the sound flag
+    static constexpr int kSoundOffTag = 4;      // only with the sound flag; visible while sound is off
+    static constexpr float kTickSec = 0.2f;     // interval of the scheduled heart tick
+    static constexpr float kMinusDelay = 0.9f;  // minusHeart shows one heart more for this long
     static constexpr const char* kTimerKey = "GameBuy.timer";
     static constexpr const char* kMinusKey = "GameBuy.minus";
     static constexpr const char* kIniHeartSec = "\xbc\xd3\xd0\xc4\xd0\xe8\xd2\xaa\xc3\xeb\xca\xfd";  // 加心需要秒数
 
-    static GameBuy* create(bool sound);          // a new heart bar (autoreleased), or null when init fails
-    bool init(bool sound);                       // builds the bar; the sound flag adds tags 3 and 4
-    bool init() override;                        // init(false)
-    void onEnter() override;                     // fontStr() on every entry into the running scene
+    static GameBuy* create(bool sound);  // a new heart bar (autoreleased), or null when init fails
+    bool init(bool sound);               // builds the bar; the sound flag adds tags 3 and 4
+    bool init() override;                // init(false)
+    void onEnter() override;             // fontStr() on every entry into the running scene
 
     // The heart clock
     static int tick(int& secPerHeart, int& maxHearts);  // advances the clock (a period below 1 is set to 1), saves; seconds left to the next heart
-    static void stampClock();                    // heartTime := now (start-up); not saved here, the next save stores it
-    static long long now();                      // the clock: whole wall-clock seconds since 1970 UTC
+    static void stampClock();  // heartTime := now (start-up); not saved here, the next save stores it
+    static long long now();    // the clock: whole wall-clock seconds since 1970 UTC
     using Clock = std::function<long long()>;
-    static void setClock(Clock clock);           // FOR TESTS: replaces the wall clock; empty restores it
-    static std::string clockText(int seconds);   // "%02d:%02d" of minutes and seconds (negative reads 0)
-    static int readSecPerHeart();                // "加心需要秒数"; below 1 is logged and read as 1
-    static int readMaxHearts();                  // "满心数"
+    static void setClock(Clock clock);          // FOR TESTS: replaces the wall clock; empty restores it
+    static std::string clockText(int seconds);  // "%02d:%02d" of minutes and seconds (negative reads 0)
+    static int readSecPerHeart();               // "加心需要秒数"; below 1 is logged and read as 1
+    static int readMaxHearts();                 // "满心数"
 
     // The bar
-    void fontStr();                              // coin, gem and heart into their labels ("%d")
-    void timer(float dt);                        // the 0.2 s tick: clock, hearts label, "+1 in mm:ss"
-    void minusHeart();                           // the visible loss of a heart: one more shown for 0.9 s, then callMinus
-    void callMinus();                            // heart -= 1, fontStr()
-    void callFunc(QVMenu* menu);                 // the buttons, by tag (see the file comment)
+    void fontStr();               // coin, gem and heart into their labels ("%d")
+    void timer(float dt);         // the 0.2 s tick: clock, hearts label, "+1 in mm:ss"
+    void minusHeart();            // the visible loss of a heart: one more shown for 0.9 s, then callMinus
+    void callMinus();             // heart -= 1, fontStr()
+    void callFunc(QVMenu* menu);  // the buttons, by tag (see the file comment)
 
     // Pieces (children of the bar; the sound ones only with the flag)
     QVLabel* coinLabel = nullptr;
     QVLabel* gemLabel = nullptr;
     QVLabel* heartLabel = nullptr;
     QVLabel* timerLabel = nullptr;
-    hx::Node* soundOff = nullptr;                // the sound-off mark (tag 4)
-    int secPerHeart = 1;                         // "加心需要秒数"
-    int maxHearts = 0;                           // "满心数"
-    int secLeft = 0;                             // seconds to the next heart at the last tick
+    hx::Node* soundOff = nullptr;  // the sound-off mark (tag 4)
+    int secPerHeart = 1;           // "加心需要秒数"
+    int maxHearts = 0;             // "满心数"
+    int secLeft = 0;               // seconds to the next heart at the last tick
 
 protected:
     GameBuy() = default;
     ~GameBuy() override = default;
 
 private:
-    QVMenu* addButton(int number, int tag);      // "p2-%02d.png1" at its layout place, z 0
+    QVMenu* addButton(int number, int tag);                 // "p2-%02d.png1" at its layout place, z 0
     QVLabel* addLabel(const char* styleKey, hx::Node* at);  // a label in a font style at the node's position + the style's offset
 
-    int heartShownExtra_ = 0;                    // hearts shown above the record while minusHeart's loss plays
+    int heartShownExtra_ = 0;  // hearts shown above the record while minusHeart's loss plays
 };

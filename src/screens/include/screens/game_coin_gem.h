@@ -16,29 +16,29 @@
 // qvframework (scene stack, snapshot, geometry, back key). Main thread only.
 #pragma once
 
-#include "engine/scene.h"               // Required for: hx::Layer (the base)
-#include "qvframework/back_key.h"       // Required for: QVBackHandler
-#include "qvframework/scene_stack.h"    // Required for: QVScene, QV_CREATE_SCENE
+#include "engine/scene.h"             // Required for: hx::Layer (the base)
+#include "qvframework/back_key.h"     // Required for: QVBackHandler
+#include "qvframework/scene_stack.h"  // Required for: QVScene, QV_CREATE_SCENE
 
 class QVMenu;
 
 class GameCoinGem : public hx::Layer, public QVBackHandler {
 public:
-    static constexpr int kCloseTag = 0;            // close button (child of this layer)
-    static constexpr int kShopTag = 1;             // shop button (child of the dialog layer)
+    static constexpr int kCloseTag = 0;  // close button (child of this layer)
+    static constexpr int kShopTag = 1;   // shop button (child of the dialog layer)
 
     QV_CREATE_SCENE(GameCoinGem)
-    bool init() override;                          // builds the dialog for GameData::coinLack; true
-    virtual QVScene* getQVScene();                 // the scene holding this layer, or null
-    void callFunc(QVMenu* menu);                   // tag 0: pop; any other: shopPage := 1 - coinLack, the shop replaces this dialog
-    bool onBackQV() override;                      // Back: as the close button; true
+    bool init() override;           // builds the dialog for GameData::coinLack; true
+    virtual QVScene* getQVScene();  // the scene holding this layer, or null
+    void callFunc(QVMenu* menu);    // tag 0: pop; any other: shopPage := 1 - coinLack, the shop replaces this dialog
+    bool onBackQV() override;       // Back: as the close button; true
 
-    hx::Node* dialog = nullptr;                    // the dialog layer: panel, message, shop button
+    hx::Node* dialog = nullptr;  // the dialog layer: panel, message, shop button
 
 protected:
     GameCoinGem() = default;
     ~GameCoinGem() override = default;
 
 private:
-    void addBackground();                          // snapshot of the screen below and a dark veil, z -1
+    void addBackground();  // snapshot of the screen below and a dark veil, z -1
 };

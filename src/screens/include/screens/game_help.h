@@ -21,26 +21,26 @@
 // qvframework (scene stack, geometry, back key). Main thread only.
 #pragma once
 
-#include "engine/scene.h"               // Required for: hx::Layer (the base)
-#include "qvframework/back_key.h"       // Required for: QVBackHandler
-#include "qvframework/scene_stack.h"    // Required for: QVScene, QV_CREATE_SCENE
+#include "engine/scene.h"             // Required for: hx::Layer (the base)
+#include "qvframework/back_key.h"     // Required for: QVBackHandler
+#include "qvframework/scene_stack.h"  // Required for: QVScene, QV_CREATE_SCENE
 
 class QVMenu;
 class QVScrollView;
 
 class GameHelp : public hx::Layer, public QVBackHandler {
 public:
-    static constexpr int kCloseTag = 0;            // the close button's tag (inside the scroll view's container)
-    static constexpr int kGap = 50;                // points between the pieces and the content's edges
+    static constexpr int kCloseTag = 0;  // the close button's tag (inside the scroll view's container)
+    static constexpr int kGap = 50;      // points between the pieces and the content's edges
 
     QV_CREATE_SCENE(GameHelp)
-    bool init() override;                          // builds the whole screen; true
-    virtual QVScene* getQVScene();                 // the scene holding this layer, or null
-    void callFunc(QVMenu* menu);                   // the close button: "button.wav", pop
-    bool onBackQV() override;                      // Back: closes like the close button; true
+    bool init() override;           // builds the whole screen; true
+    virtual QVScene* getQVScene();  // the scene holding this layer, or null
+    void callFunc(QVMenu* menu);    // the close button: "button.wav", pop
+    bool onBackQV() override;       // Back: closes like the close button; true
 
-    QVScrollView* scrollView = nullptr;            // the vertical view holding both pages and the close button
-    QVMenu* closeButton = nullptr;                 // in the view's container
+    QVScrollView* scrollView = nullptr;  // the vertical view holding both pages and the close button
+    QVMenu* closeButton = nullptr;       // in the view's container
 
 protected:
     GameHelp() = default;

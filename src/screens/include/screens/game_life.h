@@ -24,9 +24,9 @@
 
 #include <string>  // Required for: picture names
 
-#include "engine/scene.h"               // Required for: hx::Layer (the base)
-#include "qvframework/back_key.h"       // Required for: QVBackHandler (the back key)
-#include "qvframework/scene_stack.h"    // Required for: QVScene, QV_CREATE_SCENE
+#include "engine/scene.h"             // Required for: hx::Layer (the base)
+#include "qvframework/back_key.h"     // Required for: QVBackHandler (the back key)
+#include "qvframework/scene_stack.h"  // Required for: QVScene, QV_CREATE_SCENE
 
 class QVLabel;
 class QVMenu;
@@ -36,38 +36,38 @@ class Node;
 
 class GameLife : public hx::Layer, public QVBackHandler {
 public:
-    static constexpr int kCloseTag = 0;                     // button tags (in the dialog layer)
+    static constexpr int kCloseTag = 0;  // button tags (in the dialog layer)
     static constexpr int kRefillTag = 1;
     static constexpr const char* kTimerKey = "GameLife.timer";
 
     QV_CREATE_SCENE(GameLife)
-    bool init() override;                       // builds the dialog; true
-    virtual QVScene* getQVScene();              // the scene holding this layer, or null
-    void timer(float dt);                       // the 0.2 s tick: clock, hearts label, "mm:ss"
-    void callFunc(QVMenu* menu);                // tag 0 close, tag 1 refill
-    bool onBackQV() override;                   // the back key: as the close button; true
+    bool init() override;           // builds the dialog; true
+    virtual QVScene* getQVScene();  // the scene holding this layer, or null
+    void timer(float dt);           // the 0.2 s tick: clock, hearts label, "mm:ss"
+    void callFunc(QVMenu* menu);    // tag 0 close, tag 1 refill
+    bool onBackQV() override;       // the back key: as the close button; true
 
     // State (read by tests)
-    int maxHearts = 0;                          // "满心数"
-    int refillGems = 0;                         // "满心消耗钻石数"
-    int secPerHeart = 1;                        // "加心需要秒数"
-    int secLeft = 0;                            // seconds to the next heart at the last tick
+    int maxHearts = 0;    // "满心数"
+    int refillGems = 0;   // "满心消耗钻石数"
+    int secPerHeart = 1;  // "加心需要秒数"
+    int secLeft = 0;      // seconds to the next heart at the last tick
     QVLabel* heartLabel = nullptr;
     QVLabel* timerLabel = nullptr;
     QVLabel* priceLabel = nullptr;
-    hx::Node* dialog = nullptr;                 // the layer that pops in, holding every piece
+    hx::Node* dialog = nullptr;  // the layer that pops in, holding every piece
 
 protected:
     GameLife() = default;
     ~GameLife() override = default;
 
 private:
-    void addBackground();                       // the snapshot below, darkened
-    hx::Node* addPicture(const std::string& name);  // a picture placed relative to the panel
-    void addButton(int number, int tag);        // "p11-%02d.png1" relative to the panel
+    void addBackground();                                                     // the snapshot below, darkened
+    hx::Node* addPicture(const std::string& name);                            // a picture placed relative to the panel
+    void addButton(int number, int tag);                                      // "p11-%02d.png1" relative to the panel
     QVLabel* addLabel(const char* styleKey, const char* spot, bool centred);  // a label in a font style at its spot + the style's offset
-    void refill();                              // the refill button's work
+    void refill();                                                            // the refill button's work
 
-    hx::Node* panel_ = nullptr;                 // "p11-01.png1": every piece is placed relative to it
-    bool closing_ = false;                      // popped: further taps and keys are ignored
+    hx::Node* panel_ = nullptr;  // "p11-01.png1": every piece is placed relative to it
+    bool closing_ = false;       // popped: further taps and keys are ignored
 };

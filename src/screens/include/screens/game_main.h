@@ -27,9 +27,9 @@
 // platform bridge). Main thread only.
 #pragma once
 
-#include "engine/scene.h"               // Required for: hx::Layer (the base)
-#include "qvframework/back_key.h"       // Required for: QVBackHandler
-#include "qvframework/scene_stack.h"    // Required for: QVScene, QV_CREATE_SCENE
+#include "engine/scene.h"             // Required for: hx::Layer (the base)
+#include "qvframework/back_key.h"     // Required for: QVBackHandler
+#include "qvframework/scene_stack.h"  // Required for: QVScene, QV_CREATE_SCENE
 
 class QVMenu;
 namespace hx {
@@ -38,7 +38,7 @@ class Node;
 
 class GameMain : public hx::Layer, public QVBackHandler {
 public:
-    static constexpr int kButtons = 8;               // tags 0..7
+    static constexpr int kButtons = 8;  // tags 0..7
     static constexpr int kPlayTag = 0;
     static constexpr int kMapTag = 1;
     static constexpr int kShopTag = 2;
@@ -47,27 +47,27 @@ public:
     static constexpr int kSoundTag = 5;
     static constexpr int kSoundOffTag = 6;
     static constexpr int kHelpTag = 7;
-    static constexpr float kPrivacyX = 0.5f;         // the privacy button, fractions of the visible screen
+    static constexpr float kPrivacyX = 0.5f;  // the privacy button, fractions of the visible screen
     static constexpr float kPrivacyY = 0.954f;
 
     QV_CREATE_SCENE(GameMain)
-    bool init() override;                            // builds the whole menu and starts the theme; true
-    virtual QVScene* getQVScene();                   // the scene holding this layer, or null
-    void callFunc(QVMenu* menu);                     // the buttons' handler, by tag (see the file comment)
-    bool onBackQV() override;                        // Back on the main menu: nothing; false
+    bool init() override;           // builds the whole menu and starts the theme; true
+    virtual QVScene* getQVScene();  // the scene holding this layer, or null
+    void callFunc(QVMenu* menu);    // the buttons' handler, by tag (see the file comment)
+    bool onBackQV() override;       // Back on the main menu: nothing; false
 
-    hx::Node* soundOff = nullptr;                    // the sound-off mark (tag 6), a child of this layer
-    hx::Node* ground = nullptr;                      // the ground strip: on the visible bottom edge, across the screen
+    hx::Node* soundOff = nullptr;  // the sound-off mark (tag 6), a child of this layer
+    hx::Node* ground = nullptr;    // the ground strip: on the visible bottom edge, across the screen
 
 protected:
     GameMain() = default;
     ~GameMain() override = default;
 
 private:
-    void addOrnaments();                             // title, its ornaments and the swinging piece
-    void addButtons();                               // the eight buttons with their entry animations
-    void animateBigButton(hx::Node* button, int tag);    // tags 0..2: pop in, then pop now and then
-    void animateSmallButton(hx::Node* button);       // tags 3..7: bounce up into place, then squash and stretch
-    void toggleSound();                              // tags 5 and 6: flip sound and music, show the mark, save, theme
-    static void pickLevel();                         // lvPick := runLv while no level was picked in this run
+    void addOrnaments();                               // title, its ornaments and the swinging piece
+    void addButtons();                                 // the eight buttons with their entry animations
+    void animateBigButton(hx::Node* button, int tag);  // tags 0..2: pop in, then pop now and then
+    void animateSmallButton(hx::Node* button);         // tags 3..7: bounce up into place, then squash and stretch
+    void toggleSound();                                // tags 5 and 6: flip sound and music, show the mark, save, theme
+    static void pickLevel();                           // lvPick := runLv while no level was picked in this run
 };

@@ -18,15 +18,15 @@
 // geometry, back key), GameExitSkip. Main thread only.
 #pragma once
 
-#include "engine/scene.h"               // Required for: hx::Layer (the base)
-#include "qvframework/back_key.h"       // Required for: QVBackHandler
-#include "qvframework/scene_stack.h"    // Required for: QVScene, QV_CREATE_SCENE
+#include "engine/scene.h"             // Required for: hx::Layer (the base)
+#include "qvframework/back_key.h"     // Required for: QVBackHandler
+#include "qvframework/scene_stack.h"  // Required for: QVScene, QV_CREATE_SCENE
 
 class QVMenu;
 
 class GamePause : public hx::Layer, public QVBackHandler {
 public:
-    static constexpr int kQuitTag = 0;             // button tags
+    static constexpr int kQuitTag = 0;  // button tags
     static constexpr int kRestartTag = 1;
     static constexpr int kSoundTag = 2;
     static constexpr int kSoundMarkTag = 3;
@@ -34,20 +34,20 @@ public:
     static constexpr int kCloseTag = 5;
 
     QV_CREATE_SCENE(GamePause)
-    bool init() override;                          // builds the whole dialog; true
-    virtual QVScene* getQVScene();                 // the scene holding this layer, or null
-    void callFunc(QVMenu* menu);                   // the buttons' handler, by tag (table above)
-    bool onBackQV() override;                      // Back: resumes like the close button; true
+    bool init() override;           // builds the whole dialog; true
+    virtual QVScene* getQVScene();  // the scene holding this layer, or null
+    void callFunc(QVMenu* menu);    // the buttons' handler, by tag (table above)
+    bool onBackQV() override;       // Back: resumes like the close button; true
 
-    QVMenu* soundMark = nullptr;                   // the sound-off mark button (tag 3), visible while `sound` is off
-    hx::Layer* dialog = nullptr;                   // the dialog layer: panel, title, buttons 0..4
+    QVMenu* soundMark = nullptr;  // the sound-off mark button (tag 3), visible while `sound` is off
+    hx::Layer* dialog = nullptr;  // the dialog layer: panel, title, buttons 0..4
 
 protected:
     GamePause() = default;
     ~GamePause() override = default;
 
 private:
-    void addBackground();                          // the dimmed snapshot of the play scene
-    void addButtons(hx::Node* panel);              // buttons 0..5
-    void confirm(bool quit);                       // the quit (or restart) confirmation replaces this dialog
+    void addBackground();              // the dimmed snapshot of the play scene
+    void addButtons(hx::Node* panel);  // buttons 0..5
+    void confirm(bool quit);           // the quit (or restart) confirmation replaces this dialog
 };

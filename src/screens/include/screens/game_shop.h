@@ -27,70 +27,70 @@
 // Main thread only.
 #pragma once
 
-#include "engine/ref.h"                 // Required for: hx::RefPtr (the hidden frame sprite)
-#include "engine/scene.h"               // Required for: hx::Layer (the base)
-#include "engine/types.h"               // Required for: hx::Vec2 (viewOffset)
-#include "qvframework/back_key.h"       // Required for: QVBackHandler
-#include "qvframework/iap.h"            // Required for: QVIAPDelegate (the base)
-#include "qvframework/scene_stack.h"    // Required for: QVScene, QV_CREATE_SCENE
-#include "qvwidgets/page_view.h"        // Required for: QVPageViewDelegate (the base), QVPageView
+#include "engine/ref.h"               // Required for: hx::RefPtr (the hidden frame sprite)
+#include "engine/scene.h"             // Required for: hx::Layer (the base)
+#include "engine/types.h"             // Required for: hx::Vec2 (viewOffset)
+#include "qvframework/back_key.h"     // Required for: QVBackHandler
+#include "qvframework/iap.h"          // Required for: QVIAPDelegate (the base)
+#include "qvframework/scene_stack.h"  // Required for: QVScene, QV_CREATE_SCENE
+#include "qvwidgets/page_view.h"      // Required for: QVPageViewDelegate (the base), QVPageView
 
 class QVLabel;
 class QVMenu;
 
 class GameShop : public hx::Layer, public QVIAPDelegate, public QVPageViewDelegate, public QVBackHandler {
 public:
-    static constexpr int kPacksPerPage = 4;        // buttons 0..3 on each page
-    static constexpr int kCoinPage = 0;            // page of the coin packs 0..3
-    static constexpr int kGemPage = 1;             // page of the gem packs 4..7
+    static constexpr int kPacksPerPage = 4;  // buttons 0..3 on each page
+    static constexpr int kCoinPage = 0;      // page of the coin packs 0..3
+    static constexpr int kGemPage = 1;       // page of the gem packs 4..7
     static constexpr const char* kThankYou = "Thank you.";
     static constexpr const char* kFailed = "Purchase failed, Please try later.";
 
     QV_CREATE_SCENE(GameShop)
-    bool init() override;                          // asks the store for prices, then builds both pages; true
-    virtual QVScene* getQVScene();                 // the scene holding this layer, or null
-    void onExit() override;                        // leaves the store: qv_iapForget(this), then the engine's exit
-    void callFunc(QVMenu* menu);                   // pack buttons: buys pack 4 * (the button's page) + tag
-    void callCut(QVMenu* menu);                    // close buttons: "button.wav", pop
-    bool onBackQV() override;                      // Back: as the close button; true
+    bool init() override;           // asks the store for prices, then builds both pages; true
+    virtual QVScene* getQVScene();  // the scene holding this layer, or null
+    void onExit() override;         // leaves the store: qv_iapForget(this), then the engine's exit
+    void callFunc(QVMenu* menu);    // pack buttons: buys pack 4 * (the button's page) + tag
+    void callCut(QVMenu* menu);     // close buttons: "button.wav", pop
+    bool onBackQV() override;       // Back: as the close button; true
 
     // Page view (both do nothing)
     void didScrollToPage(QVPageView* view, int page) override;
     void shouldScrollToPage(QVPageView* view, int page) override;
 
     // Store answers
-    void iapOnPurchaseOK() override;               // adds the remembered pack of the page shown, saves, thanks
-    void iapOnPurchaseFailed() override;           // the failure message; nothing changes
+    void iapOnPurchaseOK() override;      // adds the remembered pack of the page shown, saves, thanks
+    void iapOnPurchaseFailed() override;  // the failure message; nothing changes
     void iapOnProductInfo(const std::string& product, const std::string& price) override;  // stores the price of the matching pack; saves
 
-    static std::string productId(int pack);        // the identifier asked for pack 0..7: "%04d_%02d" of the series and pack + 1
+    static std::string productId(int pack);  // the identifier asked for pack 0..7: "%04d_%02d" of the series and pack + 1
 
     // Fields
-    int packPick = 0;                              // button (0..3) of the pack last pressed
-    int pagePick = 0;                              // page (0 coins, 1 gems) that button stands on: the answer credits it
-    int gemAmount[kPacksPerPage] = {};             // INI "钻石上架数": gems of gem packs 0..3
-    int coinAmount[kPacksPerPage] = {};            // INI "金币上架数": coins of coin packs 0..3
-    QVPageView* pageView = nullptr;                // the two pages (held by the scene graph)
-    hx::Vec2 viewOffset;                           // where the page view's lower left corner was moved to
+    int packPick = 0;                    // button (0..3) of the pack last pressed
+    int pagePick = 0;                    // page (0 coins, 1 gems) that button stands on: the answer credits it
+    int gemAmount[kPacksPerPage] = {};   // INI "钻石上架数": gems of gem packs 0..3
+    int coinAmount[kPacksPerPage] = {};  // INI "金币上架数": coins of coin packs 0..3
+    QVPageView* pageView = nullptr;      // the two pages (held by the scene graph)
+    hx::Vec2 viewOffset;                 // where the page view's lower left corner was moved to
 
     // Pieces (children of the page layers; read by tests)
-    QVMenu* packButton[2][kPacksPerPage] = {};     // [page][button]
-    QVLabel* priceLabel[2][kPacksPerPage] = {};    // [page][button]: iapPrice of pack 4 * page + button
-    QVLabel* amountLabel[2][kPacksPerPage] = {};   // [page][button]: the pack's amount
-    QVMenu* closeButton[2] = {};                   // [page]
+    QVMenu* packButton[2][kPacksPerPage] = {};    // [page][button]
+    QVLabel* priceLabel[2][kPacksPerPage] = {};   // [page][button]: iapPrice of pack 4 * page + button
+    QVLabel* amountLabel[2][kPacksPerPage] = {};  // [page][button]: the pack's amount
+    QVMenu* closeButton[2] = {};                  // [page]
 
 protected:
     GameShop() = default;
-    ~GameShop() override;                          // forgets the store requests (a shop built but never shown) and the layout anchor
+    ~GameShop() override;  // forgets the store requests (a shop built but never shown) and the layout anchor
 
 private:
-    void askPrices();                              // the eight products to qv_iapGetInfo
-    void addBackground();                          // snapshot of the screen below and a dark veil, z -1
-    void addPageView(float frameWidth);            // the view, centred on the visible screen, two pages
-    hx::Node* buildPage(int page);                 // the page layer: frame, title, four packs, close
+    void askPrices();                    // the eight products to qv_iapGetInfo
+    void addBackground();                // snapshot of the screen below and a dark veil, z -1
+    void addPageView(float frameWidth);  // the view, centred on the visible screen, two pages
+    hx::Node* buildPage(int page);       // the page layer: frame, title, four packs, close
     void addPack(hx::Node* layer, hx::Node* title, int page, int button);  // a pack button with its price and amount labels
     std::string packTitle(int page, int button) const;  // the pack as its button reads, "500 coins": a store without titles names it so
 
-    hx::RefPtr<hx::Node> frame_;                   // "p10-01.png1" at its layout spot, not shown: reference of the close buttons and the layout anchor
-    float amountX_ = 0;                            // x of the amount column (from the coin page's title and "p10-03-p.png1")
+    hx::RefPtr<hx::Node> frame_;  // "p10-01.png1" at its layout spot, not shown: reference of the close buttons and the layout anchor
+    float amountX_ = 0;  // x of the amount column (from the coin page's title and "p10-03-p.png1")
 };

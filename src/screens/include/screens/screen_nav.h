@@ -25,7 +25,7 @@ struct ScreenRoutes {
     std::function<QVScene*()> worldMap;    // the world map's scene; empty: GameLv
 };
 
-ScreenRoutes& screens_routes();    // the one table, empty until a test or tool fills it
-void screens_goLevelPages();       // the level pages (GameLv2), which open lvPick's panel by themselves when autoLv3 is set
-void screens_goWorldMap();         // the world map (GameLv)
+ScreenRoutes& screens_routes();  // the one table, empty until a test or tool fills it
+void screens_goLevelPages();  // the level pages (GameLv2), which open lvPick's panel by themselves when autoLv3 is set
+void screens_goWorldMap();    // the world map (GameLv)
 void screens_installPlayRoutes();  // fills play_routes(): result screen, pause and prop dialogs, lack dialog, more apps, share, ad request

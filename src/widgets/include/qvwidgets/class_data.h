@@ -39,11 +39,11 @@ class TransitionScene;
 class QVClassDataGetter {
 public:
     // Scenes (hx::Director)
-    static hx::Scene* getSceneRunning();                      // the running scene, or null (read only)
-    static hx::Scene* getSceneNext();                         // the scene that runs from the next frame on, or null
-    static void setSceneNext(hx::Scene* scene);               // null drops the pending change; else a scene on the stack
-    static const std::vector<hx::Scene*>& getSceneStack();    // bottom first (read only)
-    static bool getSceneSendCleanupFlag();                    // whether the outgoing scene is cleaned up
+    static hx::Scene* getSceneRunning();                    // the running scene, or null (read only)
+    static hx::Scene* getSceneNext();                       // the scene that runs from the next frame on, or null
+    static void setSceneNext(hx::Scene* scene);             // null drops the pending change; else a scene on the stack
+    static const std::vector<hx::Scene*>& getSceneStack();  // bottom first (read only)
+    static bool getSceneSendCleanupFlag();                  // whether the outgoing scene is cleaned up
     static void setSceneSendCleanupFlag(bool cleanup);
     static hx::Scene* getTransitionInScene(const hx::TransitionScene* transition);  // the scene it brings in; null for a null transition
 
@@ -58,6 +58,6 @@ public:
     // Touch listeners
     static std::vector<hx::Touch*>& getClaimedTouches(hx::EventListenerTouchOneByOne* listener);  // its claimed touches; writable
     static hx::EventListenerTouchOneByOne* getSceneGraphPriorityOneByOneListener(hx::Node* node);  // the node's first one-by-one touch listener with fixed priority 0, or null
-    static bool getListenerRigistered(const hx::EventListener* listener);   // registered with the dispatcher; false for null
-    static int getListenerFixPriority(const hx::EventListener* listener);   // its fixed priority (0: scene-graph priority); 0 for null
+    static bool getListenerRigistered(const hx::EventListener* listener);  // registered with the dispatcher; false for null
+    static int getListenerFixPriority(const hx::EventListener* listener);  // its fixed priority (0: scene-graph priority); 0 for null
 };

@@ -27,12 +27,12 @@
 // A filler action: duration 0, does nothing, done at once.
 class QVExtraAction : public hx::FiniteTimeAction {
 public:
-    static QVExtraAction* create();                  // autoreleased
-    QVExtraAction* clone() const override;           // a new QVExtraAction (autoreleased)
-    QVExtraAction* reverse() const override;         // a new QVExtraAction (autoreleased)
-    void step(float dt) override;                    // nothing
-    void update(float t) override;                   // nothing
-    bool isDone() const override { return true; }    // always: it takes no time
+    static QVExtraAction* create();                // autoreleased
+    QVExtraAction* clone() const override;         // a new QVExtraAction (autoreleased)
+    QVExtraAction* reverse() const override;       // a new QVExtraAction (autoreleased)
+    void step(float dt) override;                  // nothing
+    void update(float t) override;                 // nothing
+    bool isDone() const override { return true; }  // always: it takes no time
 
 protected:
     QVExtraAction() = default;
@@ -45,8 +45,8 @@ public:
     static QVSequence* createWithVariableList(hx::FiniteTimeAction* first, va_list args);  // the same with an explicit argument list
     static QVSequence* create(const std::vector<hx::FiniteTimeAction*>& actions);  // null when empty; folded to the left in list order
     static QVSequence* createWithTwoActions(hx::FiniteTimeAction* first, hx::FiniteTimeAction* second);  // the pair (first, second), autoreleased
-    QVSequence* clone() const override;              // (clone of first, clone of second)
-    QVSequence* reverse() const override;            // (reverse of second, reverse of first)
+    QVSequence* clone() const override;    // (clone of first, clone of second)
+    QVSequence* reverse() const override;  // (reverse of second, reverse of first)
 
 protected:
     QVSequence() = default;
@@ -59,8 +59,8 @@ public:
     static QVSpawn* createWithVariableList(hx::FiniteTimeAction* first, va_list args);  // the same with an explicit argument list
     static QVSpawn* create(const std::vector<hx::FiniteTimeAction*>& actions);  // null when empty; folded to the left in list order
     static QVSpawn* createWithTwoActions(hx::FiniteTimeAction* first, hx::FiniteTimeAction* second);  // the group (first, second), autoreleased
-    QVSpawn* clone() const override;                 // (clone of first, clone of second)
-    QVSpawn* reverse() const override;               // (reverse of first, reverse of second): same order
+    QVSpawn* clone() const override;    // (clone of first, clone of second)
+    QVSpawn* reverse() const override;  // (reverse of first, reverse of second): same order
 
 protected:
     QVSpawn() = default;

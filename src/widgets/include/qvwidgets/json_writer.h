@@ -31,36 +31,36 @@ public:
     QVSimpleJsoWriter();  // writes "{" and opens the document's object (depth 1)
 
     // Keyed values (inside an object)
-    void addNumberP(const char* key, double value);      // "key": 1.5
-    void addStringP(const char* key, const char* value); // "key": "value" (no escaping)
-    void addBoolP(const char* key, bool value);          // "key": true / false
-    void addNullP(const char* key);                      // "key": null
-    void addObjectP(const char* key);                    // "key": { and opens it
-    void addArrayP(const char* key);                     // "key": [ and opens it
+    void addNumberP(const char* key, double value);       // "key": 1.5
+    void addStringP(const char* key, const char* value);  // "key": "value" (no escaping)
+    void addBoolP(const char* key, bool value);           // "key": true / false
+    void addNullP(const char* key);                       // "key": null
+    void addObjectP(const char* key);                     // "key": { and opens it
+    void addArrayP(const char* key);                      // "key": [ and opens it
 
     // Unkeyed values (inside an array)
-    void addNumberA(double value);        // 1.5
-    void addStringA(const char* value);   // "value" (no escaping)
-    void addBoolA(bool value);            // true / false
-    void addNullA();                      // null
-    void addObjectA();                    // { and opens it
-    void addArrayA();                     // [ and opens it
+    void addNumberA(double value);       // 1.5
+    void addStringA(const char* value);  // "value" (no escaping)
+    void addBoolA(bool value);           // true / false
+    void addNullA();                     // null
+    void addObjectA();                   // { and opens it
+    void addArrayA();                    // [ and opens it
 
     // Closing: all three close the innermost open container; no-op when none is open
-    void endObject();    // closes the innermost container
-    void endArray();     // same as endObject
-    void finishAll();    // same as endObject (the last call closes the document)
+    void endObject();  // closes the innermost container
+    void endArray();   // same as endObject
+    void finishAll();  // same as endObject (the last call closes the document)
 
-    std::string getJsonString() const;   // the text written so far
-    int depth() const;                   // number of open containers
+    std::string getJsonString() const;  // the text written so far
+    int depth() const;                  // number of open containers
 
 private:
-    void writeHeader(const char* key);   // ",\n" or "\n", indentation, optional "key": 
-    void open(char opener, char closer); // writes the opener, pushes closer and a first flag
-    void close();                        // pops and writes "\n", indentation, closer
-    void indent();                       // two spaces per open container
+    void writeHeader(const char* key);    // ",\n" or "\n", indentation, optional "key":
+    void open(char opener, char closer);  // writes the opener, pushes closer and a first flag
+    void close();                         // pops and writes "\n", indentation, closer
+    void indent();                        // two spaces per open container
 
-    std::stack<char> closers_;           // "}" or "]" per open container
-    std::stack<bool> first_;             // true until the container's first element
-    std::ostringstream out_;             // the text
+    std::stack<char> closers_;  // "}" or "]" per open container
+    std::stack<bool> first_;    // true until the container's first element
+    std::ostringstream out_;    // the text
 };

@@ -50,7 +50,7 @@
 
 #include <functional>  // Required for: the page callbacks
 
-#include "engine/types.h"            // Required for: Color4F, Vec2, Size
+#include "engine/types.h"           // Required for: Color4F, Vec2, Size
 #include "qvwidgets/scroll_view.h"  // Required for: QVScrollView (the base)
 
 class QVPageView;
@@ -59,7 +59,7 @@ class QVPageView;
 class QVPageViewDelegate {
 public:
     virtual ~QVPageViewDelegate() = default;
-    virtual void didScrollToPage(QVPageView* view, int page) = 0;     // a slide ended on `page` (current page already set)
+    virtual void didScrollToPage(QVPageView* view, int page) = 0;  // a slide ended on `page` (current page already set)
     virtual void shouldScrollToPage(QVPageView* view, int page) = 0;  // a slide to another page starts
 };
 
@@ -68,8 +68,8 @@ class QVPageView : public QVScrollView {
 public:
     using PageCallback = std::function<void(QVPageView*, int)>;  // (the view, the page index)
 
-    static constexpr float kSlideSeconds = 0.5f;   // every slide to a page
-    static constexpr float kSwipePoints = 70;      // a pull beyond this changes the page
+    static constexpr float kSlideSeconds = 0.5f;  // every slide to a page
+    static constexpr float kSwipePoints = 70;     // a pull beyond this changes the page
 
     static QVPageView* create(hx::Size viewSize, float marginRatio);  // autoreleased; null when init fails
     using QVScrollView::init;
@@ -79,26 +79,32 @@ public:
     void assignFileLine(const std::string& file, int line) override;
 
     // Pages (index = tag = z-order)
-    void appendPage(int n);                           // n new layers at the end
-    void insertPage(int index);                       // a new layer at index (0..count); later ones shift up; else ignored
-    void removePage(int index);                       // 0..count-1, else ignored; a current page past the end steps back
-    hx::Node* getPage(int index) const { return getContainer() ? getContainer()->getChildByTag(index) : nullptr; }  // null if none
+    void appendPage(int n);      // n new layers at the end
+    void insertPage(int index);  // a new layer at index (0..count); later ones shift up; else ignored
+    void removePage(int index);  // 0..count-1, else ignored; a current page past the end steps back
+    hx::Node* getPage(int index) const {
+        return getContainer() ? getContainer()->getChildByTag(index) : nullptr;
+    }  // null if none
     int getPageCount() const { return pageCount_; }
     int getPageCurrent() const { return currentPage_; }
-    void setCurrentPage(int index);                   // at once, with both callbacks; not checked
-    void moveToPage(int index);                       // 0.5 s slide, with both callbacks; not checked
+    void setCurrentPage(int index);  // at once, with both callbacks; not checked
+    void moveToPage(int index);      // 0.5 s slide, with both callbacks; not checked
 
     // Geometry (points)
-    float getPageWidthPixels() const { return contentSize_.width; }     // the view width
-    float getPageMarginRadio() const { return marginRatio_; }           // gap / page width
+    float getPageWidthPixels() const { return contentSize_.width; }  // the view width
+    float getPageMarginRadio() const { return marginRatio_; }        // gap / page width
     float getPageMarginPixels() const { return contentSize_.width * marginRatio_; }
-    float getPageWidthWithMarginPixels() const { return getPageWidthPixels() + getPageMarginPixels(); }  // the page step
-    float getTotalPagesWidth() const;                 // count x step - margin; 0 without pages
-    float getPageX(int index) const { return static_cast<float>(index) * getPageWidthWithMarginPixels(); }  // in the container
-    int getIndexForContainerX(int x) const;           // nearest page for a container x (may be out of range)
-    int getIndexForNextPage() const;                  // the page a release now would slide to (clamped)
+    float getPageWidthWithMarginPixels() const {
+        return getPageWidthPixels() + getPageMarginPixels();
+    }                                  // the page step
+    float getTotalPagesWidth() const;  // count x step - margin; 0 without pages
+    float getPageX(int index) const {
+        return static_cast<float>(index) * getPageWidthWithMarginPixels();
+    }                                                   // in the container
+    int getIndexForContainerX(int x) const;             // nearest page for a container x (may be out of range)
+    int getIndexForNextPage() const;                    // the page a release now would slide to (clamped)
     hx::Vec2 getPositionOfCenterPage(int index) const;  // container offset that shows the page: (-pageX, current y)
-    void updateLayout();                              // container and page sizes and places; current page kept in range
+    void updateLayout();  // container and page sizes and places; current page kept in range
 
     // Callbacks
     void setPageViewDelegate(QVPageViewDelegate* d);  // both callbacks call the delegate (not owned); null clears them
@@ -118,7 +124,7 @@ public:
     float getIndicatorSpacing() const { return indicatorSpacing_; }
     void setIndicatorDotSize(float s) { dotSize_ = s; }  // side of a dot; 12 after setContentSize
     float getIndicatorDotSize() const { return dotSize_; }
-    hx::Vec2 getIndicatorDotCentre(int page) const;   // where page's dot is drawn, the view's space
+    hx::Vec2 getIndicatorDotCentre(int page) const;  // where page's dot is drawn, the view's space
 
     // Touch (only the one tracked touch)
     bool onTouchBegan(hx::Touch* touch, hx::Event* event) override;
@@ -136,7 +142,7 @@ private:
     void finishGesture(hx::Touch* touch, hx::Event* event, bool cancelled);
     void slideTo(int index, hx::Vec2 target, bool announce);  // 0.5 s move; announce: callbacks around it
     void drawIndicator(hx::Renderer& r, const hx::AffineTransform& world) const;
-    void renumber(int from, int to, int delta);       // pages from..to (in that order) get tag and z + delta
+    void renumber(int from, int to, int delta);  // pages from..to (in that order) get tag and z + delta
 
     float marginRatio_ = 0.0625f;
     int pageCount_ = 0;

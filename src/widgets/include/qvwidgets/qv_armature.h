@@ -47,15 +47,15 @@ struct QVArmatureKeyFrame {
 };
 
 struct QVArmatureAnimationInfo {
-    std::vector<std::string> pictures;    // display order, repetitions allowed
-    std::map<int, std::string> events;    // frame index -> event name
-    int frameCount = 0;                   // duration in frames
-    int index = 0;                        // how many animations the owning info held when this one was added
+    std::vector<std::string> pictures;  // display order, repetitions allowed
+    std::map<int, std::string> events;  // frame index -> event name
+    int frameCount = 0;                 // duration in frames
+    int index = 0;                      // how many animations the owning info held when this one was added
     bool loop = true;
 
     static int compare(const QVArmatureAnimationInfo& a, const QVArmatureAnimationInfo& b);  // -1/0/1: frame count, index, pictures (shorter first), events (fewer first); loop ignored
-    std::vector<std::string> getPictureSet() const;          // distinct pictures, byte-wise order (the display list)
-    std::vector<QVArmatureKeyFrame> getKeyFrames() const;    // increasing frame: one per picture position (first wins), plus events
+    std::vector<std::string> getPictureSet() const;  // distinct pictures, byte-wise order (the display list)
+    std::vector<QVArmatureKeyFrame> getKeyFrames() const;  // increasing frame: one per picture position (first wins), plus events
 };
 
 // [SECTION] Armature description
@@ -70,12 +70,13 @@ struct QVArmatureInfo {
     bool operator<(const QVArmatureInfo& other) const { return compare(*this, other) < 0; }
 
     void addAnimationWithFrameCount(const std::string& anim, const std::vector<std::string>& pictures, int frames);  // ignored when anim exists
-    void addAnimationWithTime(const std::string& anim, const std::vector<std::string>& pictures, float seconds);     // frames = int(seconds * rate + 0.5)
-    void addAnimationWithFrameCount(const std::string& anim, const char* format, int from, int to, int frames);     // pictures format(from) .. format(to), counting up or down (200-byte names)
-    void addAnimationWithTime(const std::string& anim, const char* format, int from, int to, float seconds);        // the same with seconds
-    void setLoop(const std::string& anim, bool loop);                                   // unknown anim: nothing
-    void addFrameEventByFrameIndex(const std::string& anim, const std::string& event, int frame);    // the first event on a frame stays; unknown anim: nothing
-    void addFrameEventByTime(const std::string& anim, const std::string& event, float seconds);      // frame = int(seconds * rate + 0.5)
+    void addAnimationWithTime(const std::string& anim, const std::vector<std::string>& pictures, float seconds);  // frames = int(seconds * rate + 0.5)
+    void addAnimationWithFrameCount(const std::string& anim, const char* format, int from, int to,
+                                    int frames);  // pictures format(from) .. format(to), counting up or down (200-byte names)
+    void addAnimationWithTime(const std::string& anim, const char* format, int from, int to, float seconds);  // the same with seconds
+    void setLoop(const std::string& anim, bool loop);  // unknown anim: nothing
+    void addFrameEventByFrameIndex(const std::string& anim, const std::string& event, int frame);  // the first event on a frame stays; unknown anim: nothing
+    void addFrameEventByTime(const std::string& anim, const std::string& event, float seconds);  // frame = int(seconds * rate + 0.5)
     void addFrameEventByImageIndex(const std::string& anim, const std::string& event, int picture);  // frame = picture * frames / pictures (integer); no pictures: nothing
     void addFrameEventByImageName(const std::string& anim, const std::string& event, const std::string& picture);  // first picture of that name; none: nothing
 
@@ -86,16 +87,16 @@ struct QVArmatureInfo {
 
 class QVArmature : public hx::Armature, public QVTouchable<QVArmature> {
 public:
-    QVArmature();                                         // no armature yet: call initQV, then autorelease
-    static void addInfo(const QVArmatureInfo& info);      // converts (once) and registers the info's document
+    QVArmature();                                     // no armature yet: call initQV, then autorelease
+    static void addInfo(const QVArmatureInfo& info);  // converts (once) and registers the info's document
     static const std::string& getGeneratedName(const QVArmatureInfo& info);  // looks up or makes "__%03d_qv_armatureinfo"
     static const std::string& getGeneratedData(const QVArmatureInfo& info);  // looks up or builds the JSON text
-    static std::string buildJson(const QVArmatureInfo& info);               // the document, freshly written (no registry)
+    static std::string buildJson(const QVArmatureInfo& info);  // the document, freshly written (no registry)
 
-    bool initQV(const std::string& armatureName);         // the engine armature of that (GBK) name; false when none is loaded (stays empty)
-    void play(int index);                                 // movement `index` (0-based, name order) with its own duration and loop
-    void assignStackLevel(int level);                     // debug hint ("QVArmature"); level < 0 removes it
-    QVDebugHintSlot& debugHint() { return hint_; }        // none in this build
+    bool initQV(const std::string& armatureName);  // the engine armature of that (GBK) name; false when none is loaded (stays empty)
+    void play(int index);              // movement `index` (0-based, name order) with its own duration and loop
+    void assignStackLevel(int level);  // debug hint ("QVArmature"); level < 0 removes it
+    QVDebugHintSlot& debugHint() { return hint_; }  // none in this build
     void visit(hx::Renderer& r, const hx::AffineTransform& parentWorld, bool parentDirty) override;  // plain traversal inside the hint's hooks
 
 protected:

@@ -39,47 +39,53 @@ public:
                                          hx::TextVAlignment vAlign = hx::TextVAlignment::Top);  // autoreleased, never null
 
     // [SECTION] Text
-    virtual void setString(const std::string& text);      // GBK (or ASCII) up to its first NUL; the wide copy goes stale
-    const std::string& getString() const;                  // the GBK text; rebuilt from the wide copy once after setWString
-    virtual void setWString(const std::wstring& text);     // one code point per element; the GBK copy goes stale
-    virtual const std::wstring& getWString() const;        // the wide text; rebuilt from the GBK copy once after setString
-    const std::string& getEngineString() const;            // what the engine label shows (UTF-8)
-    hx::LabelBMFont* getBMFontLabel() const;               // the engine label of a bitmap-font label, else null
-    hx::LabelTTF* getSystemFontLabel() const;              // the engine label of a system-font label, else null
+    virtual void setString(const std::string& text);  // GBK (or ASCII) up to its first NUL; the wide copy goes stale
+    const std::string& getString() const;             // the GBK text; rebuilt from the wide copy once after setWString
+    virtual void setWString(const std::wstring& text);  // one code point per element; the GBK copy goes stale
+    virtual const std::wstring& getWString() const;     // the wide text; rebuilt from the GBK copy once after setString
+    const std::string& getEngineString() const;         // what the engine label shows (UTF-8)
+    hx::LabelBMFont* getBMFontLabel() const;            // the engine label of a bitmap-font label, else null
+    hx::LabelTTF* getSystemFontLabel() const;           // the engine label of a system-font label, else null
 
     // [SECTION] Position and scale (points; logical values)
-    void setPosition(float x, float y);                    // engine position = (x, y) + offset
+    void setPosition(float x, float y);  // engine position = (x, y) + offset
     void setPosition(hx::Vec2 p) { setPosition(p.x, p.y); }
-    hx::Vec2 getPosition() const;                          // engine position - offset
-    void getPosition(float* x, float* y) const;            // both at once; either pointer may be null
+    hx::Vec2 getPosition() const;                // engine position - offset
+    void getPosition(float* x, float* y) const;  // both at once; either pointer may be null
     void setPositionX(float x) { setPosition(x, getPositionY()); }
     float getPositionX() const { return getPosition().x; }
     void setPositionY(float y) { setPosition(getPositionX(), y); }
     float getPositionY() const { return getPosition().y; }
-    void setScale(float s) { setScaleX(s); setScaleY(s); }
-    void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
-    float getScale() const { return getScaleX(); }         // the x scale
-    void setScaleX(float s);                               // engine x scale = s * factor
+    void setScale(float s) {
+        setScaleX(s);
+        setScaleY(s);
+    }
+    void setScale(float sx, float sy) {
+        setScaleX(sx);
+        setScaleY(sy);
+    }
+    float getScale() const { return getScaleX(); }  // the x scale
+    void setScaleX(float s);                        // engine x scale = s * factor
     float getScaleX() const;
     void setScaleY(float s);
     float getScaleY() const;
 
     // [SECTION] Debug hint
-    void assignStackLevel(int level);                      // as QVSprite's, class name "QVLabel"
+    void assignStackLevel(int level);  // as QVSprite's, class name "QVLabel"
     QVDebugHintSlot& debugHint() { return hint_; }
     void visit(hx::Renderer& r, const hx::AffineTransform& parentWorld, bool parentDirty) override;
 
 protected:
-    explicit QVLabel(hx::Node* engineLabel);               // at qv_vsAt(0.5, 0.5), cascading colour and opacity
+    explicit QVLabel(hx::Node* engineLabel);  // at qv_vsAt(0.5, 0.5), cascading colour and opacity
     ~QVLabel() override = default;
-    void syncSize();                                       // content size := the engine label's
+    void syncSize();  // content size := the engine label's
 
 private:
     void giveEngine(const std::string& utf8);
 
-    hx::RefPtr<hx::Node> text_;                            // the engine label (also a child)
-    hx::Vec2 positionOffset_;                              // (0, 0)
-    float scaleFactorX_ = 1, scaleFactorY_ = 1;            // (1, 1)
+    hx::RefPtr<hx::Node> text_;                  // the engine label (also a child)
+    hx::Vec2 positionOffset_;                    // (0, 0)
+    float scaleFactorX_ = 1, scaleFactorY_ = 1;  // (1, 1)
     mutable bool wideStale_ = false;
     mutable std::wstring wide_;
     mutable bool gbkStale_ = false;

@@ -18,7 +18,7 @@
 
 class QVLayer : public hx::Layer, public QVTouchable<QVLayer> {
 public:
-    static QVLayer* create();                       // autoreleased, never null; hint for the caller ("QVLayer") when its position is known
+    static QVLayer* create();  // autoreleased, never null; hint for the caller ("QVLayer") when its position is known
     QVDebugHintSlot& debugHint() { return hint_; }  // the widget's debug outline (none in this build)
     void visit(hx::Renderer& r, const hx::AffineTransform& parentWorld, bool parentDirty) override;  // plain traversal inside the hint's hooks
 

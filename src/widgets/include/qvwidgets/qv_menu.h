@@ -56,13 +56,13 @@ class QVMenuItem : public hx::MenuItemSprite {
 public:
     static QVMenuItem* create(hx::Node* normal, hx::Node* pressed, hx::Node* disabled);  // autoreleased; sized by updateMenuItemContentSize
 
-    void activate() override;                        // the newest-scene gate, then the callback when enabled
-    void selected() override;                        // pressed image + selected callback + press effect
-    void unselected() override;                      // normal image + unselected callback + release effect
-    void updateMenuItemContentSize();                // largest width and height of the images; images centred (anchor 0.5)
+    void activate() override;          // the newest-scene gate, then the callback when enabled
+    void selected() override;          // pressed image + selected callback + press effect
+    void unselected() override;        // normal image + unselected callback + release effect
+    void updateMenuItemContentSize();  // largest width and height of the images; images centred (anchor 0.5)
     void setSelectedCallback(QVMenuCallback fn) { selectedCb_ = std::move(fn); }
     void setUnselectedCallback(QVMenuCallback fn) { unselectedCb_ = std::move(fn); }
-    QVMenu* getMenu() const;                         // the parent menu, or null
+    QVMenu* getMenu() const;  // the parent menu, or null
 
 protected:
     QVMenuItem() = default;
@@ -78,51 +78,51 @@ private:
 // [SECTION] Menu
 class QVMenu : public hx::Menu {
 public:
-    static constexpr int kEffectTag = -1061138430;   // 0xC0C05002: the running press or release effect
+    static constexpr int kEffectTag = -1061138430;      // 0xC0C05002: the running press or release effect
     static constexpr float kHandOverDistanceSq = 3600;  // squared: more than 60 points from the start hands the touch on
 
     // Creating (autoreleased)
     static QVMenu* createWithImage(const std::string& normal, const std::string& selected = "",
                                    const std::string& disabled = "");  // frames by name; "" repeats normal; a name that is no frame: an empty picture (with a message); never null
     static QVMenu* createWithNode(hx::Node* normal, hx::Node* selected, hx::Node* disabled);  // three distinct nodes; never null (a null normal: no size, takes no touch)
-    static QVMenu* createWithBMFont(const std::string& fntFile, const std::string& text);   // three labels, the disabled one grey
+    static QVMenu* createWithBMFont(const std::string& fntFile, const std::string& text);  // three labels, the disabled one grey
     static QVMenu* createWithSystemFont(const std::string& text, float fontSize, const std::string& fontName,
                                         hx::Size dimensions = {}, hx::TextAlignment hAlign = hx::TextAlignment::Left,
                                         hx::TextVAlignment vAlign = hx::TextVAlignment::Top);
     bool initWithNode(hx::Node* normal, hx::Node* selected, hx::Node* disabled);  // one item, menu sized to it; true
-    bool initWithLabel(QVLabel* normal, QVLabel* selected, QVLabel* disabled);     // the same, and isLabel() turns true
+    bool initWithLabel(QVLabel* normal, QVLabel* selected, QVLabel* disabled);    // the same, and isLabel() turns true
 
     // Callbacks (copied)
-    void setMenuCallback(QVMenuCallback fn);          // on activation: fn(this)
-    void setSelectedCallback(QVMenuCallback fn);      // when the finger presses the item
-    void setUnselectedCallback(QVMenuCallback fn);    // when it is released, cancelled or leaves
+    void setMenuCallback(QVMenuCallback fn);        // on activation: fn(this)
+    void setSelectedCallback(QVMenuCallback fn);    // when the finger presses the item
+    void setUnselectedCallback(QVMenuCallback fn);  // when it is released, cancelled or leaves
 
     // State
-    void setEnabled(bool on) override;                // menu takes touches, item shows its disabled image when off
+    void setEnabled(bool on) override;  // menu takes touches, item shows its disabled image when off
     void setEffectEnable(bool on) { effectEnabled_ = on; }
     bool isEffectEnable() const { return effectEnabled_; }
     void setEffectOffset(hx::Vec2 o) { effectOffset_ = o; }  // points from the item centre; default (4, -4)
     hx::Vec2 getEffectOffset() const { return effectOffset_; }
-    void setEffectScale(float s) { effectScale_ = s; }       // default 1.2
+    void setEffectScale(float s) { effectScale_ = s; }  // default 1.2
     float getEffectScale() const { return effectScale_; }
-    void setEffectDuration(float s) { effectDuration_ = s; } // seconds, both halves; default 0.15
+    void setEffectDuration(float s) { effectDuration_ = s; }  // seconds, both halves; default 0.15
     float getEffectDuration() const { return effectDuration_; }
     QVMenuItem* getItem() const { return item_; }
     hx::Node* getNormalNode() const;
     hx::Node* getSelectedNode() const;
     hx::Node* getDisabledNode() const;
     bool isLabel() const { return label_; }
-    hx::Node* getScrollParentNode() const;            // the scroll ancestor in use, or null (found on the first enter)
+    hx::Node* getScrollParentNode() const;  // the scroll ancestor in use, or null (found on the first enter)
 
     // Text buttons (no effect on picture buttons)
-    void setString(const std::string& text);          // GBK, all three labels; the size follows
+    void setString(const std::string& text);  // GBK, all three labels; the size follows
     void setWString(const std::wstring& text);
-    std::string getString() const;                    // the normal label's GBK text; "" for pictures
+    std::string getString() const;  // the normal label's GBK text; "" for pictures
     std::wstring getWString() const;
 
     // Layout and debugging
-    void updateContentSize();                         // item resized, menu takes its size, item at the menu centre
-    void assignStackLevel(int level);                 // "QVMenu"; level < 0 removes the hint
+    void updateContentSize();          // item resized, menu takes its size, item at the menu centre
+    void assignStackLevel(int level);  // "QVMenu"; level < 0 removes the hint
     void assignFileLine(const std::string& file, int line);
 
     // Engine hooks
@@ -132,24 +132,24 @@ public:
     void visit(hx::Renderer& r, const hx::AffineTransform& parentWorld, bool parentDirty) override;
 
 protected:
-    QVMenu();                                         // at qv_vsAt(0.5, 0.5)
+    QVMenu();  // at qv_vsAt(0.5, 0.5)
     ~QVMenu() override = default;
 
 private:
-    bool scrollParentStillAbove() const;              // the remembered ancestor is still in the parent chain
-    QVLabel* labelAt(int index) const;                // 0 normal, 1 selected, 2 disabled; null for pictures
+    bool scrollParentStillAbove() const;  // the remembered ancestor is still in the parent chain
+    QVLabel* labelAt(int index) const;    // 0 normal, 1 selected, 2 disabled; null for pictures
 
-    QVMenuItem* item_ = nullptr;                      // the one child
+    QVMenuItem* item_ = nullptr;  // the one child
     bool label_ = false;
     bool effectEnabled_ = true;
     float effectDuration_ = 0.15f;
     QVDebugHintSlot hint_;
     hx::Vec2 effectOffset_{4, -4};
     float effectScale_ = 1.2f;
-    hx::Node* scrollNode_ = nullptr;                  // not owned: an ancestor
+    hx::Node* scrollNode_ = nullptr;  // not owned: an ancestor
     const QVScrollParent* scrollParent_ = nullptr;
     bool scrollSearched_ = false;
-    hx::Vec2 touchStart_;                             // in the scroll parent's node space
+    hx::Vec2 touchStart_;  // in the scroll parent's node space
 };
 
 // [SECTION] Touch hand-over ------------------------------------------------------------------

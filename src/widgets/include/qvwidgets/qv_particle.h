@@ -28,8 +28,8 @@
 class QVParticle : public hx::ParticleSystemQuad {
 public:
     static QVParticle* create(const std::string& file);  // GBK name; a copy of the cached template (autoreleased), or null when the file cannot be loaded
-    QVParticle* cloneAndAutoRelease() const;             // an autoreleased copy at the screen centre; null if it cannot be initialised
-    static size_t getTemplateLoadCount();                // definition files read so far (failed reads included): one per cached file
+    QVParticle* cloneAndAutoRelease() const;  // an autoreleased copy at the screen centre; null if it cannot be initialised
+    static size_t getTemplateLoadCount();  // definition files read so far (failed reads included): one per cached file
 
 protected:
     QVParticle() = default;

@@ -26,8 +26,8 @@ struct QVEventTimeLine {
     std::string animationName;
     float animationDuration = 0;  // seconds
     std::string eventName;
-    float time = 0;               // seconds
-    std::string stringValue;      // without one trailing newline; "" when absent
+    float time = 0;           // seconds
+    std::string stringValue;  // without one trailing newline; "" when absent
     int intValue = 0;
     float floatValue = 0;
 };
@@ -41,13 +41,13 @@ public:
     void setSkin(const std::string& name);
     bool hasAnimation(const std::string& name) const;
     bool hasSkin(const std::string& name) const;
-    std::vector<std::string> getAnimations() const;                  // the skeleton data's order
-    std::vector<std::string> getSkins() const;                       // the skeleton data's order
-    std::map<std::string, float> getAnimationsTime() const;          // name -> duration in seconds
+    std::vector<std::string> getAnimations() const;                              // the skeleton data's order
+    std::vector<std::string> getSkins() const;                                   // the skeleton data's order
+    std::map<std::string, float> getAnimationsTime() const;                      // name -> duration in seconds
     std::vector<QVEventTimeLine> getEvents(const std::string& animation) const;  // every event frame; "" for all animations
-    std::string getSpineInfo() const;                                // animations with their events, then the skins
+    std::string getSpineInfo() const;  // animations with their events, then the skins
     const hx::SkeletonData& getSpineSkeleton() const { return getData(); }
-    void updateColor() {}                                            // no shader state on this renderer
+    void updateColor() {}  // no shader state on this renderer
     QVDebugHintSlot& debugHint() { return hint_; }
 
 private:

@@ -22,7 +22,7 @@
 
 #include <string>  // Required for: picture names
 
-#include "engine/sprite.h"       // Required for: hx::Sprite (the base)
+#include "engine/sprite.h"        // Required for: hx::Sprite (the base)
 #include "qvwidgets/shaders.h"    // Required for: QVShaderHueState (colour refresh)
 #include "qvwidgets/touchable.h"  // Required for: QVTouchable, QVDebugHintSlot
 
@@ -30,22 +30,24 @@ class QVSprite : public hx::Sprite, public QVTouchable<QVSprite> {
 public:
     static QVSprite* create(const std::string& name);  // autoreleased, never null; initQV(name) (its result is not checked)
 
-    virtual bool initQV(const std::string& name);                          // a frame, else a file, else no picture; layout rule; always true
-    virtual bool initQV(const std::string& name, const hx::Rect& rect);    // `rect` (texture pixels, top-left origin) of the file `name`; layout rule; always true
-    virtual bool initQVWithSpriteFrameName(const std::string& name);       // the frame `name` only; false (not moved) when it is not in the frame cache
+    virtual bool initQV(const std::string& name);  // a frame, else a file, else no picture; layout rule; always true
+    virtual bool initQV(const std::string& name, const hx::Rect& rect);  // `rect` (texture pixels, top-left origin) of the file `name`; layout rule; always true
+    virtual bool initQVWithSpriteFrameName(const std::string& name);  // the frame `name` only; false (not moved) when it is not in the frame cache
 
-    void assignStackLevel(int level);                 // debug hint for the code `level` frames up ("QVSprite"); level < 0 removes it
-    QVDebugHintSlot& debugHint() { return hint_; }    // the widget's debug outline (none in this build)
-    virtual void updateColor();                       // runs when the displayed colour or opacity changes: refreshes the hue state, if any
-    void setHueState(QVShaderHueState* state) { hueState_ = state; }  // retained; plays the engine's program state for the hue shader; null removes
+    void assignStackLevel(int level);  // debug hint for the code `level` frames up ("QVSprite"); level < 0 removes it
+    QVDebugHintSlot& debugHint() { return hint_; }  // the widget's debug outline (none in this build)
+    virtual void updateColor();  // runs when the displayed colour or opacity changes: refreshes the hue state, if any
+    void setHueState(QVShaderHueState* state) {
+        hueState_ = state;
+    }  // retained; plays the engine's program state for the hue shader; null removes
     QVShaderHueState* getHueState() const { return hueState_.get(); }
     void visit(hx::Renderer& r, const hx::AffineTransform& parentWorld, bool parentDirty) override;  // the plain traversal, inside the hint's hooks when one shows
 
 protected:
-    QVSprite();                                       // at qv_vsAt(0.5, 0.5), no picture
+    QVSprite();  // at qv_vsAt(0.5, 0.5), no picture
     ~QVSprite() override = default;
-    void onContentChanged() override;                 // updateColor() when the displayed colour or opacity differs from the last seen
-    void setPicture(hx::Texture2D* texture);          // the whole texture, or no picture for null
+    void onContentChanged() override;  // updateColor() when the displayed colour or opacity differs from the last seen
+    void setPicture(hx::Texture2D* texture);  // the whole texture, or no picture for null
 
 private:
     QVDebugHintSlot hint_;

@@ -31,25 +31,25 @@ class Ref;
 }  // namespace hx
 
 // [SECTION] Scan-line overlay (acts on the running scene)
-inline constexpr int kScanLineTag = 187855235;       // the overlay layer's tag in the scene
-void qv_scanLineShow();                              // makes the scene's overlay visible, or builds it; no running scene: nothing
-void qv_scanLineHide();                              // hides the scene's overlay, if it has one
-bool qv_scanLineIsShowing();                         // the running scene has the overlay and it is visible
-void qv_scanLineSwitch();                            // hides when showing, else shows
+inline constexpr int kScanLineTag = 187855235;  // the overlay layer's tag in the scene
+void qv_scanLineShow();       // makes the scene's overlay visible, or builds it; no running scene: nothing
+void qv_scanLineHide();       // hides the scene's overlay, if it has one
+bool qv_scanLineIsShowing();  // the running scene has the overlay and it is visible
+void qv_scanLineSwitch();     // hides when showing, else shows
 
 // [SECTION] The privacy-policy button
 class QVMenuAndroidPrivacyPolicy : public hx::Menu {
- public:
-  static constexpr int kZOrder = 999999999;          // above everything of its layer
-  static constexpr int kPictureSize = 56;            // the built-in picture's width and height, pixels
+public:
+    static constexpr int kZOrder = 999999999;  // above everything of its layer
+    static constexpr int kPictureSize = 56;    // the built-in picture's width and height, pixels
 
-  static QVMenuAndroidPrivacyPolicy* Create(hx::Node* layer, float fx, float fy);  // built, added to layer (may be null: not added), at qv_vsAt(fx, fy)
-  void OnPrivacyPolicy(hx::Ref* sender);             // the item's callback: opens the privacy page
+    static QVMenuAndroidPrivacyPolicy* Create(hx::Node* layer, float fx, float fy);  // built, added to layer (may be null: not added), at qv_vsAt(fx, fy)
+    void OnPrivacyPolicy(hx::Ref* sender);  // the item's callback: opens the privacy page
 
-  using Opener = std::function<void()>;
-  static void setOpener(Opener fn);                  // what OnPrivacyPolicy runs (the bridge's privacy-page call); empty: a log line
+    using Opener = std::function<void()>;
+    static void setOpener(Opener fn);  // what OnPrivacyPolicy runs (the bridge's privacy-page call); empty: a log line
 
- protected:
-  QVMenuAndroidPrivacyPolicy() = default;
-  ~QVMenuAndroidPrivacyPolicy() override = default;
+protected:
+    QVMenuAndroidPrivacyPolicy() = default;
+    ~QVMenuAndroidPrivacyPolicy() override = default;
 };

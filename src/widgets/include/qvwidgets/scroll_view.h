@@ -76,71 +76,73 @@ public:
     enum Direction { HORIZONTAL = 0, VERTICAL = 1, BOTH = 2 };
 
     static constexpr const char* kGlideKey = "deaccelerateScrolling";  // the per-frame glide callback
-    static constexpr float kMoveInch = 7.0f / 160;      // inches the first move must cover
-    static constexpr float kResistance = 0.35f;        // share of the finger's move past an edge
-    static constexpr float kDeceleration = 0.95f;      // glide speed kept per frame
-    static constexpr float kStopSpeed = 1;             // points per frame at which the glide stops
-    static constexpr float kInsetShare = 0.2f;         // share of the view a glide may run past an edge
-    static constexpr float kBounceSeconds = 0.15f;     // animated offsets and the spring-back
+    static constexpr float kMoveInch = 7.0f / 160;                     // inches the first move must cover
+    static constexpr float kResistance = 0.35f;                        // share of the finger's move past an edge
+    static constexpr float kDeceleration = 0.95f;                      // glide speed kept per frame
+    static constexpr float kStopSpeed = 1;                             // points per frame at which the glide stops
+    static constexpr float kInsetShare = 0.2f;                         // share of the view a glide may run past an edge
+    static constexpr float kBounceSeconds = 0.15f;                     // animated offsets and the spring-back
 
     // Creating (autoreleased)
-    static QVScrollView* create();                      // view 200x200; never null in practice
-    static QVScrollView* create(hx::Size viewSize);     // view of that size, points; null when init fails
-    bool init() override;                               // initWithContentSize(200x200)
+    static QVScrollView* create();                        // view 200x200; never null in practice
+    static QVScrollView* create(hx::Size viewSize);       // view of that size, points; null when init fails
+    bool init() override;                                 // initWithContentSize(200x200)
     virtual bool initWithContentSize(hx::Size viewSize);  // container, centring, touch on; false when the layer fails
 
     // Own operations, in their slot order
     virtual void setInnerContentOffset(hx::Vec2 offset, bool animated, bool notify);  // container position; clamped without bounce; animated: 0.15 s move; notify has no effect
-    virtual void setInnerContentSize(hx::Size size);    // container size, then the top of the content shows
+    virtual void setInnerContentSize(hx::Size size);            // container size, then the top of the content shows
     virtual void setDirection(Direction d) { direction_ = d; }  // axes the finger may drag
-    virtual void assignStackLevel(int level);           // "QVScrollView"; level < 0 removes the hint
+    virtual void assignStackLevel(int level);                   // "QVScrollView"; level < 0 removes the hint
     virtual void assignFileLine(const std::string& file, int line);  // attaches a hint when file is set and line != 0
 
     // Sizes and offsets (points)
-    void setContentSize(hx::Size viewSize) override;    // the view size (what getContentSize reports)
-    hx::Size getInnerContentSize() const;               // the container's size; 0x0 without one
-    hx::Vec2 getInnerContentOffset() const;             // the container's position
+    void setContentSize(hx::Size viewSize) override;                  // the view size (what getContentSize reports)
+    hx::Size getInnerContentSize() const;                             // the container's size; 0x0 without one
+    hx::Vec2 getInnerContentOffset() const;                           // the container's position
     void setContentOffsetInDuration(hx::Vec2 offset, float seconds);  // a move of the container, then the view's actions stop
-    hx::Vec2 maxContainerOffset() const { return {0, 0}; }  // always the origin
-    hx::Vec2 minContainerOffset() const;                // view - container size x scale, per axis
-    hx::Vec2 getMaxInset() const;                       // max offset + 0.2 x view size
-    hx::Vec2 getMinInset() const;                       // min offset - 0.2 x view size
-    hx::Rect getViewRect() const;                       // the view in world points (flips made positive)
-    bool isNodeVisible(hx::Node* node) const;           // node's box (container space) meets the shown part
-    void relocateContainer(bool animated);              // back inside [min, max] on the allowed axes
-    void stopScroll();                                  // ends the glide
+    hx::Vec2 maxContainerOffset() const { return {0, 0}; }            // always the origin
+    hx::Vec2 minContainerOffset() const;                              // view - container size x scale, per axis
+    hx::Vec2 getMaxInset() const;                                     // max offset + 0.2 x view size
+    hx::Vec2 getMinInset() const;                                     // min offset - 0.2 x view size
+    hx::Rect getViewRect() const;                                     // the view in world points (flips made positive)
+    bool isNodeVisible(hx::Node* node) const;  // node's box (container space) meets the shown part
+    void relocateContainer(bool animated);     // back inside [min, max] on the allowed axes
+    void stopScroll();                         // ends the glide
     hx::Size getScrollViewSizeQV() const override { return contentSize_; }  // for buttons in the content
 
     // Behaviour switches
     Direction getDirection() const { return direction_; }
-    void setBounceable(bool on) { bounceable_ = on; }   // default true
+    void setBounceable(bool on) { bounceable_ = on; }  // default true
     bool isBounceable() const { return bounceable_; }
     void setClippingToBounds(bool on) { clipping_ = on; }  // default true
     bool isClippingToBounds() const { return clipping_; }
-    void setTouchEnabled(bool on);                      // replaces the listener; off also forgets every touch
+    void setTouchEnabled(bool on);  // replaces the listener; off also forgets every touch
     bool isTouchEnabled() const { return listener_ != nullptr; }
-    bool isDragging() const { return dragging_; }       // one finger down that may drag
-    bool isTouchMoved() const { return touchMoved_; }   // the drag passed the start threshold
-    hx::Vec2 getScrollDistance() const { return scrollDistance_; }  // last per-move displacement = glide speed per frame
+    bool isDragging() const { return dragging_; }      // one finger down that may drag
+    bool isTouchMoved() const { return touchMoved_; }  // the drag passed the start threshold
+    hx::Vec2 getScrollDistance() const {
+        return scrollDistance_;
+    }  // last per-move displacement = glide speed per frame
     bool isGliding() const { return isScheduled(kGlideKey); }
     size_t getTrackedTouchCount() const { return touches_.size(); }
 
     // Container
     hx::Node* getContainer() const { return container_; }
-    void setContainer(hx::Node* node);                  // null ignored; the old container is removed
-    void addChild(hx::Node* child) override;            // into the container (the container itself: into the view)
+    void setContainer(hx::Node* node);        // null ignored; the old container is removed
+    void addChild(hx::Node* child) override;  // into the container (the container itself: into the view)
     void addChild(hx::Node* child, int z) override;
     void addChild(hx::Node* child, int z, int tag) override;
     void addChild(hx::Node* child, int z, const std::string& name) override;
     using hx::Node::pause;
     using hx::Node::resume;
-    void pause(hx::Ref* sender);                        // the container and each of its children pause
-    void resume(hx::Ref* sender);                       // ... resume
+    void pause(hx::Ref* sender);   // the container and each of its children pause
+    void resume(hx::Ref* sender);  // ... resume
 
     // Zoom (limits 1 and 1: the scale stays 1)
-    float getZoomScale() const;                         // the container's scale
-    void setZoomScale(float scale);                     // clamped; the zoom centre keeps its world position
-    void setZoomScale(float scale, bool animated);      // animated: over 0.15 s
+    float getZoomScale() const;                               // the container's scale
+    void setZoomScale(float scale);                           // clamped; the zoom centre keeps its world position
+    void setZoomScale(float scale, bool animated);            // animated: over 0.15 s
     void setZoomScaleInDuration(float scale, float seconds);  // tween "zoomScale"; <= 0 s: at once
     void updateTweenAction(float value, const std::string& key) override;  // "zoomScale": setZoomScale
     void setMinScale(float s) { minScale_ = s; }
@@ -158,25 +160,25 @@ protected:
     QVScrollView() = default;
     ~QVScrollView() override = default;
     QVDebugHintSlot& debugHint() { return hint_; }
-    bool isShownOnStage() const;                         // the view and all its parents are visible
+    bool isShownOnStage() const;  // the view and all its parents are visible
     bool isTracked(const hx::Touch* t) const;
-    void deaccelerateScrolling(float dt);                // one glide frame
+    void deaccelerateScrolling(float dt);  // one glide frame
 
 private:
     void plainVisit(hx::Renderer& r, const hx::AffineTransform& parentWorld, bool parentDirty);
-    void dragOne();                                      // a move of the one tracked finger
+    void dragOne();  // a move of the one tracked finger
     float moveToInches(float distance) const;
-    hx::Vec2 clampToBounds(hx::Vec2 offset) const;      // into [min, max] per axis
-    void placeContainer(hx::Vec2 offset);                // the container's position, clamped without bounce
+    hx::Vec2 clampToBounds(hx::Vec2 offset) const;  // into [min, max] per axis
+    void placeContainer(hx::Vec2 offset);           // the container's position, clamped without bounce
     hx::Vec2 pinchCentreWorld() const;
 
-    hx::Node* container_ = nullptr;                      // a child of the view
+    hx::Node* container_ = nullptr;  // a child of the view
     Direction direction_ = BOTH;
     bool bounceable_ = true;
     bool clipping_ = true;
     bool dragging_ = false;
     bool touchMoved_ = false;
-    hx::Vec2 touchPoint_;                                // node space
+    hx::Vec2 touchPoint_;  // node space
     hx::Vec2 scrollDistance_;
     std::vector<hx::RefPtr<hx::Touch>> touches_;
     float touchLength_ = 0;

@@ -26,10 +26,10 @@
 // Dependencies: engine (render texture, sprite, texture, image). Main thread only.
 #pragma once
 
-#include <array>    // Required for: the 3x3 matrix
-#include <map>      // Required for: recoloured frames per hue, programs by key
-#include <string>   // Required for: program keys, uniform names
-#include <vector>   // Required for: source pixels
+#include <array>   // Required for: the 3x3 matrix
+#include <map>     // Required for: recoloured frames per hue, programs by key
+#include <string>  // Required for: program keys, uniform names
+#include <vector>  // Required for: source pixels
 
 #include "engine/image.h"           // Required for: hx::Image (grey look)
 #include "engine/ref.h"             // Required for: hx::Ref, hx::RefPtr
@@ -41,8 +41,8 @@
 class QVRenderTexture : public hx::RenderTexture {
 public:
     static QVRenderTexture* create(int width, int height);  // autoreleased; RGBA8, no depth; null when the engine cannot make the target (also sizes below 1)
-    void initBegin(float x, float y);                        // world point (x, y) lands on the texture's bottom-left corner
-    int getRenderWidth() const { return width_; }            // points; 0 until created
+    void initBegin(float x, float y);              // world point (x, y) lands on the texture's bottom-left corner
+    int getRenderWidth() const { return width_; }  // points; 0 until created
     int getRenderHeight() const { return height_; }
     hx::Vec2 getBeginPoint() const { return {beginX_, beginY_}; }  // (-1, -1) until set
 
@@ -57,8 +57,8 @@ private:
 // [SECTION] Hue programs
 
 struct QVShaderProgram {
-    std::string key;        // its name in the program registry
-    bool mvp = true;        // vertices go through the model-view-projection transform
+    std::string key;  // its name in the program registry
+    bool mvp = true;  // vertices go through the model-view-projection transform
 };
 
 class QVShader : public hx::Ref {
@@ -66,10 +66,10 @@ public:
     static constexpr const char* HUE_KEY = "HUE_MVP_QV_SHADER";
     static constexpr const char* HUE_KEY_NOMVP = "HUE_NO_MVP_QV_SHADER";
 
-    static QVShader* getInstance();                                  // made (and loadShaders run) on first use; lives until exit
-    void loadShaders();                                              // registers the two hue programs
-    const QVShaderProgram* getProgram(const std::string& key) const; // null when not registered
-    static const char* getHueFragmentSource();                       // GLSL: rgb = u_hue * texel.rgb, a = texel.a * u_alpha
+    static QVShader* getInstance();  // made (and loadShaders run) on first use; lives until exit
+    void loadShaders();              // registers the two hue programs
+    const QVShaderProgram* getProgram(const std::string& key) const;  // null when not registered
+    static const char* getHueFragmentSource();  // GLSL: rgb = u_hue * texel.rgb, a = texel.a * u_alpha
 
 private:
     QVShader() = default;
@@ -82,22 +82,22 @@ class QVShaderHueState : public hx::Ref {
 public:
     static QVShaderHueState* create(hx::Sprite* node, const QVShaderProgram* program);  // autoreleased; null for a null node or program; node not owned: keep the state no longer than the node
 
-    void setHue(float degrees);            // stores it and updateColorMatrix()
+    void setHue(float degrees);  // stores it and updateColorMatrix()
     float getHue() const { return hue_; }
-    float getAlpha() const;                // the node's displayed opacity / 255
-    void updateColorMatrix();              // rebuilds the matrix (x getAlpha()) and hands it on through hueUniformCallback
-    void updateAlpha();                    // u_alpha := getAlpha()
-    void updateColor();                    // updateColorMatrix(), then updateAlpha()
+    float getAlpha() const;    // the node's displayed opacity / 255
+    void updateColorMatrix();  // rebuilds the matrix (x getAlpha()) and hands it on through hueUniformCallback
+    void updateAlpha();        // u_alpha := getAlpha()
+    void updateColor();        // updateColorMatrix(), then updateAlpha()
     void hueUniformCallback(const QVShaderProgram& program, const std::string& uniform);  // "u_hue": the node shows its frame recoloured for the current hue
     const std::array<float, 9>& getColorMatrix() const { return matrix_; }  // row by row, premultiplied by getAlpha()
     float getUniformAlpha() const { return uAlpha_; }
 
-    static std::array<float, 9> hueMatrix(float degrees);                   // the rotation alone, row by row
+    static std::array<float, 9> hueMatrix(float degrees);  // the rotation alone, row by row
     static void applyMatrix(const std::array<float, 9>& m, uint8_t* rgba, size_t pixelCount);  // colour row vector x m, rounded and clamped; alpha kept
 
 private:
     QVShaderHueState(hx::Sprite* node, const QVShaderProgram& program);
-    hx::SpriteFrame* frameForHue();        // null when the source cannot be read
+    hx::SpriteFrame* frameForHue();  // null when the source cannot be read
     bool readSource();
 
     std::array<float, 9> matrix_{1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -105,8 +105,8 @@ private:
     float hue_ = 0;
     float uAlpha_ = 1;
     QVShaderProgram program_;
-    hx::RefPtr<hx::SpriteFrame> source_;   // the frame the node showed when the state was made
-    std::vector<uint8_t> sourcePixels_;    // its stored rectangle, RGBA rows top first
+    hx::RefPtr<hx::SpriteFrame> source_;  // the frame the node showed when the state was made
+    std::vector<uint8_t> sourcePixels_;   // its stored rectangle, RGBA rows top first
     int sourceW_ = 0, sourceH_ = 0;
     std::map<float, hx::RefPtr<hx::SpriteFrame>> recoloured_;  // by hue
 };

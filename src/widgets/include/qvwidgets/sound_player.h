@@ -39,12 +39,12 @@ public:
     // Requests (silently dropped while the matching switch is off)
     uint32_t playEffect(const char* file, bool loop);  // GBK name; the engine's effect id, or 0 (sound off, or the engine could not play it)
     void playBackgroundMusic(const char* file, bool loop);  // GBK name; replaces any music
-    void stopEffect(uint32_t id);                   // unknown or finished ids are ignored
-    void stopAllEffects();                          // every effect
-    void stopBackgroundMusic();                     // stops the music and frees its data
-    void stopAllMusicAndEffects();                  // effects first, then music
+    void stopEffect(uint32_t id);                           // unknown or finished ids are ignored
+    void stopAllEffects();                                  // every effect
+    void stopBackgroundMusic();                             // stops the music and frees its data
+    void stopAllMusicAndEffects();                          // effects first, then music
 
-    void checkUpdate(float dt);                     // the per-frame check (normally called by the scheduler)
+    void checkUpdate(float dt);                           // the per-frame check (normally called by the scheduler)
     bool hasCheckedOnce() const { return checkedOnce_; }  // the per-frame check has run at least once
 
     QVPlayer(const QVPlayer&) = delete;
@@ -52,8 +52,8 @@ public:
 
 private:
     QVPlayer() = default;
-    ~QVPlayer();                                    // unregisters the per-frame check
-    void ensureScheduled();                         // registers the check on the current scheduler once
+    ~QVPlayer();             // unregisters the per-frame check
+    void ensureScheduled();  // registers the check on the current scheduler once
 
     EnableFunc soundEnable_ = [] { return false; };
     EnableFunc musicEnable_ = [] { return false; };

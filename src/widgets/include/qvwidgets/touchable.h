@@ -36,19 +36,19 @@ class QVTouchable {
 public:
     using BeganCallback = std::function<bool(hx::Touch*, hx::Event*)>;
 
-    virtual ~QVTouchable() = default;                                 // releases the callback and the listener
-    virtual bool onTouchBeganQV(hx::Touch* touch, hx::Event* event);  // default: false (takes no touch)
-    virtual void onTouchMovedQV(hx::Touch* touch, hx::Event* event);  // default: nothing
+    virtual ~QVTouchable() = default;                                     // releases the callback and the listener
+    virtual bool onTouchBeganQV(hx::Touch* touch, hx::Event* event);      // default: false (takes no touch)
+    virtual void onTouchMovedQV(hx::Touch* touch, hx::Event* event);      // default: nothing
     virtual void onTouchCancelledQV(hx::Touch* touch, hx::Event* event);  // default: nothing
-    virtual void onTouchEndedQV(hx::Touch* touch, hx::Event* event);  // default: nothing
+    virtual void onTouchEndedQV(hx::Touch* touch, hx::Event* event);      // default: nothing
 
-    T* getTouchOwner() const { return owner_; }                                  // the node itself
+    T* getTouchOwner() const { return owner_; }                                             // the node itself
     hx::EventListenerTouchOneByOne* getTouchListenerQV() const { return listener_.get(); }  // null unless set
     void setTouchListenerQV(hx::EventListenerTouchOneByOne* l) { listener_ = l; }  // retained; not registered here
-    const BeganCallback& getTouchBeganCallbackQV() const { return began_; }      // runs onTouchBeganQV virtually
+    const BeganCallback& getTouchBeganCallbackQV() const { return began_; }        // runs onTouchBeganQV virtually
 
 protected:
-    explicit QVTouchable(T* owner);                                   // owner: the node that inherits the mix-in
+    explicit QVTouchable(T* owner);  // owner: the node that inherits the mix-in
 
 private:
     T* owner_;
@@ -90,9 +90,9 @@ void QVTouchable<T>::onTouchEndedQV(hx::Touch* touch, hx::Event* event) {
 // A debug outline drawn around a widget; world is the widget's own transform.
 class QVDebugHint : public hx::Ref {
 public:
-    virtual bool isShowing() const = 0;                                              // false: the widget draws plainly
+    virtual bool isShowing() const = 0;  // false: the widget draws plainly
     virtual void onBeforeVisit(hx::Renderer& r, const hx::AffineTransform& world, bool dirty) = 0;  // before the widget's traversal
-    virtual void onAfterVisit(hx::Renderer& r, const hx::AffineTransform& world, bool dirty) = 0;   // after it
+    virtual void onAfterVisit(hx::Renderer& r, const hx::AffineTransform& world, bool dirty) = 0;  // after it
 };
 
 // A widget's optional retained hint and the hooks that manage it.
@@ -100,18 +100,18 @@ class QVDebugHintSlot {
 public:
     void assignStackLevel(const char* className, hx::Node* node, int level);  // level < 0 removes the hint; else attaches one for the caller `level` frames up, when its position is known
     void assignFileLine(const char* className, hx::Node* node, const std::string& file, int line);  // attaches one when file is not empty and line is not 0
-    void set(QVDebugHint* hint) { hint_ = hint; }                            // retained; null removes
-    QVDebugHint* get() const { return hint_.get(); }                         // null: none
+    void set(QVDebugHint* hint) { hint_ = hint; }     // retained; null removes
+    QVDebugHint* get() const { return hint_.get(); }  // null: none
     template <class Visit>
-    void visit(const hx::Node& node, hx::Renderer& r, const hx::AffineTransform& parent, bool dirty, Visit plain);  // plain(r, parent, dirty) wrapped in the hint's hooks when it shows
+    void visit(const hx::Node& node, hx::Renderer& r, const hx::AffineTransform& parent, bool dirty,
+               Visit plain);  // plain(r, parent, dirty) wrapped in the hint's hooks when it shows
 
 private:
     hx::RefPtr<QVDebugHint> hint_;
 };
 
 template <class Visit>
-void QVDebugHintSlot::visit(const hx::Node& node, hx::Renderer& r, const hx::AffineTransform& parent, bool dirty,
-                            Visit plain) {
+void QVDebugHintSlot::visit(const hx::Node& node, hx::Renderer& r, const hx::AffineTransform& parent, bool dirty, Visit plain) {
     if (!hint_ || !hint_->isShowing()) {
         plain(r, parent, dirty);
         return;

@@ -36,11 +36,11 @@ void qv_cipherDecrypt(unsigned char* bytes, int length);  // the same transform 
 // Copies: encoding adds the signature (4 bytes longer), decoding removes it.
 // The D forms take and give the framework's byte buffer (a string of bytes, as
 // qv_fileGetResourceData returns); the S forms are the same under older names.
-std::string qv_cipherEncryptD(const std::string& plain);    // signature + transformed copy; the input is encoded even if it already is
+std::string qv_cipherEncryptD(const std::string& plain);  // signature + transformed copy; the input is encoded even if it already is
 std::string qv_cipherDecryptD(const std::string& encoded);  // the payload transformed back; empty when the input is not encoded
 std::vector<unsigned char> qv_cipherEncryptC(const unsigned char* bytes, int length);  // signature + transformed copy; the input is encoded even if it already is
 std::vector<unsigned char> qv_cipherDecryptC(const unsigned char* bytes, int length);  // the payload transformed back; empty when the input is not encoded
-std::vector<unsigned char> qv_cipherEncryptV(const std::vector<unsigned char>& plain);    // qv_cipherEncryptC of a vector
+std::vector<unsigned char> qv_cipherEncryptV(const std::vector<unsigned char>& plain);  // qv_cipherEncryptC of a vector
 std::vector<unsigned char> qv_cipherDecryptV(const std::vector<unsigned char>& encoded);  // qv_cipherDecryptC of a vector
 std::string qv_cipherEncryptS(const std::string& plain);    // qv_cipherEncryptD under its older name
 std::string qv_cipherDecryptS(const std::string& encoded);  // qv_cipherDecryptD under its older name

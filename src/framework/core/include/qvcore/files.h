@@ -33,23 +33,23 @@
 #include <vector>       // Required for: std::vector
 
 struct QVFileBackend {
-  // Bytes of the resource `name` (a GBK path relative to the resource root);
-  // empty when it does not exist. Default: reads qv_fileGetResourcePath(name).
-  std::function<std::string(const std::string& name)> readResource{};
-  // Writes `bytes` to the full GBK path `path`, replacing any old file; true
-  // when every byte was written. Default: qv_fileWriteAtomic.
-  std::function<bool(const std::string& path, const std::string& bytes)> writeFile{};
-  // The GBK resource / save directory, asked while the stored one is empty.
-  std::function<std::string()> resourceDir{};
-  std::function<std::string()> saveDir{};
+    // Bytes of the resource `name` (a GBK path relative to the resource root);
+    // empty when it does not exist. Default: reads qv_fileGetResourcePath(name).
+    std::function<std::string(const std::string& name)> readResource{};
+    // Writes `bytes` to the full GBK path `path`, replacing any old file; true
+    // when every byte was written. Default: qv_fileWriteAtomic.
+    std::function<bool(const std::string& path, const std::string& bytes)> writeFile{};
+    // The GBK resource / save directory, asked while the stored one is empty.
+    std::function<std::string()> resourceDir{};
+    std::function<std::string()> saveDir{};
 };
 
 // [SECTION] Setup
-void qv_fileSetBackend(QVFileBackend backend);       // installs the backend; empty members (or {}) use the disk; the directories stay as stored
+void qv_fileSetBackend(QVFileBackend backend);  // installs the backend; empty members (or {}) use the disk; the directories stay as stored
 void qv_fileSetResourceDir(const std::string& dir);  // GBK directory of the resources; a trailing '/' is added when missing ("" = ask the backend again)
-void qv_fileSetSaveDir(const std::string& dir);      // GBK directory for writing; made absolute, a trailing '/' is added ("" = ask the backend again)
-const std::string& qv_fileGetResourceDir();          // the resource directory (ends in '/' unless empty); worked out on first use, see above
-const std::string& qv_fileGetSaveDir();              // the save directory (ends in '/' unless empty); worked out on first use, see above
+void qv_fileSetSaveDir(const std::string& dir);  // GBK directory for writing; made absolute, a trailing '/' is added ("" = ask the backend again)
+const std::string& qv_fileGetResourceDir();  // the resource directory (ends in '/' unless empty); worked out on first use, see above
+const std::string& qv_fileGetSaveDir();  // the save directory (ends in '/' unless empty); worked out on first use, see above
 
 // [SECTION] Paths and names
 std::string qv_fileGetResourcePath(const std::string& name);  // resource directory + name
@@ -58,11 +58,11 @@ std::string qv_fileGetSavePath(const std::string& name);      // save directory 
 bool qv_fileIsSuffix(const std::string& name, const std::string& suffix);  // suffix starts with '.', has >= 2 bytes, is not longer than name and ends it (A-Z without case)
 
 // [SECTION] Reading and writing
-std::string qv_fileGetResourceData(const std::string& name);    // the resource's bytes through the backend; empty when missing or unreadable
+std::string qv_fileGetResourceData(const std::string& name);  // the resource's bytes through the backend; empty when missing or unreadable
 std::string qv_fileGetResourceString(const std::string& name);  // the same bytes (the framework's byte buffer is a string)
-bool qv_fileWrite(const std::string& path, const std::string& bytes);                 // writes a new file (replacing an old one); a path not starting with '/' is taken inside the save directory; true when all bytes were written
+bool qv_fileWrite(const std::string& path, const std::string& bytes);  // writes a new file (replacing an old one); a path not starting with '/' is taken inside the save directory; true when all bytes were written
 bool qv_fileWrite(const std::string& path, const std::vector<unsigned char>& bytes);  // the same for a byte vector
-bool qv_fileWrite(const std::string& path, const void* bytes, int length);            // the same for a buffer; false for a null buffer with length > 0 or a negative length
+bool qv_fileWrite(const std::string& path, const void* bytes, int length);  // the same for a buffer; false for a null buffer with length > 0 or a negative length
 
 // Replacing a file in one step, the one way every layer writes a file: the
 // bytes go to a new temporary file beside the target, reach the disk (fsync)
@@ -83,4 +83,4 @@ const char* qv_fileReadText(QVFileRead result);  // "read", "missing", "not a re
 // [SECTION] Resource list
 void qv_fileEnumResource(const std::function<bool(const std::string& name)>& callback);  // calls callback for each name of "qvfiles.dat" in order until it returns true; a missing or broken list gives no names
 bool qv_fileUnpackResourceList(const std::string& bytes, std::string& text);  // inflates a zlib or gzip stream into text; false (text empty) when it is not one complete stream
-std::string qv_filePackResourceList(const std::string& text);                 // the zlib stream of text, as "qvfiles.dat" is stored
+std::string qv_filePackResourceList(const std::string& text);  // the zlib stream of text, as "qvfiles.dat" is stored

@@ -22,9 +22,10 @@
 
 // One "key = value" line of a text.
 struct QVKeyValue {
-  int line = 0;       // its number in the text, from 1
-  std::string key;    // blanks dropped; empty for a line such as "= x"
-  std::string value;  // blanks dropped
+    int line = 0;       // its number in the text, from 1
+    std::string key;    // blanks dropped; empty for a line such as "= x"
+    std::string value;  // blanks dropped
 };
 
-bool qv_keyValuesParse(const std::string& text, std::vector<QVKeyValue>& lines, std::string& fault);  // true: every key=value line in order, fault ""; false: lines empty, fault "line N: no '='" or "line N: a NUL byte, not a text file"
+bool qv_keyValuesParse(const std::string& text, std::vector<QVKeyValue>& lines,
+                       std::string& fault);  // true: every key=value line in order, fault ""; false: lines empty, fault "line N: no '='" or "line N: a NUL byte, not a text file"
