@@ -53,14 +53,8 @@ constexpr int kSwapPulseStrength = 12;
 constexpr int kCountFontSize = 32;
 constexpr float kShareTimeLeft = 0.9f;  // seconds on the clock when the share countdown switch ends the time
 
-// The per-slot index of a booster kind; a broken slot table reads the kind itself.
-int slotOf(int kind) {
-    const int slot = GameData::getInstance()->propSlot[kind];
-    return slot >= 0 && slot < 4 ? slot : kind;
-}
-
-int32_t& guideOn() { return GameData::getInstance()->propOn[slotOf(kGuideSlotKind)]; }
-int32_t& rainbowOn() { return GameData::getInstance()->propOn[slotOf(kRainbowSlotKind)]; }
+int32_t& guideOn() { return GameData::getInstance()->propOn[GameData::getInstance()->boosterSlot(kGuideSlotKind)]; }
+int32_t& rainbowOn() { return GameData::getInstance()->propOn[GameData::getInstance()->boosterSlot(kRainbowSlotKind)]; }
 
 }  // namespace
 

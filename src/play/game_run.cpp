@@ -41,15 +41,6 @@ namespace {
 
 enum BoosterKind { kAddBallKind = 0, kGuideKind = 1, kRainbowKind = 2, kDoubleKind = 3 };
 
-// The booster slot of a kind; a broken slot table (outside 0..3) falls back to
-// the kind itself so that nothing reads outside the per-slot arrays.
-int slotOf(int kind) {
-    const int slot = GameData::getInstance()->propSlot[kind];
-    if (slot >= 0 && slot < 4) return slot;
-    __QVLOG(__FILE__, __LINE__)("GameRun: booster slot %d of kind %d is outside 0..3, using %d", slot, kind, kind);
-    return kind;
-}
-
 // Adds a node to the scene unless it already hangs somewhere (a piece that
 // placed itself keeps its place).
 void addOnce(hx::Node* parent, hx::Node* child) {
@@ -75,8 +66,8 @@ bool GameRun::init() {
     GameData* gd = GameData::getInstance();
     gd->runLv = gd->lvPick;
     GameData::save();
-    gd->colorNum = gd->propNum[slotOf(kRainbowKind)];
-    const int addSlot = slotOf(kAddBallKind);
+    gd->colorNum = gd->propNum[gd->boosterSlot(kRainbowKind)];
+    const int addSlot = gd->boosterSlot(kAddBallKind);
     gd->addBall = gd->propOn[addSlot] >= 1 ? gd->propNum[addSlot] : 0;
     if (gd->seedAdd == 0) {
         timeval tv{};

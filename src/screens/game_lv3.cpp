@@ -42,8 +42,6 @@ constexpr const char* kPanelPicture = "p4-01.png1";
 
 QVScene* GameLv3::getQVScene() { return dynamic_cast<QVScene*>(getScene()); }
 
-int GameLv3::slotOf(int kind) const { return screens_boosterSlot(kind); }
-
 bool GameLv3::init() {
     if (!hx::Layer::init()) return false;
     addBackground();

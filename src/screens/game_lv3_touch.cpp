@@ -190,6 +190,6 @@ void GameLv3::flyHeart() {
 void GameLv3::goRun() {
     GameData* gd = GameData::getInstance();
     for (int k = 0; k < kKinds; ++k)
-        if (getState(k) == "C") gd->propOn[slotOf(k)] = 1;
+        if (getState(k) == "C") gd->propOn[gd->boosterSlot(k)] = 1;
     qv_sceneReplace(GameRun::createScene(), true);
 }

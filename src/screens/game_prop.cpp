@@ -38,15 +38,6 @@ std::string picture(int number) {
     return name;
 }
 
-// The booster slot of a kind (1 guide line, 2 rainbow); a broken slot table
-// falls back to the kind itself so that nothing reads outside the arrays.
-int slotOf(int kind) {
-    const int slot = GameData::getInstance()->propSlot[kind];
-    if (slot >= 0 && slot < 4) return slot;
-    __QVLOG(__FILE__, __LINE__)("GameProp: booster slot %d of kind %d is outside 0..3, using %d", slot, kind, kind);
-    return kind;
-}
-
 }  // namespace
 
 int GameProp::drawPrice(int base, int random, unsigned r) {
@@ -145,9 +136,9 @@ void GameProp::buy() {
         d->undoNum += 1;
     } else if (ask == colorTag) {
         if (d->colorNum > 0 || !pay()) return;
-        d->colorNum += d->propNum[slotOf(2)];
+        d->colorNum += d->propNum[d->boosterSlot(2)];  // the rainbow balls
     } else if (ask == guideTag) {
-        int& guideOn = d->propOn[slotOf(1)];
+        int& guideOn = d->propOn[d->boosterSlot(1)];  // the guide line
         if (guideOn > 0 || !pay()) return;
         guideOn = 1;  // stays on for the rest of the game
     }

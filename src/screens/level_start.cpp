@@ -51,13 +51,6 @@ Tables readTables(LevelBoosters& offer) {
 
 }  // namespace
 
-int screens_boosterSlot(int kind) {
-    const int slot = GameData::getInstance()->propSlot[kind];
-    if (slot >= 0 && slot < kKinds) return slot;
-    __QVLOG(__FILE__, __LINE__)("booster slot %d of kind %d is outside 0..3, using %d", slot, kind, kind);
-    return kind;
-}
-
 LevelBoosters screens_drawLevelBoosters() {
     GameData* gd = GameData::getInstance();
     LevelBoosters offer;
@@ -68,7 +61,7 @@ LevelBoosters screens_drawLevelBoosters() {
         gd->propNum[k] = static_cast<int>(qv_rand() % static_cast<unsigned>(t.amountRand[k])) + t.amount[k];
         offer.price[k] = gd->propNum[k] * t.unitPrice[k] +
                          static_cast<int>(qv_rand() % static_cast<unsigned>(t.priceRand[k])) * t.priceStep;
-        gd->propOn[screens_boosterSlot(k)] = offer.openLevels < offer.unlock[k] ? -1 : 0;
+        gd->propOn[gd->boosterSlot(k)] = offer.openLevels < offer.unlock[k] ? -1 : 0;
     }
     return offer;
 }

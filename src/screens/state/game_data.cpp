@@ -188,6 +188,13 @@ void GameData::writeNow() {
     saving = 0;
 }
 
+int GameData::boosterSlot(int kind) const {
+    const int slot = propSlot[kind];
+    if (slot >= 0 && slot < 4) return slot;
+    __QVLOG(__FILE__, __LINE__)("booster slot %d of kind %d is outside 0..3, using %d", slot, kind, kind);
+    return kind;
+}
+
 int GameData::tutorialCount() const {
     int n = 0;
     for (uint8_t done : tutorialDone) n += done ? 1 : 0;

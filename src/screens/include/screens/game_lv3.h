@@ -117,7 +117,6 @@ private:
     void close();                       // refund, then shrink and go back
     void start();                       // the heart check, then the flight
     void flyHeart();                    // the heart's two Bezier curves and its trail
-    int slotOf(int kind) const;         // propSlot[kind], or the kind when outside 0..3
     int levelPicked() const;            // lvPick, or 0 when it is no level
     hx::Node* placeOnPanel(hx::Node* piece, const std::string& picture) const;  // moves the piece to its layout distance from the panel; returns it
     void setPrice(int kind, const std::string& text);  // the price label's text, centred on the kind's price spot

@@ -28,5 +28,4 @@ struct LevelBoosters {
 };
 
 LevelBoosters screens_drawLevelBoosters();  // the draw above, into GameData; returns the prices and the locks
-int screens_boosterSlot(int kind);          // propSlot[kind]; the kind itself when the slot is outside 0..3 (logged)
 QVScene* screens_levelScene(int level);  // lvPick := level (0-based), the draw with nothing bought, then the play scene of it

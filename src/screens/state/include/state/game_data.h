@@ -82,7 +82,8 @@ public:
     static int productSeries();  // the four-digit store product-series number (build setting HEXPOP_PRODUCT_SERIES)
     static std::string iapProductId(int pack);  // "%04d_%02d" of productSeries() and pack + 1 (pack 0..7)
     void setIapPrice(int pack, const std::string& price);  // copies at most 99 bytes + NUL into iapPrice[pack]; a pack outside 0..7 is ignored
-    int tutorialCount() const;  // set entries among tutorialDone[0..4] (the tutorials are completed in order)
+    int tutorialCount() const;        // set entries among tutorialDone[0..4] (the tutorials are completed in order)
+    int boosterSlot(int kind) const;  // propSlot[kind] (kind 0..3), the index of the kind in the per-slot arrays; the kind itself when the slot is outside 0..3 (logged), so nothing reads outside them
     GameRecord& record() { return *this; }  // the stored bytes, as one block
     const GameRecord& record() const { return *this; }
     static void purgeInstance();  // drops the object (and a pending write); the next getInstance() loads again. The application's shut-down; tests and tools without one
