@@ -42,10 +42,13 @@ bool makeItem(const SheetPicture& p, PackItem& item, std::string& error) {
     return true;
 }
 
-// Shelf packing of items[order[first..]] into a w x h page; returns how many
-// fit (in order, stopping at the first that does not) and sets their x, y.
-size_t shelfPack(std::vector<PackItem>& items, const std::vector<size_t>& order, size_t first, int w, int h, int pad) {
+// Shelf packing of items[order[first..]] into a page w wide and h high;
+// returns how many fit (in order, stopping at the first that does not), sets
+// their x, y and the extent the placed items cover.
+size_t shelfPack(std::vector<PackItem>& items, const std::vector<size_t>& order, size_t first, int w, int h, int pad,
+                 int& usedW, int& usedH) {
     int x = 0, y = 0, shelfH = 0;
+    usedW = usedH = 0;
     size_t i = first;
     for (; i < order.size(); ++i) {
         SheetFrame& f = items[order[i]].frame;
@@ -60,22 +63,42 @@ size_t shelfPack(std::vector<PackItem>& items, const std::vector<size_t>& order,
         f.y = y;
         f.w = iw;
         f.h = ih;
+        usedW = std::max(usedW, x + iw);
+        usedH = std::max(usedH, y + ih);
         x += iw + pad;
         shelfH = std::max(shelfH, ih);
     }
     return i - first;
 }
 
-// Page sides to try, smallest area first (wide before tall on a tie).
-std::vector<std::pair<int, int>> pageSizes(int maxSide) {
-    std::vector<std::pair<int, int>> sizes;
-    for (int w = 32; w <= maxSide; w *= 2)
-        for (int h = w / 2; h <= w; h *= 2)
-            if (h >= 32) sizes.emplace_back(w, h);
-    std::stable_sort(sizes.begin(), sizes.end(), [](auto a, auto b) {
-        return static_cast<long>(a.first) * a.second < static_cast<long>(b.first) * b.second;
-    });
-    return sizes;
+// The page width, from the widest item left to maxSide, whose packing takes
+// the most items and, among those, covers the least area (the narrowest on a
+// tie); leaves the items placed for it and the page sized to what it holds.
+size_t packPage(std::vector<PackItem>& items, const std::vector<size_t>& order, size_t first, int maxSide, int pad,
+                int& pageW, int& pageH) {
+    int widest = 0;
+    for (size_t i = first; i < order.size(); ++i) widest = std::max(widest, items[order[i]].pixels.width);
+    size_t bestCount = 0;
+    long bestArea = 0;
+    int bestW = maxSide;
+    for (int w = std::min(widest, maxSide); w <= maxSide; ++w) {
+        int usedW = 0, usedH = 0;
+        const size_t count = shelfPack(items, order, first, w, maxSide, pad, usedW, usedH);
+        const long area = static_cast<long>(usedW) * usedH;
+        if (count > bestCount || (count == bestCount && area < bestArea)) {
+            bestCount = count;
+            bestArea = area;
+            bestW = w;
+        }
+    }
+    return shelfPack(items, order, first, bestW, maxSide, pad, pageW, pageH);
+}
+
+size_t packAlone(PackItem& item, int& pageW, int& pageH) {
+    item.frame.x = item.frame.y = 0;
+    item.frame.w = pageW = item.pixels.width;
+    item.frame.h = pageH = item.pixels.height;
+    return 1;
 }
 
 SheetPage composePage(const std::vector<PackItem>& items, const std::vector<size_t>& order, size_t first, size_t count,
@@ -187,23 +210,18 @@ bool sheet_pack(const std::vector<SheetPicture>& pictures, std::vector<SheetPage
     }
     std::vector<size_t> order(items.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&items](size_t a, size_t b) { return items[a].pixels.height > items[b].pixels.height; });
+    // Pictures with a page of their own first, in their order; then the rest, tallest first.
+    std::stable_sort(order.begin(), order.end(), [&pictures, &items](size_t a, size_t b) {
+        if (pictures[a].ownPage != pictures[b].ownPage) return pictures[a].ownPage;
+        return !pictures[a].ownPage && items[a].pixels.height > items[b].pixels.height;
+    });
 
-    const auto sizes = pageSizes(options.maxSide);
     size_t first = 0;
     while (first < order.size()) {
-        // The smallest page that takes everything left, else the largest page filled as far as it goes.
-        int pw = options.maxSide, ph = options.maxSide;
-        size_t count = 0;
-        for (auto [w, h] : sizes) {
-            if (shelfPack(items, order, first, w, h, options.padding) == order.size() - first) {
-                pw = w;
-                ph = h;
-                break;
-            }
-        }
-        count = shelfPack(items, order, first, pw, ph, options.padding);
+        int pw = 0, ph = 0;
+        const bool alone = pictures[order[first]].ownPage;
+        const size_t count = alone ? packAlone(items[order[first]], pw, ph)
+                                   : packPage(items, order, first, options.maxSide, options.padding, pw, ph);
         pages.push_back(composePage(items, order, first, count, pw, ph));
         first += count;
     }

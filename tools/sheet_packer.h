@@ -9,9 +9,12 @@
 //     canvas size as sourceSize and the offset of the box's centre from the
 //     canvas centre in points, y UP, so (W/2 + ox, H/2 + oy) is the box's
 //     centre on the canvas measured from the bottom left.
-// Pages are powers of two up to SheetPackOptions::maxSide, with `padding`
-// pixels between pictures; shelf packing, tallest first, never rotated.
-// Output is deterministic (stable order, own PNG encoder on zlib).
+// Pages are sized to what they hold (decoding and uploading a page costs by
+// its pixels, empty ones too), up to SheetPackOptions::maxSide a side, with
+// `padding` pixels between pictures; shelf packing, tallest first, at the
+// page width that covers the least area; never rotated. Pictures marked
+// ownPage come first, one page each. Output is deterministic (stable order,
+// own PNG encoder on zlib).
 //
 //   std::vector<SheetPicture> pics = {...};
 //   std::vector<SheetPage> pages;
@@ -37,6 +40,7 @@ struct SheetPicture {
     std::string name;     // the frame name, exactly as the game asks for it ("p00-02.png")
     SheetImage image;     // plain: the picture itself; layout: the whole design canvas
     bool layout = false;  // true: trim, record canvas size and centre offset
+    bool ownPage = false;  // a screen's background: alone on a page of its size, so a screen decodes no other screen's background with it
 };
 
 struct SheetFrame {
@@ -47,12 +51,12 @@ struct SheetFrame {
 };
 
 struct SheetPage {
-    SheetImage pixels;               // the page texture, power-of-two sides
+    SheetImage pixels;               // the page texture, as large as the frames it holds reach
     std::vector<SheetFrame> frames;  // in packing order
 };
 
 struct SheetPackOptions {
-    int maxSide = 2048;  // largest page side, pixels (a power of two)
+    int maxSide = 2048;  // largest page side, pixels
     int padding = 2;     // transparent pixels between neighbouring pictures
 };
 

@@ -60,11 +60,11 @@ TEST(BoardArt, SheetHoldsEveryFrameInsideItsPageAndIsTheSameEveryRun) {
     EXPECT_EQ(pageSize.width, s.page.width());
     EXPECT_EQ(pageSize.height, s.page.height());
     EXPECT_LE(s.page.width(), 2048);
-    EXPECT_EQ(s.page.width() & (s.page.width() - 1), 0) << "power of two";
-    EXPECT_EQ(s.page.height() & (s.page.height() - 1), 0) << "power of two";
+    EXPECT_LE(s.page.height(), 2048);
     EXPECT_EQ(hx::valueAt(s.plist, "frames").asValueMap().size(), kPlainNames.size() + kLayoutNames.size());
 
     const hx::Rect pageRect(0, 0, static_cast<float>(s.page.width()), static_cast<float>(s.page.height()));
+    hx::Size reach;  // how far the frames reach into the page
     for (const auto* names : {&kPlainNames, &kLayoutNames})
         for (const std::string& name : *names) {
             SCOPED_TRACE(name);
@@ -73,6 +73,8 @@ TEST(BoardArt, SheetHoldsEveryFrameInsideItsPageAndIsTheSameEveryRun) {
             EXPECT_GT(r.size.width, 0);
             EXPECT_GT(r.size.height, 0);
             EXPECT_TRUE(pageRect.contains(r.origin) && pageRect.contains({r.maxX(), r.maxY()}));
+            reach.width = std::max(reach.width, r.maxX());
+            reach.height = std::max(reach.height, r.maxY());
             EXPECT_FALSE(hx::valueAt(s.frame(name), "rotated").asBool());
             if (names == &kLayoutNames) {
                 EXPECT_EQ(s.source(name), hx::Size(1280, 720));
@@ -81,6 +83,7 @@ TEST(BoardArt, SheetHoldsEveryFrameInsideItsPageAndIsTheSameEveryRun) {
                 EXPECT_EQ(s.offset(name), hx::Vec2(0, 0));
             }
         }
+    EXPECT_EQ(reach, hx::Size(pageRect.size)) << "the page is as large as its frames reach, no larger";
     // The cell width is the colour-0 bubble's width; every bubble shares it; walls reach the 16:9 edge.
     for (int v = 2; v <= 11; ++v) {
         const std::string name = "p00-" + std::string(v < 10 ? "0" : "") + std::to_string(v) + ".png";
@@ -169,6 +172,43 @@ TEST(SheetPacker, SpillsToMorePagesAndRejectsAnEmptyLayoutPicture) {
 
     EXPECT_FALSE(sheet_pack({{"blank", square(8, 0), true}}, pages, why));
     EXPECT_FALSE(sheet_pack({{"a", square(8, 255), false}, {"a", square(8, 255), false}}, pages, why));
+}
+
+// A page is as large as what it holds (not rounded up to powers of two), at
+// the width that covers the least area; a background has a page of its own,
+// first, so a screen decodes no other screen's background with its own.
+TEST(SheetPacker, PagesAreSizedToWhatTheyHoldAndBackgroundsHaveTheirOwn) {
+    auto solid = [](int w, int h) {
+        SheetImage img;
+        img.width = w;
+        img.height = h;
+        img.rgba.assign(static_cast<size_t>(w) * h * 4, 255);
+        return img;
+    };
+    struct Case {
+        const char* what;
+        std::vector<SheetPicture> pictures;
+        std::vector<std::pair<int, int>> pageSizes;
+    };
+    const std::vector<Case> cases = {
+        {"one picture", {{"a", solid(40, 30)}}, {{40, 30}}},
+        {"three squares: two shelves of two beat one column too tall for the page",
+         {{"a", solid(40, 40)}, {"b", solid(40, 40)}, {"c", solid(40, 40)}},
+         {{82, 82}}},
+        {"a wide and a tall picture side by side", {{"wide", solid(80, 20)}, {"tall", solid(10, 60)}}, {{92, 60}}},
+        {"a background alone, first; the pieces on the next page",
+         {{"piece", solid(10, 10)}, {"bg", solid(100, 60), false, true}, {"piece2", solid(10, 10)}},
+         {{100, 60}, {10, 22}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SheetPage> pages;
+        std::string why;
+        ASSERT_TRUE(sheet_pack(c.pictures, pages, why, {.maxSide = 100, .padding = 2})) << why;
+        std::vector<std::pair<int, int>> sizes;
+        for (const SheetPage& p : pages) sizes.emplace_back(p.pixels.width, p.pixels.height);
+        EXPECT_EQ(sizes, c.pageSizes);
+    }
 }
 
 // Every group's sheet goes through one pack-and-write: a picture that cannot be
