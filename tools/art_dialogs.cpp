@@ -436,7 +436,7 @@ void helpPageB(cairo_t* cr) {
 }
 
 void addHelp(PictureList& b) {
-    b.plain("p14-01.png", kW, kH, helpBackground);
+    b.background("p14-01.png", kW, kH, helpBackground);
     b.plain("p14-02.png", ARTDIALOGS_HELP_PAGE_W, kHelpAH, helpPageA);
     b.plain("p14-03.png", ARTDIALOGS_HELP_PAGE_W, kHelpBH, helpPageB);
     // Placed by code near the content's bottom right; drawn there on the canvas too.

@@ -196,6 +196,11 @@ void PictureList::plain(const std::string& frame, int w, int h, const std::funct
     pics.push_back({frame, d.image(), false});
 }
 
+void PictureList::background(const std::string& frame, int w, int h, const std::function<void(cairo_t*)>& body) {
+    plain(frame, w, h, body);
+    pics.back().ownPage = true;
+}
+
 void PictureList::marker(const std::string& frame, double x, double y) {
     layout(frame, [&](cairo_t* cr) {
         cairo_rectangle(cr, x - 2, y - 2, 4, 4);

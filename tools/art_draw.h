@@ -127,6 +127,7 @@ struct PictureList {
     void layout(const std::string& frame, const std::function<void(cairo_t*)>& body, int w = kCanvasW,
                 int h = kCanvasH);  // drawn at its place on the canvas; trimmed when packed
     void plain(const std::string& frame, int w, int h, const std::function<void(cairo_t*)>& body);  // packed whole
+    void background(const std::string& frame, int w, int h, const std::function<void(cairo_t*)>& body);  // packed whole on a page of its own
     void marker(const std::string& frame, double x, double y);  // a 4x4 layout mark centred on (x, y): only its position is read
 };
 

@@ -287,7 +287,7 @@ constexpr double kSmallY = 628, kSmallR = 40;  // y down: the bottom row of roun
 constexpr double kSoundX = 920;
 
 void addMainMenu(PictureList& b) {
-    b.plain("p1-01.png", kW, kH, drawMenuBackground);
+    b.background("p1-01.png", kW, kH, drawMenuBackground);
     b.layout("p1-01-01.png", drawGround);
     b.layout("p1-02.png", drawTitle);
     b.layout("p1-02-01.png", [](cairo_t* cr) {  // red heart bubble at the title's left end
@@ -577,7 +577,7 @@ void drawSun(cairo_t* cr, double cx, double cy, int chapter) {
 }
 
 void addWorldMap(PictureList& b) {
-    b.plain("p2-01.png", kW, kH, [](cairo_t* cr) {
+    b.background("p2-01.png", kW, kH, [](cairo_t* cr) {
         const Rgb bands[] = {{44, 70, 140},  {52, 84, 156},  {62, 100, 170},
                              {74, 118, 184}, {88, 136, 196}, {104, 154, 206}};
         for (int i = 0; i < 6; ++i) {
@@ -604,7 +604,7 @@ void addWorldMap(PictureList& b) {
         cloud(cr, 70, 160, 60, 0.6);
         cloud(cr, 1210, 210, 60, 0.6);
     });
-    for (int t = 0; t < ARTMENUS_CHAPTERS; ++t) b.pics.push_back({fmt("p2-%02d.png", t + 2), mapArt(t), false});
+    for (int t = 0; t < ARTMENUS_CHAPTERS; ++t) b.pics.push_back({fmt("p2-%02d.png", t + 2), mapArt(t), false, true});
     for (int c = 0; c < ARTMENUS_CHAPTERS; ++c)
         b.layout(
             fmt("p2-%02d.png", c + 7), [c](cairo_t* cr) { drawSun(cr, kSuns[c].x, mapDown(kSuns[c].y), c); }, kMW, kMH);
@@ -867,17 +867,21 @@ std::vector<SheetPicture> artMenus_pictures() {
     return std::move(b.pics);
 }
 
+// Three sheets, so that the first screen decodes only its own pictures: the
+// main menu's, the map arts (a page each, one of them on screen at a time)
+// and the rest of the map and the level pages.
 bool art_buildMenus(const AssetsContext& ctx, std::string& error) {
     const std::vector<SheetPicture> all = artMenus_pictures();
-    std::vector<SheetPicture> maps, rest;
+    std::vector<SheetPicture> mainMenu, maps, world;
     for (const SheetPicture& p : all) {
         const bool mapArtFrame = !p.layout && p.image.width == kMW && p.image.height == kMH;
-        (mapArtFrame ? maps : rest).push_back(p);
+        (p.name.rfind("p1-", 0) == 0 ? mainMenu : mapArtFrame ? maps : world).push_back(p);
     }
     std::string composites;
     if (!assets_compositesDir(ctx, composites, error)) return false;
     if (!sheet_packAndWrite(maps, ctx.outDir, "map", ctx.written, error) ||
-        !sheet_packAndWrite(rest, ctx.outDir, "menus", ctx.written, error))
+        !sheet_packAndWrite(mainMenu, ctx.outDir, "menus", ctx.written, error) ||
+        !sheet_packAndWrite(world, ctx.outDir, "world", ctx.written, error))
         return false;
     const std::vector<SheetPicture> bar = artPanels_pictures();
     return mainMenuComposite(all, composites, error) && mapComposites(all, bar, composites, error) &&

@@ -12,7 +12,7 @@
 // baked in. Positions below are canvas points, y UP from the bottom.
 //
 //   std::vector<SheetPicture> pics = artMenus_pictures();  // then sheet_pack
-//   art_buildMenus(ctx, why);  // map*.plist/png, menus*.plist/png, composites
+//   art_buildMenus(ctx, why);  // map*.plist/png, menus*.plist/png, world*.plist/png, composites
 //
 // Dependencies: cairo, sheet_packer, assets_build (context), art_panels (only
 // to show the heart bar in the composites). Writes files only in art_buildMenus.

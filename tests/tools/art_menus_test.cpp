@@ -6,7 +6,8 @@
 // bytes.
 #include <gtest/gtest.h>
 
-#include <cmath>  // Required for: std::abs
+#include <algorithm>  // Required for: std::find, std::sort
+#include <cmath>      // Required for: std::abs
 
 #include "art_menus.h"
 #include "tools_test_support.h"
@@ -94,6 +95,36 @@ TEST(MenusArt, EveryPictureIsAFrameWhereTheScreensExpectIt) {
         const bool coversPrivacy = std::abs(c.x - 640) < z.width / 2 + 75 && c.y + z.height / 2 > 667;
         EXPECT_FALSE(coversPrivacy) << n << " covers the privacy button";
     }
+}
+
+// The first screen decodes only its own pictures: the main menu's pages hold
+// nothing of another screen, and each background and map art is alone on a
+// page of its size.
+TEST(MenusArt, TheMainMenuAndEachBackgroundHavePagesOfTheirOwn) {
+    BuiltArt s;
+    s.build(art_buildMenus);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<std::string> alone = {"p1-01.png", "p2-01.png", "p2-02.png", "p2-03.png",
+                                            "p2-04.png", "p2-05.png", "p2-06.png"};
+    std::vector<std::string> foundAlone;
+    for (const std::string& w : s.written) {
+        if (w.size() < 6 || w.substr(w.size() - 6) != ".plist") continue;
+        SCOPED_TRACE(w);
+        const hx::ValueMap plist = hx::Plist::readFile(s.resDir + w);
+        const hx::ValueMap& onPage = hx::valueAt(plist, "frames").asValueMap();
+        size_t mainMenu = 0;
+        for (const auto& [name, value] : onPage) mainMenu += name.rfind("p1-", 0) == 0;
+        EXPECT_TRUE(mainMenu == 0 || mainMenu == onPage.size()) << "main-menu pictures share a page with others";
+        const std::string first = onPage.begin()->first;
+        if (std::find(alone.begin(), alone.end(), first) == alone.end()) continue;
+        foundAlone.push_back(first);
+        EXPECT_EQ(onPage.size(), 1u) << first;
+        const hx::Size page =
+            hx::Plist::sizeFromString(hx::valueAt(hx::valueAt(plist, "metadata").asValueMap(), "size").asString());
+        EXPECT_EQ(page, s.size(first)) << first;
+    }
+    std::sort(foundAlone.begin(), foundAlone.end());
+    EXPECT_EQ(foundAlone, alone);
 }
 
 TEST(MenusArt, CompositesMatchTheirReferencesAndTheBuildRepeats) {
