@@ -26,6 +26,8 @@
 // (the host maps it); minimising and restoring the window are the
 // background and the foreground. At the end the application object shuts the
 // game down (headless: when it goes, before the harness), then the log closes.
+// The log tells how long the first screen took to show ("start-up: ...",
+// qvframework/startup_timing.h).
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -38,6 +40,7 @@
 #include "engine/file_utils.h"
 #include "engine/harness.h"
 #include "engine/host.h"
+#include "qvframework/startup_timing.h"  // Required for: qv_startupReportFirstFrame (the start-up line in the log)
 #include "state/game_data.h"  // Required for: GAME_LEVELS
 
 namespace {
@@ -156,6 +159,7 @@ int main(int argc, char** argv) {
         if (a.script.empty() == (a.frames < 0)) return usage("--headless wants --script FILE or --frames N");
         hx::Harness h({.width = a.width, .height = a.height, .title = kTitle}, a.saveDir);
         if (!h.ok()) return 1;
+        qv_startupReportFirstFrame(h.host());
         LaunchApp app(a.launch);
         launch_startHeadless(app, h);
         if (a.frames >= 0) {
@@ -178,6 +182,7 @@ int main(int argc, char** argv) {
     }
     hx::Host host({.width = a.width, .height = a.height, .title = kTitle});
     if (!host.ok()) return 1;
+    qv_startupReportFirstFrame(host);
     LaunchApp app(a.launch);
     launch_startWindowed(app, host, {.headless = false});
     const int status = host.run();

@@ -1,9 +1,10 @@
 // Framework start-up: the version and engine-build checks, the capped
 // scheduler step, qv_init's effects and its once-only rule, the lifecycle
 // hooks (background, foreground, exit in call order), the configuration
-// callback with its refusal and fallbacks, and the Back key's question to the
-// running screen's layers. Runs on the headless harness with the built
-// resources; every test puts the process-wide state it changes back.
+// callback with its refusal and fallbacks, the Back key's question to the
+// running screen's layers, and the start-up line of the first scene on
+// screen. Runs on the headless harness with the built resources; every test
+// puts the process-wide state it changes back.
 //
 // Index of this file:
 //   [SECTION] Checks
@@ -34,6 +35,7 @@
 #include "qvcore/files.h"  // Required for: qv_fileSetBackend
 #include "qvframework/scene_stack.h"
 #include "qvframework/startup.h"
+#include "qvframework/startup_timing.h"
 #include "qvframework/version_check.h"
 
 namespace {
@@ -303,6 +305,32 @@ TEST_F(Startup, ExitFunctionsRunOnceInCallOrderWhenTheEngineShutsDown) {
     hx::Director::instance().end();
     again.step(2);
     EXPECT_EQ(calls, (std::vector<int>{1, 2, 3}));
+}
+
+// The start-up line scripts read: once, for the first scene, after the frame
+// that drew it, with the time since the process started.
+TEST_F(Startup, TheFirstSceneOnScreenIsLoggedOnceWithTheTimeSinceTheProcessStarted) {
+    EXPECT_EQ(qv_startupFirstFrameLine("GameMain", 0.2314), "start-up: GameMain on screen 0.231 s after the process started\n");
+    hx::Harness h({.width = 1280, .height = 720});
+    ASSERT_TRUE(h.ok());
+    qv_startupReportFirstFrame(h.host());
+    QVScene* first = QVScene::create();
+    first->setName("First");
+    hx::Director::instance().runWithScene(first);
+    h.step();
+    EXPECT_FALSE(logged("start-up:")) << "the frame that draws the scene has not been shown yet";
+    const double before = qv_processSeconds();
+    h.step(3);
+    size_t lines = 0;
+    double seconds = -1;
+    for (const std::string& l : logLines)
+        if (l.rfind("start-up: First on screen ", 0) == 0) {
+            ++lines;
+            seconds = std::stod(l.substr(std::string("start-up: First on screen ").size()));
+        }
+    EXPECT_EQ(lines, 1u);
+    EXPECT_GE(seconds, before - 0.0005);
+    EXPECT_LE(seconds, qv_processSeconds() + 0.0005);
 }
 
 // [SECTION] Configuration
