@@ -40,6 +40,15 @@ void listenToLifecycle(AppDelegate& app) {
         kBeforeFramework);
 }
 
+// The sound device opens once the first frame is on screen (opening it can
+// take a tenth of a second); what the first screen started playing meanwhile
+// goes on there. Silent, with a message, when there is no sound device.
+void openSoundAfterFirstFrame(hx::Host& host) {
+    host.addFrameHook([frames = 0]() mutable {
+        if (frames < 2 && ++frames == 2) hx::AudioEngine::instance().openDevice();
+    });
+}
+
 // The turn controller of the level on screen, or null.
 const BubRun* runningLevel() {
     hx::Scene* scene = hx::Director::instance().getRunningScene();
@@ -89,7 +98,7 @@ void launch_startWindowed(AppDelegate& app, hx::Host& host, DesktopBridgeOptions
     platform_installDesktopSinks(false);
     platform_msgBoxOverlayInstall(host);
     qv_bridgeInstall(std::make_unique<DesktopBridge>(std::move(bridge)));
-    hx::AudioEngine::instance().init();  // silent, with a message, when there is no sound device
+    openSoundAfterFirstFrame(host);
     listenToLifecycle(app);
     app.applicationDidFinishLaunching();
 }

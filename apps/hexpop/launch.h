@@ -5,11 +5,12 @@
 // sinks (the log in the save directory, message boxes queued for the
 // overlay), the message-box overlay, the windowed bridge backend (pages in
 // the player's browser, shared screenshots in the player's pictures folder),
-// the sound device, the application's background and foreground handlers,
-// then the launch. Headless (launch_startHeadless, on a harness): the
-// recording sinks and the recording bridge backend (nothing is opened), then
-// the launch and its first frame. A headless script's `expect` steps are
-// answered by launch_scriptAnswer.
+// the sound device (opened once the first frame is on screen), the
+// application's background and foreground handlers, then the launch.
+// Headless (launch_startHeadless, on a harness): the recording sinks and the
+// recording bridge backend (nothing is opened), then the launch and its first
+// frame. A headless script's `expect` steps are answered by
+// launch_scriptAnswer.
 //
 //   LaunchApp app({.level = 7});
 //   hx::Host host({.width = 1280, .height = 720});

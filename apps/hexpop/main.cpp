@@ -21,11 +21,12 @@
 //
 // Start-up (launch.h): the save directory, the window or the harness, then
 // the sinks, the bridge backend (windowed: the browser and the player's
-// pictures folder; headless: recorded only), the sound device (window only)
-// and the application object's launch. Escape is the platform's Back key
-// (the host maps it); minimising and restoring the window are the
-// background and the foreground. At the end the application object shuts the
-// game down (headless: when it goes, before the harness), then the log closes.
+// pictures folder; headless: recorded only), the sound device (window only,
+// opened after the first frame) and the application object's launch.
+// Escape is the platform's Back key (the host maps it); minimising and
+// restoring the window are the background and the foreground. At the end the
+// application object shuts the game down (headless: when it goes, before the
+// harness), then the log closes.
 // The log tells how long the first screen took to show ("start-up: ...",
 // qvframework/startup_timing.h).
 #include <charconv>

@@ -428,6 +428,15 @@ bool AudioEngine::init(bool silent, const AudioEngineConfig& config) {
     return !silent && s_->open();
 }
 
+bool AudioEngine::openDevice(const AudioEngineConfig& config) {
+    const bool playing = isBackgroundMusicPlaying(), paused = isBackgroundMusicPaused();
+    const std::string path = s_->music.path;
+    const bool loop = s_->music.loop;
+    const bool heard = init(false, config);
+    if (playing && playBackgroundMusic(path, loop) && paused) pauseBackgroundMusic();
+    return heard;
+}
+
 void AudioEngine::end() { s_->close(); }
 
 bool AudioEngine::isSilent() const { return !s_->device; }

@@ -320,6 +320,29 @@ TEST_F(AudioTest, SilentUntilInitAndWhenTheDeviceFails) {
     EXPECT_EQ(engine().effectFrames(path("tenth.wav")), 4410);
 }
 
+// Start-up opens the device after the first frame: the track the first
+// screen started on the silent backend goes on, as it was, on the device.
+TEST_F(AudioTest, OpeningTheDeviceLaterKeepsTheTrackThatPlaysSilently) {
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "playing");
+        engine().init(true);
+        ASSERT_TRUE(engine().playBackgroundMusic(path("long.wav"), true));
+        if (paused) engine().pauseBackgroundMusic();
+        const int effect = engine().playEffect(path("long.wav"));
+        EXPECT_TRUE(engine().openDevice());
+        EXPECT_FALSE(engine().isSilent());
+        EXPECT_TRUE(engine().isBackgroundMusicPlaying());
+        EXPECT_EQ(engine().isBackgroundMusicPaused(), paused);
+        EXPECT_EQ(Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0, !paused) << "the mixer plays what the engine says";
+        EXPECT_NEAR(engine().backgroundMusicDuration(), 3.0, 0.01);
+        EXPECT_FALSE(engine().isEffectPlaying(effect)) << "effects playing silently end";
+        engine().end();
+    }
+    engine().init(true);
+    EXPECT_TRUE(engine().openDevice());
+    EXPECT_FALSE(engine().isBackgroundMusicPlaying()) << "no track, none is started";
+}
+
 TEST_F(AudioTest, OnlyOneEngineHoldsTheDevice) {
     ASSERT_TRUE(engine().init(false));
     hx::AudioEngine second;

@@ -10,6 +10,7 @@
 #include <string>      // Required for: addresses
 #include <vector>      // Required for: the opened addresses
 
+#include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
 #include "engine/file_utils.h"
@@ -78,12 +79,12 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(saveDir_, ec);
     }
-    void start() {
+    void start(int framesAfter = 2) {
         launch_startWindowed(app_, *host_, {.headless = false, .open = [this](const std::string& url) {
                                                 opened.push_back(url);
                                                 return true;
                                             }});
-        frames(2);
+        frames(framesAfter);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) host_->frame(1.0f / 60);
@@ -108,6 +109,24 @@ TEST_F(WindowedLaunch, PagesOpenInTheBrowserAndSharesGoToThePlayersPictures) {
     qv_shareScreen();
     EXPECT_TRUE(std::filesystem::is_regular_file(pictures_ + "/_screen_.jpg"));
     EXPECT_FALSE(std::filesystem::exists(saveDir_ + "Pictures")) << "never the save directory's stand-in";
+}
+
+// The sound device waits for the first frame to be on screen; the main
+// menu's theme, started on the silent engine meanwhile, then plays on it.
+TEST_F(WindowedLaunch, TheSoundDeviceOpensAfterTheFirstFrameAndTheThemeGoesOnThere) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // never a sound card, even outside ctest
+    hx::AudioEngine& audio = hx::AudioEngine::instance();
+    start(0);
+    EXPECT_TRUE(audio.isSilent()) << "nothing waits for the device before the menu is drawn";
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << "the menu started its theme";
+    frames(1);
+    EXPECT_TRUE(audio.isSilent());
+    frames(1);
+    EXPECT_FALSE(audio.isSilent());
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    frames(60);
+    EXPECT_FALSE(audio.isSilent()) << "opened once";
+    audio.end();
 }
 
 // A label showing `text` in the node's tree, drawn (visible all the way up).

@@ -47,6 +47,7 @@ public:
 
     // [SECTION] Lifetime
     bool init(bool silent = false, const AudioEngineConfig& config = {});  // true when sound is heard; false: silent backend (asked for, or the device failed, with a message); ends a previous init first
+    bool openDevice(const AudioEngineConfig& config = {});  // init() for an engine that ran silent so far (start-up opens the device after the first frame is on screen): the track it plays starts again from the top on the device, paused if it was; effects playing silently end. true when sound is heard
     void end();             // stops and frees everything, closes the device; the engine is silent again
     bool isSilent() const;  // true unless a device is open
 
