@@ -49,6 +49,10 @@ for i in $(seq "$runs"); do
     headless+=("$s")
 done
 
+if DISPLAY=$display xdpyinfo >/dev/null 2>&1; then
+    echo "startup.sh: display $display is taken; name a free one with STARTUP_DISPLAY" >&2
+    exit 1
+fi
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 50); do
