@@ -12,7 +12,8 @@
 // the ascent rounded. Every glyph is drawn at an integer pen position, and its
 // box is its ink extents widened to whole pixels plus one pixel of
 // antialiasing margin on each side. Pages are shelf packed with 2 px padding
-// into the smallest power-of-two page that holds them.
+// at the narrowest power-of-two width whose shelves are no taller than it,
+// and are as tall as the shelves reach (a screen decodes no empty rows).
 //
 // Glyph set: printable ASCII 32..126, no-break space and the currency signs
 // € £ ¥ ₹ ₩ ₽. A sign the font lacks is skipped with a note on stderr.
@@ -203,17 +204,14 @@ int packShelves(std::vector<Glyph>& glyphs, int width) {
     return y + rowHeight + kPadding;
 }
 
-// The smallest power-of-two page (no taller than wide) that holds every glyph.
+// The narrowest power-of-two width whose shelves are no taller than it is
+// wide; the page is as tall as they reach.
 bool choosePage(std::vector<Glyph>& glyphs, int maxSide, Page& page) {
     for (int w = 64; w <= maxSide; w *= 2) {
         const int used = packShelves(glyphs, w);
-        if (used < 0) continue;
-        int h = 1;
-        while (h < used) h *= 2;
-        if (h <= w) {
-            page = {w, h};
-            return true;
-        }
+        if (used < 0 || used > w) continue;
+        page = {w, used};
+        return true;
     }
     return false;
 }

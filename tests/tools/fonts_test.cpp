@@ -68,7 +68,8 @@ TEST_F(BuiltFonts, EachFontHasTheGameGlyphsAndLaysOutAClock) {
 }
 
 // White everywhere; ink inside every visible glyph's box and nowhere else;
-// boxes inside the page and clear of each other.
+// boxes inside the page and clear of each other; the page as tall as they
+// reach.
 TEST_F(BuiltFonts, PagesAreWhiteWithInkOnlyInsideTheGlyphBoxes) {
     for (int h : {32, 64, 128}) {
         SCOPED_TRACE("e-" + std::to_string(h));
@@ -81,8 +82,9 @@ TEST_F(BuiltFonts, PagesAreWhiteWithInkOnlyInsideTheGlyphBoxes) {
         EXPECT_EQ(page.width(), font->textureSize().width);
         EXPECT_EQ(page.height(), font->textureSize().height);
         const int w = page.width(), ph = page.height();
-        EXPECT_EQ(w & (w - 1), 0);
-        EXPECT_EQ(ph & (ph - 1), 0);
+        EXPECT_EQ(w & (w - 1), 0) << "a power-of-two width";
+        EXPECT_LE(ph, w);
+        int reach = 0;  // how far down the glyph boxes reach
 
         std::vector<int> owner(static_cast<size_t>(w) * ph, -1);
         std::vector<uint32_t> cps;
@@ -95,6 +97,7 @@ TEST_F(BuiltFonts, PagesAreWhiteWithInkOnlyInsideTheGlyphBoxes) {
             const int gx = static_cast<int>(g->source.origin.x), gy = static_cast<int>(g->source.origin.y);
             const int gw = static_cast<int>(g->source.size.width), gh = static_cast<int>(g->source.size.height);
             ASSERT_TRUE(gx >= 0 && gy >= 0 && gx + gw <= w && gy + gh <= ph) << "U+" << cp;
+            reach = std::max(reach, gy + gh);
             int peak = 0;
             for (int y = gy; y < gy + gh; ++y)
                 for (int x = gx; x < gx + gw; ++x) {
@@ -107,6 +110,7 @@ TEST_F(BuiltFonts, PagesAreWhiteWithInkOnlyInsideTheGlyphBoxes) {
                 EXPECT_EQ(peak, 255) << "U+" << cp << " has no solid ink";
             }
         }
+        EXPECT_EQ(ph, reach + 2) << "the page ends with the padding under the lowest glyphs";
         for (size_t i = 0; i < owner.size(); ++i) {
             const uint8_t* p = page.pixels() + i * 4;
             ASSERT_TRUE(p[0] == 255 && p[1] == 255 && p[2] == 255) << "pixel " << i << " is not white";
