@@ -1,4 +1,4 @@
-# Installing the game: one tree for `cmake --install` (--prefix DIR or DESTDIR):
+# Installing the game, and its Debian package (cpack) of the same tree:
 #   games/hexpop, games/hexpop-lab                 the game and its level designer's tool (Debian keeps a
 #                                                  game's programs in /usr/games, not /usr/bin)
 #   share/hexpop/                                  the resource directory (build/res)
@@ -101,3 +101,28 @@ add_custom_target(hexpop-dist ALL DEPENDS ${_hexpop_gz})
 install(FILES ${_hexpop_dist}/hexpop.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${_hexpop_dist}/hexpop-lab.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES dist/copyright ${_hexpop_dist}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# [SECTION] The Debian package: `cpack --config build/CPackConfig.cmake` (./dev.sh package)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME hexpop)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_CONTACT "${HEXPOP_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "bubble shooter with 225 levels")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Hexpop is a bubble shooter: aim the launcher at the board of coloured bubbles\n"
+    "and fire: three or more of one colour that touch pop, and what hangs below\n"
+    "them falls. The 225 levels lie on a map, with boosters, hearts, coins, gems\n"
+    "and a shop (a sandbox: no real money is spent).")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # hexpop_<version>_<arch>.deb
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${HEXPOP_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the SDL2 family, Box2D, libcurl, SQLite... from the programs' libraries
+# Loaded by path at run time: DejaVu Sans draws the system-font texts; a
+# Chinese font, when one is installed, the Chinese ones.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

@@ -8,6 +8,8 @@
 #   install_check.sh desktop  PREFIX                desktop-file-validate on the launcher entry
 #   install_check.sh appstream PREFIX               appstreamcli validate --no-net on the metainfo
 #   install_check.sh man      PREFIX                man renders both pages without a warning
+#   install_check.sh package  BUILD PREFIX OUT      cpack's .deb into OUT: the same tree under /usr,
+#                                                   the libraries and fonts it depends on, no lintian error
 # A check whose tool is not installed exits 77 (ctest: skipped).
 set -euo pipefail
 
@@ -75,5 +77,22 @@ LIST
       [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
       LC_ALL=C.UTF-8 man -l "$page" | grep -q "^NAME" || { echo "$page renders no NAME section"; exit 1; }
     done ;;
-  *) echo "usage: $0 install|tree|run|desktop|appstream|man ..." >&2; exit 2 ;;
+  package)
+    build=$1 prefix=$2 out=$3
+    skip_without dpkg-shlibdeps
+    rm -rf "$out"
+    cpack --config "$build/CPackConfig.cmake" -B "$out" >/dev/null
+    deb=$(echo "$out"/hexpop_*.deb)
+    diff -u <(files_of "$prefix" | sed 's|^|usr/|') \
+            <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | grep -v '^usr/share/hexpop/' | sort)
+    depends=$(dpkg-deb -f "$deb" Depends)
+    for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libbox2d libcurl \
+               libsqlite3-0 fonts-dejavu-core; do
+      [[ "$depends" == *"$lib"* ]] || { echo "the package does not depend on $lib: $depends"; exit 1; }
+    done
+    if command -v lintian >/dev/null; then
+      errors=$(lintian "$deb" 2>/dev/null | grep '^E:' || true)
+      [ -z "$errors" ] || { echo "$errors"; exit 1; }
+    fi ;;
+  *) echo "usage: $0 install|tree|run|desktop|appstream|man|package ..." >&2; exit 2 ;;
 esac
