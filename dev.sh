@@ -7,6 +7,8 @@
 #   ./dev.sh golden          install what is missing, build, run the tests re-recording the reference pictures
 #                            (tests/golden) that differ, after an intended change of the art
 #   ./dev.sh build           install what is missing, build
+#   ./dev.sh package         install what is missing (and the desktop files' validators, lintian), build,
+#                            check the installed tree, make the Debian package build/package/hexpop_*.deb
 #   ./dev.sh sanitize        install what is missing, build with ASan, UBSan and LSan in build-asan, run the tests
 #   ./dev.sh fuzz [TIME]     build the fuzz targets with clang in build-fuzz, run each for TIME (default 1m;
 #                            30s, 10m, 1h), JOBS at a time; new inputs go to build-fuzz/corpus, crashes to build-fuzz/crashes
@@ -40,6 +42,17 @@ build() {
   install_missing
   cmake -S . -B "$BUILD_DIR" -G Ninja -DHEXPOP_WERROR="${HEXPOP_WERROR:-OFF}" >/dev/null
   cmake --build "$BUILD_DIR" -j "$JOBS"
+}
+
+# The Debian package of the installed tree, after the install checks
+# (tests/install: the tree, the validators, the package's files and
+# dependencies, lintian), which run fully only with these tools present.
+package() {
+  install_missing desktop-file-utils appstream lintian
+  build
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -R '^install\.'
+  cpack --config "$BUILD_DIR/CPackConfig.cmake" -B "$BUILD_DIR/package" >/dev/null
+  ls "$BUILD_DIR"/package/hexpop_*.deb
 }
 
 # The sanitizer build (cmake/HexpopSanitize.cmake gives the tests their options).
@@ -110,7 +123,8 @@ case "$cmd" in
   bench)
     build
     exec "$BUILD_DIR/bench/hexpop-bench" "$@" ;;
+  package) package ;;
   sanitize) sanitize ;;
   fuzz) fuzz "$@" ;;
-  *) echo "usage: $0 run|test|golden|lab|bench|build|sanitize|fuzz [TIME]" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|golden|lab|bench|build|package|sanitize|fuzz [TIME]" >&2; exit 2 ;;
 esac

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "art_icon.h"  // Required for: art_buildIcons (the desktop emblem beside the resources)
 #include "assets.h"
 #include "assets_build.h"
 
@@ -40,7 +41,11 @@ int assets_buildAll(const std::string& sourceDir, const std::string& outDir, std
     const struct {
         const char* what;
         bool (*build)(const AssetsContext&, std::string&);
-    } parts[] = {{"fonts", assets_buildFonts}, {"sounds", assets_buildSounds}, {"particles", assets_buildParticles}, {"art", assets_buildArt}};
+    } parts[] = {{"fonts", assets_buildFonts},
+                 {"sounds", assets_buildSounds},
+                 {"particles", assets_buildParticles},
+                 {"art", assets_buildArt},
+                 {"icons", art_buildIcons}};
     for (const auto& part : parts) {
         if (!part.build(ctx, why)) {
             err << "hexpop-assets: " << part.what << ": " << why << "\n";
