@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include <chrono>  // Required for: the pacer's sleeps
 #include <cstdio>
+#include <thread>  // Required for: std::this_thread::sleep_for
 #include <vector>
 
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
+#include "engine/frame_pacer.h"  // Required for: FramePacer (run)
 #include "engine/image.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
@@ -14,6 +17,12 @@
 #include "engine_log.h"
 
 namespace hx {
+
+namespace {
+
+constexpr int kVsyncSample = 120;  // presents counted for the one vsync line of the log
+
+}  // namespace
 
 Host::Host(const HostConfig& config) : config_(config) {
     const Uint32 systems = config.headless ? SDL_INIT_TIMER : SDL_INIT_VIDEO | SDL_INIT_TIMER;
@@ -159,25 +168,58 @@ void Host::addFrameHook(std::function<void()> fn) { frameHooks_.push_back(std::m
 void Host::frame(float dt) {
     for (const auto& hook : frameHooks_) hook();
     Director::instance().mainLoop(dt);
-    if (window_ && sdl_) SDL_RenderPresent(sdl_);
+    if (window_ && sdl_) present();
 }
 
+namespace {
+
+double secondsNow() {
+    static const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) / freq;
+}
+
+}  // namespace
+
+void Host::present() {
+    const double start = secondsNow();
+    SDL_RenderPresent(sdl_);
+    presentSeconds_ = secondsNow() - start;
+}
+
+void Host::notePresent(bool vsyncHeld) {
+    if (presents_ >= kVsyncSample) return;
+    presentsHeld_ += vsyncHeld ? 1 : 0;
+    if (++presents_ == kVsyncSample)
+        engineLog("vsync: %d of the first %d presents waited for the display; the clock paces the frames either way",
+                  presentsHeld_, kVsyncSample);
+}
+
+int Host::displayRefreshHz() const {
+    SDL_DisplayMode mode;
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+    return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
+// One frame per slot of the pacer; dt is the measured time between frame
+// starts, so the game runs at the same speed however the frames are paced.
 int Host::run() {
     if (!ok()) return 1;
     Director& d = Director::instance();
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    FramePacer pacer;
+    double last = secondsNow();
     while (!d.isEnded()) {
+        const double began = secondsNow();
+        pacer.begin(began, frameInterval(d.getAnimationInterval(), displayRefreshHz()));
+        presentSeconds_ = -1;
         pumpEvents();
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const float dt = static_cast<float>(static_cast<double>(now - last) / freq);
-        last = now;
-        frame(dt);
-        if (!config_.vsync || config_.headless) {  // pace to the frame interval
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-            const double wait = d.getAnimationInterval() - spent;
-            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+        frame(static_cast<float>(began - last));
+        last = began;
+        if (presentSeconds_ >= 0) {
+            pacer.presented(presentSeconds_);
+            notePresent(pacer.vsyncHeld());
         }
+        for (double w; (w = pacer.waitAt(secondsNow())) > 0;)
+            std::this_thread::sleep_for(std::chrono::duration<double>(w));
     }
     return 0;
 }
