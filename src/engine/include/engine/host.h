@@ -1,10 +1,13 @@
 // engine/host.h - the program around the frame loop: window or off-screen.
 //
-// A window host opens a resizable SDL window (default 1280x720) with an
-// accelerated renderer (OpenGL), turns the mouse into the one finger, F11
-// into fullscreen, Escape into the platform's back key, minimise and restore
-// into the "background" and "foreground" events, and ends cleanly: closing
-// the window ends the director, whose end hooks run.
+// A window host opens a resizable SDL window (default 1280x720) with the
+// renderer that config.renderer and the machine choose (renderer_choice.h:
+// the accelerated one on a real GPU, SDL's software renderer on the window
+// surface where OpenGL is a software rasteriser), logs that choice and why
+// once, turns the mouse into the one finger, F11 into fullscreen, Escape into
+// the platform's back key, minimise and restore into the "background" and
+// "foreground" events, and ends cleanly: closing the window ends the
+// director, whose end hooks run.
 //
 // run() paces every frame by the clock (frame_pacer.h), vsync or not: frames
 // start on a schedule of the director's animation interval (at least one
@@ -23,7 +26,7 @@
 //   hx::Director::instance().runWithScene(scene);
 //   return host.run();
 //
-// Dependencies: director, renderer, view, event_dispatcher, image, frame_pacer, SDL2.
+// Dependencies: director, renderer, view, event_dispatcher, image, frame_pacer, renderer_choice, SDL2.
 // Main thread only; one host at a time.
 #pragma once
 
@@ -31,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/renderer_choice.h"  // Required for: RendererMode (the configuration)
 #include "engine/types.h"
 
 struct SDL_Window;
@@ -46,6 +50,7 @@ struct HostConfig {
     int height = 720;
     bool headless = false;  // software rendering off-screen
     bool vsync = true;      // window only: ask the renderer for vsync (the loop is paced by the clock either way)
+    RendererMode renderer = RendererMode::Auto;  // window only; headless always draws in software
     std::string title = "Hexpop";
     Size design{1280, 720};  // design resolution, no-border policy
 };
