@@ -17,6 +17,7 @@
 #include "play/game_run.h"                 // Required for: GameRun (the level's scene)
 #include "platform/message_box.h"          // Required for: platform_installDesktopSinks
 #include "platform/message_box_overlay.h"  // Required for: platform_msgBoxOverlayInstall
+#include "platform/settings.h"             // Required for: platform_settings (the renderer)
 #include "qvframework/bridge.h"            // Required for: qv_bridgeInstall
 #include "qvframework/startup.h"           // Required for: qv_init
 #include "screens/level_start.h"           // Required for: screens_levelScene (a level opened directly)
@@ -92,6 +93,12 @@ QVScene* LaunchApp::firstScene() {
 
 hx::Scene* LaunchApp::demoScene() const {
     return choice_.demo == "widgets" ? demo::createWidgetsScene() : demo::createMainScene();
+}
+
+hx::HostConfig launch_windowConfig(hx::HostConfig config, std::optional<hx::RendererMode> asked) {
+    platform_installDesktopSinks(false);
+    config.renderer = asked.value_or(platform_settings().renderer);
+    return config;
 }
 
 void launch_startWindowed(AppDelegate& app, hx::Host& host, DesktopBridgeOptions bridge) {

@@ -13,7 +13,7 @@
 // launch_scriptAnswer.
 //
 //   LaunchApp app({.level = 7});
-//   hx::Host host({.width = 1280, .height = 720});
+//   hx::Host host(launch_windowConfig({.width = 1280, .height = 720}, std::nullopt));
 //   launch_startWindowed(app, host, {.headless = false});
 //   const int status = host.run();
 //   launch_finishWindowed(app);
@@ -26,12 +26,12 @@
 #include <optional>  // Required for: the script's answers
 #include <string>    // Required for: std::string (the demo's name)
 
+#include "engine/host.h"              // Required for: hx::HostConfig (the window's)
 #include "platform/desktop_bridge.h"  // Required for: DesktopBridgeOptions
 #include "screens/app_delegate.h"     // Required for: AppDelegate (the base)
 
 namespace hx {
 class Harness;
-class Host;
 class Scene;
 }  // namespace hx
 
@@ -58,6 +58,7 @@ private:
     LaunchChoice choice_;
 };
 
+hx::HostConfig launch_windowConfig(hx::HostConfig config, std::optional<hx::RendererMode> asked);  // before the window opens: the desktop sinks (so the host's renderer line reaches the log file; launch_startWindowed installs them again, the file kept), then config with the renderer asked for on the command line, else settings.ini's
 void launch_startWindowed(AppDelegate& app, hx::Host& host, DesktopBridgeOptions bridge);  // host: the open window; bridge: the windowed backend's options (headless = false); the launch runs before it returns
 void launch_finishWindowed(AppDelegate& app);  // after the frame loop: the application's shut-down while the window and the sound device are still there, then the log closes
 void launch_startHeadless(AppDelegate& app, hx::Harness& harness);  // the recording backend, the launch, one frame

@@ -2,7 +2,7 @@
 // the application object starts the framework and runs the main menu. It can
 // also open a level directly (--level) or one of the engine demos.
 //
-//   hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR]
+//   hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR] [--renderer auto|gpu|software]
 //   hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH] [--save-dir DIR]
 //          [--seed-add N]
 //
@@ -10,6 +10,10 @@
 // the menus. --seed-add N (headless only) gives a save that has no seed
 // offset yet the offset N instead of one from the clock, so a level's board,
 // and with it where a scripted shot lands, is the same on every run.
+// --renderer (window only; else settings.ini's renderer key, else auto)
+// picks the window's renderer: auto takes SDL's software renderer where
+// OpenGL is a software rasteriser or nothing is accelerated, else the GPU
+// (engine/renderer_choice.h); the log says which and why.
 // --headless draws with the software renderer off-screen at fixed 1/60 s
 // steps, in --save-dir DIR (kept, so a scripted run can start from a given
 // save and leave one behind) or else in a private temporary save directory;
@@ -34,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,7 +61,8 @@ struct Args {
     std::string script, shots, res, saveDir;
     int width = 1280, height = 720;
     int frames = -1;
-    LaunchChoice launch;  // the main menu, a level or a demo
+    LaunchChoice launch;                       // the main menu, a level or a demo
+    std::optional<hx::RendererMode> renderer;  // --renderer; none: settings.ini's
 };
 
 // A whole decimal number from lo to hi, the whole text consumed: no sign,
@@ -80,11 +86,12 @@ bool parseSize(const std::string& s, int& w, int& h) {
 int usage(const char* why) {
     std::fprintf(stderr,
                  "hexpop: %s\n"
-                 "usage: hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR]\n"
+                 "usage: hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR] [--renderer auto|gpu|software]\n"
                  "       hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH] [--save-dir DIR]\n"
                  "              [--seed-add N]\n"
                  "  --level N  opens level N (1..%d); without it the game starts at the main menu\n"
-                 "  --seed-add N  a save without a seed offset gets N (1..2147483647), so boards repeat\n",
+                 "  --seed-add N  a save without a seed offset gets N (1..2147483647), so boards repeat\n"
+                 "  --renderer M  the window's renderer: auto (software where OpenGL has no GPU), gpu or software\n",
                  why, GAME_LEVELS);
     return 2;
 }
@@ -132,6 +139,10 @@ int parseArgs(int argc, char** argv, Args& a) {
             if (!parseWhole(n, 1, kMaxSeedAdd, a.launch.seedAdd))
                 return usage(
                     ("--seed-add wants a whole number from 1 to " + std::to_string(kMaxSeedAdd) + ", not '" + n + "'").c_str());
+        } else if (arg == "--renderer") {
+            const std::string mode = value();
+            if (!hx::parseRendererMode(mode, a.renderer.emplace()))
+                return usage(("--renderer wants auto, gpu or software, not '" + mode + "'").c_str());
         } else if (arg == "--size") {
             const std::string size = value();
             if (!parseSize(size, a.width, a.height))
@@ -139,6 +150,7 @@ int parseArgs(int argc, char** argv, Args& a) {
         } else return usage(("unknown option " + arg).c_str());
     }
     if (a.launch.level > 0 && !a.launch.demo.empty()) return usage("--level and --demo exclude each other");
+    if (a.renderer && a.headless) return usage("--renderer is for the window (headless always draws in software)");
     if (a.launch.seedAdd > 0 && !a.headless)
         return usage("--seed-add is for --headless runs (it would change the player's boards)");
     return -1;
@@ -181,7 +193,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hexpop: cannot use the save directory %s\n", a.saveDir.c_str());
         return 1;
     }
-    hx::Host host({.width = a.width, .height = a.height, .title = kTitle});
+    hx::Host host(launch_windowConfig({.width = a.width, .height = a.height, .title = kTitle}, a.renderer));
     if (!host.ok()) return 1;
     qv_startupReportFirstFrame(host);
     LaunchApp app(a.launch);

@@ -2,37 +2,92 @@
 
 #include <SDL.h>
 
+#include <chrono>  // Required for: the pacer's sleeps
 #include <cstdio>
+#include <thread>  // Required for: std::this_thread::sleep_for
 #include <vector>
 
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
+#include "engine/frame_pacer.h"  // Required for: FramePacer (run)
 #include "engine/image.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/texture_cache.h"  // Required for: the caches purged with the renderer
 #include "engine_log.h"
+#include "renderer_probe.h"  // Required for: the facts auto chooses by
 
 namespace hx {
 
+namespace {
+
+constexpr int kVsyncSample = 120;  // presents counted for the one vsync line of the log
+
+double secondsNow() {
+    static const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) / freq;
+}
+
+// SDL's software renderer on the window surface, written by the CPU straight
+// to the window (never through a GL texture, which would bring the GL driver
+// back). Nearest sampling: linear costs a third of the frame there.
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window, Uint32 vsync) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcmp(info.name, "software") == 0)
+            return SDL_CreateRenderer(window, i, SDL_RENDERER_SOFTWARE | vsync);
+    }
+    return nullptr;
+}
+
+// The window's renderer as chooseRenderer decides, the software one when the
+// accelerated one cannot be made; the choice and its reason logged once.
+SDL_Renderer* createWindowRenderer(SDL_Window* window, const HostConfig& config, const RendererFacts& facts) {
+    RendererChoice choice = chooseRenderer(config.renderer, facts);
+    const Uint32 vsync = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    SDL_Renderer* sdl = nullptr;
+    if (!choice.software) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // smooth scaled and turned sprites on the GPU
+        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (!sdl) choice = {true, choice.reason + ", but no accelerated renderer could be made: " + SDL_GetError()};
+    }
+    if (!sdl) sdl = createSoftwareRenderer(window, vsync);
+    SDL_RendererInfo info{};
+    if (sdl && SDL_GetRendererInfo(sdl, &info) == 0) {
+        const std::string gl = choice.software ? "" : currentGlRenderer();
+        engineLog("renderer: %s (SDL's %s%s%s, vsync %s), because %s", choice.software ? "software" : "gpu", info.name,
+                  gl.empty() ? "" : " on ", gl.c_str(),
+                  !vsync                                     ? "not asked"
+                  : (info.flags & SDL_RENDERER_PRESENTVSYNC) ? "granted"
+                                                             : "refused",
+                  choice.reason.c_str());
+    }
+    return sdl;
+}
+
+}  // namespace
+
 Host::Host(const HostConfig& config) : config_(config) {
+    const bool probing = !config.headless && config.renderer == RendererMode::Auto;
+    RendererProbe probe = probing ? startRendererProbe() : RendererProbe{};  // before this process's video starts
     const Uint32 systems = config.headless ? SDL_INIT_TIMER : SDL_INIT_VIDEO | SDL_INIT_TIMER;
-    if (SDL_InitSubSystem(systems) != 0) {
+    const bool started = SDL_InitSubSystem(systems) == 0;
+    if (started && !config.headless)
+        window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                   config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const RendererFacts facts = probing ? finishRendererProbe(probe) : RendererFacts{};
+    if (!started) {
         engineLog("SDL cannot start: %s", SDL_GetError());
         return;
     }
-    // Smooth scaled and turned sprites on the GPU; the software renderer keeps
-    // nearest sampling, which is several times faster there and exact for tests.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, config.headless ? "nearest" : "linear");
     if (config.headless) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // exact for tests, and fast
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, SDL_PIXELFORMAT_RGBA32);
         sdl_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
-    } else {
-        window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                                   config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        const Uint32 flags = SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-        sdl_ = window_ ? SDL_CreateRenderer(window_, -1, flags) : nullptr;
-        if (window_ && !sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    } else if (window_) {
+        sdl_ = createWindowRenderer(window_, config, facts);
     }
     if (!sdl_) {
         engineLog("no renderer: %s", SDL_GetError());
@@ -159,25 +214,49 @@ void Host::addFrameHook(std::function<void()> fn) { frameHooks_.push_back(std::m
 void Host::frame(float dt) {
     for (const auto& hook : frameHooks_) hook();
     Director::instance().mainLoop(dt);
-    if (window_ && sdl_) SDL_RenderPresent(sdl_);
+    if (window_ && sdl_) present();
 }
 
+void Host::present() {
+    const double start = secondsNow();
+    SDL_RenderPresent(sdl_);
+    presentSeconds_ = secondsNow() - start;
+}
+
+void Host::notePresent(bool vsyncHeld) {
+    if (presents_ >= kVsyncSample) return;
+    presentsHeld_ += vsyncHeld ? 1 : 0;
+    if (++presents_ == kVsyncSample)
+        engineLog("vsync: %d of the first %d presents waited for the display; the clock paces the frames either way",
+                  presentsHeld_, kVsyncSample);
+}
+
+int Host::displayRefreshHz() const {
+    SDL_DisplayMode mode;
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+    return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
+// One frame per slot of the pacer; dt is the measured time between frame
+// starts, so the game runs at the same speed however the frames are paced.
 int Host::run() {
     if (!ok()) return 1;
     Director& d = Director::instance();
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    FramePacer pacer;
+    double last = secondsNow();
     while (!d.isEnded()) {
+        const double began = secondsNow();
+        pacer.begin(began, frameInterval(d.getAnimationInterval(), displayRefreshHz()));
+        presentSeconds_ = -1;
         pumpEvents();
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const float dt = static_cast<float>(static_cast<double>(now - last) / freq);
-        last = now;
-        frame(dt);
-        if (!config_.vsync || config_.headless) {  // pace to the frame interval
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-            const double wait = d.getAnimationInterval() - spent;
-            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+        frame(static_cast<float>(began - last));
+        last = began;
+        if (presentSeconds_ >= 0) {
+            pacer.presented(presentSeconds_);
+            notePresent(pacer.vsyncHeld());
         }
+        for (double w; (w = pacer.waitAt(secondsNow())) > 0;)
+            std::this_thread::sleep_for(std::chrono::duration<double>(w));
     }
     return 0;
 }

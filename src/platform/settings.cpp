@@ -37,6 +37,7 @@ bool applyKey(PlatformSettings& s, const std::string& key, const std::string& va
         s.heartbeatUrl = value;
         return true;
     }
+    if (key == "renderer") return hx::parseRendererMode(qv_stringToLower(value), s.renderer);
     if (key == "house_interstitial" || key == "open_browser") {
         std::optional<bool> on = parseSwitch(value);
         if (!on) return false;

@@ -1,10 +1,18 @@
 // engine/host.h - the program around the frame loop: window or off-screen.
 //
-// A window host opens a resizable SDL window (default 1280x720) with an
-// accelerated renderer (OpenGL; vsync, or a 60 Hz pacer), turns the mouse into
-// the one finger, F11 into fullscreen, Escape into the platform's back key,
-// minimise and restore into the "background" and "foreground" events, and
-// ends cleanly: closing the window ends the director, whose end hooks run.
+// A window host opens a resizable SDL window (default 1280x720) with the
+// renderer that config.renderer and the machine choose (renderer_choice.h:
+// the accelerated one on a real GPU, SDL's software renderer on the window
+// surface where OpenGL is a software rasteriser), logs that choice and why
+// once, turns the mouse into the one finger, F11 into fullscreen, Escape into
+// the platform's back key, minimise and restore into the "background" and
+// "foreground" events, and ends cleanly: closing the window ends the
+// director, whose end hooks run.
+//
+// run() paces every frame by the clock (frame_pacer.h), vsync or not: frames
+// start on a schedule of the director's animation interval (at least one
+// refresh of the window's display), and the frame step gets the measured
+// time since the last frame began.
 //
 // A headless host draws with the software renderer into an off-screen
 // surface of the chosen frame size; nothing is shown, no events are read.
@@ -18,7 +26,7 @@
 //   hx::Director::instance().runWithScene(scene);
 //   return host.run();
 //
-// Dependencies: director, renderer, view, event_dispatcher, image, SDL2.
+// Dependencies: director, renderer, view, event_dispatcher, image, frame_pacer, renderer_choice, SDL2.
 // Main thread only; one host at a time.
 #pragma once
 
@@ -26,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/renderer_choice.h"  // Required for: RendererMode (the configuration)
 #include "engine/types.h"
 
 struct SDL_Window;
@@ -40,7 +49,8 @@ struct HostConfig {
     int width = 1280;  // frame size, pixels
     int height = 720;
     bool headless = false;  // software rendering off-screen
-    bool vsync = true;      // window only; otherwise a 60 Hz pacer
+    bool vsync = true;      // window only: ask the renderer for vsync (the loop is paced by the clock either way)
+    RendererMode renderer = RendererMode::Auto;  // window only; headless always draws in software
     std::string title = "Hexpop";
     Size design{1280, 720};  // design resolution, no-border policy
 };
@@ -65,7 +75,10 @@ public:
     void requestQuit();              // ends the director at the next frame
 
 private:
-    void resize();  // the view takes the renderer's output size
+    void resize();                     // the view takes the renderer's output size
+    void present();                    // shows the frame, timing the present for the pacer
+    void notePresent(bool vsyncHeld);  // counts the presents that waited for the display; logs the count of the first kVsyncSample once
+    int displayRefreshHz() const;  // the refresh rate of the window's display; 0 = not known (headless, or not reported)
     void toggleFullscreen();
     Vec2 mousePixel(int x, int y) const;
     HostConfig config_;
@@ -76,6 +89,8 @@ private:
     int windowedW_ = 0, windowedH_ = 0;  // the window's size before fullscreen
     bool mouseDown_ = false;
     bool quit_ = false;
+    double presentSeconds_ = -1;           // this frame's present took; < 0: nothing presented yet this frame
+    int presents_ = 0, presentsHeld_ = 0;  // of the first kVsyncSample presents, those that waited for the display
     std::vector<std::function<void()>> frameHooks_;
 };
 

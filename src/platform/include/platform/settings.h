@@ -7,6 +7,8 @@
 //   heartbeat_url      = https://example.org/hb   (default: none - no heartbeat is sent)
 //   house_interstitial = 1                       (default 0; 1/0, true/false, yes/no, on/off)
 //   open_browser       = 0                       (default 1: desktop addresses open in the browser)
+//   renderer           = software                (default auto; auto, gpu or software: engine/renderer_choice.h;
+//                                                 the command line's --renderer wins)
 // Safety:
 //   - a missing file gives the defaults silently;
 //   - a file that cannot be read, is larger than 64 KiB, holds a NUL byte or
@@ -17,13 +19,15 @@
 //     the words above), keeps that key's default and logs the line number;
 //   - values are never logged (the heartbeat address may carry a token).
 //
-// Dependencies: qvcore (logging), engine (FileUtils: the save directory).
+// Dependencies: qvcore (logging), engine (FileUtils: the save directory; the renderer modes).
 // Main thread only.
 //   const PlatformSettings& s = platform_settings();   // loads on first use
 //   if (!s.heartbeatUrl.empty()) send(s.heartbeatUrl);
 #pragma once
 
 #include <string>  // Required for: std::string
+
+#include "engine/renderer_choice.h"  // Required for: hx::RendererMode
 
 inline constexpr char PLATFORM_SETTINGS_FILE_NAME[] = "settings.ini";  // in the save directory
 inline constexpr long long PLATFORM_SETTINGS_MAX_BYTES = 64 * 1024;    // larger files are refused
@@ -32,6 +36,7 @@ struct PlatformSettings {
     std::string heartbeatUrl;        // heartbeat server, http:// or https://; "" = send none
     bool houseInterstitial = false;  // development: the desktop interstitial stand-ins show a house card
     bool openBrowser = true;         // desktop: open addresses in the user's browser (headless never does)
+    hx::RendererMode renderer = hx::RendererMode::Auto;  // the window's renderer (the command line's --renderer wins)
 };
 
 const PlatformSettings& platform_settings();  // the settings in force; read from the save directory on first use
