@@ -9,7 +9,7 @@
 // of an earlier world went with its renderer, so every world purges the
 // sheet cache before it registers the sheets again.
 //
-//   PlayBenchWorld w(40);
+//   PlayBenchWorld w(40);                  // or PlayBenchWorld w; for the resources only
 //   if (!w.ok()) state.SkipWithError(w.failure());
 //   w.game->ray->touch(at);
 //
@@ -41,7 +41,7 @@ public:
     static constexpr int kSeedAdd = 20261224;  // one installation, as the play tests use
     static constexpr int kMaxFramesToReady = 900;
 
-    explicit PlayBenchWorld(int level) {
+    explicit PlayBenchWorld(int level = -1) {  // level < 0: the resources only, no play scene
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         harness = std::make_unique<hx::Harness>(hx::HostConfig{.width = 1280, .height = 720});
@@ -54,15 +54,8 @@ public:
         previousSink_ = qv_osSetMsgBoxSink([this](const std::wstring&, const std::wstring&) { ++boxes_; });
         GameData::purgeInstance();
         GameData::getInstance()->seedAdd = kSeedAdd;
-        GameData::getInstance()->lvPick = level;
         qv_randSeed(1);
-        QVScene* scene = GameRun::createScene();
-        if (!scene) return;
-        hx::Director::instance().runWithScene(scene);
-        qv_setNewestSceneForMenu(scene);
-        for (hx::Node* child : scene->getChildren())
-            if (auto* g = dynamic_cast<GameRun*>(child)) game = g;
-        for (int i = 0; game && !ready() && i < kMaxFramesToReady; ++i) harness->step(1);
+        if (level >= 0) startLevel(level);
     }
     ~PlayBenchWorld() {
         play_routes() = PlayRoutes{};
@@ -78,8 +71,9 @@ public:
     bool ok() const { return failure() == nullptr; }
     const char* failure() const {  // why the world is not fit to measure, or null
         if (!harness->ok()) return "the headless world could not be made";
-        if (!game) return "the play scene could not be made";
         if (boxes_ > 0) return "a picture or tuning key is missing (see the log)";
+        if (level_ < 0) return nullptr;
+        if (!game) return "the play scene could not be made";
         if (!ready()) return "the level never became ready for a shot";
         return nullptr;
     }
@@ -88,7 +82,20 @@ public:
     GameRun* game = nullptr;  // the running play scene's layer
 
 private:
+    // GameRun of the level, run until its first shot can be aimed and fired.
+    void startLevel(int level) {
+        level_ = level;
+        GameData::getInstance()->lvPick = level;
+        QVScene* scene = GameRun::createScene();
+        if (!scene) return;
+        hx::Director::instance().runWithScene(scene);
+        qv_setNewestSceneForMenu(scene);
+        for (hx::Node* child : scene->getChildren())
+            if (auto* g = dynamic_cast<GameRun*>(child)) game = g;
+        for (int i = 0; game && !ready() && i < kMaxFramesToReady; ++i) harness->step(1);
+    }
     bool ready() const { return game->run->ready && !game->countdown; }
+    int level_ = -1;
     QVMsgBoxSink previousSink_;
     int boxes_ = 0;
 };
