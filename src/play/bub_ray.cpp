@@ -18,9 +18,11 @@
 //   [SECTION] The world
 //   [SECTION] Aiming
 //   [SECTION] Dots
+//   [SECTION] Box2D's step timers
 #include "play/bub_ray.h"
 
-#include <box2d/box2d.h>  // Required for: b2World, b2Body, b2EdgeShape, b2CircleShape
+#include <box2d/b2_timer.h>  // Required for: b2Timer (its methods are replaced below)
+#include <box2d/box2d.h>     // Required for: b2World, b2Body, b2EdgeShape, b2CircleShape
 
 #include <cmath>  // Required for: sqrtf, atan2f
 
@@ -318,3 +320,18 @@ void BubRay::setDebugDraw(bool on) {
         debugLayer_ = nullptr;
     }
 }
+
+// [SECTION] Box2D's step timers
+//
+// Box2D 2.4 times each phase of every b2World::Step for its b2Profile, about
+// fifteen reads of the wall clock (gettimeofday) a step, which come to three
+// quarters of an aim: the flattest aim takes some 6000 steps. Nothing here
+// reads the profile. These definitions take the place of the shared
+// library's own (the program's symbols come first when the library calls
+// them), so the timers cost nothing and the profile reads 0; the simulation
+// itself is untouched. Box2D linked statically takes them instead of its own
+// b2_timer object the same way.
+
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0; }

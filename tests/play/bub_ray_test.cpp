@@ -1,8 +1,13 @@
 // BubRay: the aiming simulation on the board view's real layout (built
 // resources), with boards written by hand. Exposed bubbles are marked in
 // rayMark by hand, as the board rules would after a shot.
+#include <box2d/b2_timer.h>
+#include <box2d/box2d.h>
+
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/director.h"
@@ -154,6 +159,25 @@ TEST_F(BubRayTest, SameDirectionGivesTheSamePath) {
     const Aim far = aim(fromLauncher(-120, 360));
     EXPECT_EQ(far, near);
     EXPECT_EQ(aim(fromLauncher(-60, 180)), near);
+}
+
+// Box2D times every phase of each step with the wall clock for a profile
+// nobody reads; the play field's own timers stand in and read nothing, for
+// our calls and for the library's own inside b2World::Step.
+TEST_F(BubRayTest, Box2DStepTimersReadNoClock) {
+    b2Timer timer;
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    EXPECT_EQ(timer.GetMilliseconds(), 0.0f);
+
+    BubRay& ray = build(0);
+    ASSERT_TRUE(ray.touch(fromLauncher(0, 300)));
+    ray.ballBody()->SetLinearVelocity({0, 1});
+    float timed = 0;
+    for (int i = 0; i < 3000; ++i) {  // a few steps read 1 us each, with the library's own timers
+        ray.world()->Step(view_->stepTime, 8, 1);
+        timed += ray.world()->GetProfile().step;
+    }
+    EXPECT_EQ(timed, 0.0f);
 }
 
 TEST_F(BubRayTest, OnlyTouchesBetweenTheLinesAim) {
