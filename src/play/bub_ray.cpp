@@ -168,6 +168,7 @@ void BubRay::resetBall(int dx, int dy) {
 }
 
 void BubRay::destroyWorld() {
+    last_.reset();
     ball_ = nullptr;
     world_.reset();
 }
@@ -180,6 +181,12 @@ bool BubRay::touch(hx::Vec2 point) {
     const hx::Vec2 from = view->sendXY;
     const int dx = static_cast<int>(point.x - from.x), dy = static_cast<int>(point.y - from.y);
     const float lift = view->yRow0 - view->yTop;
+    const AimKey key = aimKey(dx, dy);
+    if (sameAsLast(key)) {
+        if (sendCell >= 0) turnTube(dx, dy);
+        return sendCell >= 0;
+    }
+    last_.reset();
     pathNum = 0;
     dotNum = 0;
     sendCell = -1;
@@ -189,7 +196,32 @@ bool BubRay::touch(hx::Vec2 point) {
     // Level or downward: the ball could never reach the board.
     if (dy <= 0) return false;
     resetBall(dx, dy);
-    return fly(lift, dx, dy);
+    const bool found = fly(lift, dx, dy);
+    ++simulated;
+    last_ = LastAim{key, sendCell, pathNum, dotNum};
+    return found;
+}
+
+BubRay::AimKey BubRay::aimKey(int dx, int dy) const {
+    AimKey k;
+    k.dx = dx;
+    k.dy = dy;
+    k.from = view->sendXY;
+    k.yRow0 = view->yRow0;
+    k.yTop = view->yTop;
+    k.cellW = view->cellW;
+    k.x0 = view->x0;
+    k.ballR = view->ballR;
+    k.guideLong = guideLong;
+    for (int q = 0; q < BubBase::kCells; ++q) {
+        k.exposed[q] = view->rayMark[q] && view->cellSprite[q];
+        k.empty[q] = BubBase::isEmpty(view->board[q]);
+    }
+    return k;
+}
+
+bool BubRay::sameAsLast(const AimKey& key) const {
+    return last_ && last_->key == key && last_->sendCell == sendCell && last_->pathNum == pathNum && last_->dotNum == dotNum;
 }
 
 bool BubRay::fly(float lift, int dx, int dy) {
