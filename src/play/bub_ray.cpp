@@ -18,9 +18,11 @@
 //   [SECTION] The world
 //   [SECTION] Aiming
 //   [SECTION] Dots
+//   [SECTION] Box2D's step timers
 #include "play/bub_ray.h"
 
-#include <box2d/box2d.h>  // Required for: b2World, b2Body, b2EdgeShape, b2CircleShape
+#include <box2d/b2_timer.h>  // Required for: b2Timer (its methods are replaced below)
+#include <box2d/box2d.h>     // Required for: b2World, b2Body, b2EdgeShape, b2CircleShape
 
 #include <cmath>  // Required for: sqrtf, atan2f
 
@@ -166,6 +168,7 @@ void BubRay::resetBall(int dx, int dy) {
 }
 
 void BubRay::destroyWorld() {
+    last_.reset();
     ball_ = nullptr;
     world_.reset();
 }
@@ -178,6 +181,12 @@ bool BubRay::touch(hx::Vec2 point) {
     const hx::Vec2 from = view->sendXY;
     const int dx = static_cast<int>(point.x - from.x), dy = static_cast<int>(point.y - from.y);
     const float lift = view->yRow0 - view->yTop;
+    const AimKey key = aimKey(dx, dy);
+    if (sameAsLast(key)) {
+        if (sendCell >= 0) turnTube(dx, dy);
+        return sendCell >= 0;
+    }
+    last_.reset();
     pathNum = 0;
     dotNum = 0;
     sendCell = -1;
@@ -187,7 +196,32 @@ bool BubRay::touch(hx::Vec2 point) {
     // Level or downward: the ball could never reach the board.
     if (dy <= 0) return false;
     resetBall(dx, dy);
-    return fly(lift, dx, dy);
+    const bool found = fly(lift, dx, dy);
+    ++simulated;
+    last_ = LastAim{key, sendCell, pathNum, dotNum};
+    return found;
+}
+
+BubRay::AimKey BubRay::aimKey(int dx, int dy) const {
+    AimKey k;
+    k.dx = dx;
+    k.dy = dy;
+    k.from = view->sendXY;
+    k.yRow0 = view->yRow0;
+    k.yTop = view->yTop;
+    k.cellW = view->cellW;
+    k.x0 = view->x0;
+    k.ballR = view->ballR;
+    k.guideLong = guideLong;
+    for (int q = 0; q < BubBase::kCells; ++q) {
+        k.exposed[q] = view->rayMark[q] && view->cellSprite[q];
+        k.empty[q] = BubBase::isEmpty(view->board[q]);
+    }
+    return k;
+}
+
+bool BubRay::sameAsLast(const AimKey& key) const {
+    return last_ && last_->key == key && last_->sendCell == sendCell && last_->pathNum == pathNum && last_->dotNum == dotNum;
 }
 
 bool BubRay::fly(float lift, int dx, int dy) {
@@ -318,3 +352,18 @@ void BubRay::setDebugDraw(bool on) {
         debugLayer_ = nullptr;
     }
 }
+
+// [SECTION] Box2D's step timers
+//
+// Box2D 2.4 times each phase of every b2World::Step for its b2Profile, about
+// fifteen reads of the wall clock (gettimeofday) a step, which come to three
+// quarters of an aim: the flattest aim takes some 6000 steps. Nothing here
+// reads the profile. These definitions take the place of the shared
+// library's own (the program's symbols come first when the library calls
+// them), so the timers cost nothing and the profile reads 0; the simulation
+// itself is untouched. Box2D linked statically takes them instead of its own
+// b2_timer object the same way.
+
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0; }

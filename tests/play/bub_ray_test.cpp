@@ -1,8 +1,14 @@
 // BubRay: the aiming simulation on the board view's real layout (built
 // resources), with boards written by hand. Exposed bubbles are marked in
 // rayMark by hand, as the board rules would after a shot.
+#include <box2d/b2_timer.h>
+#include <box2d/box2d.h>
+
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/director.h"
@@ -154,6 +160,64 @@ TEST_F(BubRayTest, SameDirectionGivesTheSamePath) {
     const Aim far = aim(fromLauncher(-120, 360));
     EXPECT_EQ(far, near);
     EXPECT_EQ(aim(fromLauncher(-60, 180)), near);
+}
+
+// An aim in the last aim's direction over the same board keeps the last
+// result without stepping the world; anything the aim depends on makes it
+// aim afresh, and then it gives what a first aim would.
+TEST_F(BubRayTest, ARepeatedAimIsReusedUntilWhatItDependsOnChanges) {
+    BubRay& ray = build(3);
+    const hx::Vec2 at = fromLauncher(-60, 180);
+    const Aim first = aim(at);
+    ASSERT_TRUE(first.ok);
+    const int runs = ray.simulated;
+    EXPECT_EQ(aim(at), first);
+    ray.lastAim = at;
+    EXPECT_TRUE(ray.aimAgain());  // after a shot or a booster the controller aims again
+    EXPECT_EQ(ray.simulated, runs);
+
+    const int hit = first.cell - kCols;  // the row-2 bubble above the landing cell
+    struct Case {
+        const char* what;
+        std::function<void(Bub2d&, BubRay&)> change;
+    } cases[] = {
+        {"the bubble it hit is gone", [hit](Bub2d& v, BubRay&) { v.rayMark[hit] = 0; }},
+        {"the board scrolled", [](Bub2d& v, BubRay&) { v.yRow0 += v.rowH; }},
+        {"the launcher moved", [](Bub2d& v, BubRay&) { v.sendXY.x += 3; }},
+        {"the guide line", [](Bub2d&, BubRay& r) { r.guideLong = 1; }},
+        {"the landing cell was filled", [](Bub2d& v, BubRay& r) { v.board[r.sendCell] = 2; }},
+        {"a caller set the results", [](Bub2d&, BubRay& r) { r.sendCell = -1; }},
+    };
+    for (const Case& c : cases) {  // the changes add up; ray_ has just aimed at `at` over the board as it is
+        const int before = ray_->simulated;
+        c.change(*view_, *ray_);
+        const Aim again = aim(at);
+        EXPECT_EQ(ray_->simulated, before + 1) << c.what;
+        // A fresh ray over the changed board gives the same.
+        BubRay* fresh = BubRay::create(view_.get());
+        scene_->addChild(fresh);
+        ray_ = fresh;
+        EXPECT_EQ(aim(at), again) << c.what;
+    }
+}
+
+// Box2D times every phase of each step with the wall clock for a profile
+// nobody reads; the play field's own timers stand in and read nothing, for
+// our calls and for the library's own inside b2World::Step.
+TEST_F(BubRayTest, Box2DStepTimersReadNoClock) {
+    b2Timer timer;
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    EXPECT_EQ(timer.GetMilliseconds(), 0.0f);
+
+    BubRay& ray = build(0);
+    ASSERT_TRUE(ray.touch(fromLauncher(0, 300)));
+    ray.ballBody()->SetLinearVelocity({0, 1});
+    float timed = 0;
+    for (int i = 0; i < 3000; ++i) {  // a few steps read 1 us each, with the library's own timers
+        ray.world()->Step(view_->stepTime, 8, 1);
+        timed += ray.world()->GetProfile().step;
+    }
+    EXPECT_EQ(timed, 0.0f);
 }
 
 TEST_F(BubRayTest, OnlyTouchesBetweenTheLinesAim) {

@@ -8,7 +8,10 @@
 // depend on how far from the launcher the finger is. The path holds 256
 // points (one per step spent next to a wall): once full, a slide along one
 // wall moves its last point on, and any other wall contact ends the aim with
-// no landing cell.
+// no landing cell. An aim in the direction of the last one, over the board,
+// launcher and scroll it saw, keeps the last aim's path, cell and dots
+// without stepping the world again (touch moves within one point of each
+// other, or the aim again after a swap or a rainbow ball).
 //
 //   BubRay* ray = BubRay::create(run);     // run: the level's board view
 //   ray->lastAim = touchPoint;
@@ -20,9 +23,12 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "board/bub_base.h"  // Required for: BubBase::kCells (the board the last aim saw)
 #include "engine/scene.h"
 #include "engine/types.h"
 
@@ -63,6 +69,7 @@ public:
     hx::Vec2 lastAim;           // last aim point (screen space), written by the play scene's touch handler
     float left = 0, right = 0;  // x of the side walls (screen space)
     Bub2d* view = nullptr;      // not retained: the controller outlives the ray's use
+    int simulated = 0;          // aims that stepped the world (a repeated aim reuses the last one)
 
     b2World* world() const { return world_.get(); }
     b2Body* ballBody() const { return ball_; }
@@ -72,6 +79,26 @@ protected:
     ~BubRay() override;
 
 private:
+    // What an aim depends on besides the world: the direction (the touch's
+    // offset from the launcher, truncated), the launcher, the scroll, the
+    // guide line and the board as the ray sees it.
+    struct AimKey {
+        int dx = 0, dy = 0;
+        hx::Vec2 from;
+        float yRow0 = 0, yTop = 0, cellW = 0, x0 = 0, ballR = 0;
+        uint8_t guideLong = 0;
+        std::bitset<BubBase::kCells> exposed;  // rayMark with a sprite: what sendRay can hit
+        std::bitset<BubBase::kCells> empty;    // what the snap can choose
+        bool operator==(const AimKey&) const = default;
+    };
+    struct LastAim {
+        AimKey key;
+        int sendCell, pathNum, dotNum;  // as the aim left them (a caller that changed them gets a new aim)
+    };
+    AimKey aimKey(int dx, int dy) const;
+    bool sameAsLast(const AimKey& key) const;
+    std::optional<LastAim> last_;  // the last aim that stepped the world, while its results stand
+
     struct WorldDeleter {
         void operator()(b2World* w) const;
     };
