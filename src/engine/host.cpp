@@ -12,6 +12,7 @@
 #include "engine/scene.h"
 #include "engine/texture_cache.h"  // Required for: the caches purged with the renderer
 #include "engine_log.h"
+#include "frame_log.h"  // Required for: hx::countPresentedFrame (HEXPOP_FRAME_LOG)
 
 namespace hx {
 
@@ -159,7 +160,9 @@ void Host::addFrameHook(std::function<void()> fn) { frameHooks_.push_back(std::m
 void Host::frame(float dt) {
     for (const auto& hook : frameHooks_) hook();
     Director::instance().mainLoop(dt);
-    if (window_ && sdl_) SDL_RenderPresent(sdl_);
+    if (!window_ || !sdl_) return;
+    SDL_RenderPresent(sdl_);
+    countPresentedFrame();
 }
 
 int Host::run() {
