@@ -16,6 +16,7 @@
 #include "engine/texture_cache.h"  // Required for: the caches purged with the renderer
 #include "engine_log.h"
 #include "renderer_probe.h"  // Required for: the facts auto chooses by
+#include "frame_log.h"       // Required for: hx::countPresentedFrame (HEXPOP_FRAME_LOG)
 
 namespace hx {
 
@@ -221,6 +222,7 @@ void Host::present() {
     const double start = secondsNow();
     SDL_RenderPresent(sdl_);
     presentSeconds_ = secondsNow() - start;
+    countPresentedFrame();
 }
 
 void Host::notePresent(bool vsyncHeld) {

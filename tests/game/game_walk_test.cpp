@@ -131,9 +131,10 @@ TEST_F(GameWalk, FirstLaunchToTheSecondLevelThroughEveryScreen) {
     EXPECT_TRUE(waitFor("GameLv3", 8)) << running();
 }
 
-// Several levels in one process, each through the panel; the resident memory
-// must not keep growing from one level to the next (the first levels load
-// the sheets and sounds; after that it stays).
+// Twenty levels in one process, each through the panel, as a player's
+// session; the resident memory must not keep growing from one level to the
+// next (the first levels load the sheets and sounds; after that it stays).
+// bench/peers.sh reads its lines for the peak of such a session.
 TEST_F(GameWalk, ALongSessionKeepsItsMemoryFlat) {
     AppDelegate app;
     ASSERT_TRUE(app.applicationDidFinishLaunching());
@@ -143,8 +144,9 @@ TEST_F(GameWalk, ALongSessionKeepsItsMemoryFlat) {
     ASSERT_TRUE(tapButton(GameMain::kPlayTag));
     ASSERT_TRUE(waitFor("GameLv3", 2));
     h().step(90);
-    long long kib[6] = {};
-    for (int level = 0; level < 6; ++level) {
+    constexpr int kLevels = 20;
+    long long kib[kLevels] = {};
+    for (int level = 0; level < kLevels; ++level) {
         ASSERT_TRUE(playFromPanel(level));
         ASSERT_TRUE(tapButton(2));  // next: the level pages open the next level's panel
         ASSERT_TRUE(waitFor("GameLv3", 8)) << "level " << level + 2 << ": " << running();
@@ -152,7 +154,7 @@ TEST_F(GameWalk, ALongSessionKeepsItsMemoryFlat) {
         kib[level] = residentKiB();
         std::printf("after level %d: %lld KiB resident\n", level + 1, kib[level]);
     }
-    EXPECT_LE(kib[5], kib[2] + 8 * 1024) << "memory grows from level to level";
+    EXPECT_LE(kib[kLevels - 1], kib[2] + 8 * 1024) << "memory grows from level to level";
 }
 
 }  // namespace
