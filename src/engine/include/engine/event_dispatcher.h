@@ -40,7 +40,9 @@ inline constexpr const char* kEventComeToBackground = "event_come_to_background"
 inline constexpr const char* kEventComeToForeground = "event_come_to_foreground";
 
 // Keys the host maps; Escape and the Android back button both arrive as Back.
-enum class KeyCode { Unknown, Back, Menu, Enter, Space, Left, Right, Up, Down };
+// Tab moves a menu's focus on; Swap is the play field's swap of the loaded and
+// the next ball (a keyboard's S or X, a gamepad's button).
+enum class KeyCode { Unknown, Back, Menu, Enter, Space, Left, Right, Up, Down, Tab, Swap };
 
 // [SECTION] Events
 
