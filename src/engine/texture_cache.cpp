@@ -142,4 +142,22 @@ void SpriteFrameCache::removeSpriteFrames() {
     sheets_.clear();
 }
 
+// Each cached frame holds one reference to its texture and the texture cache
+// one more; any reference beyond those, or a frame held outside this cache,
+// means the texture is in use.
+void SpriteFrameCache::removeUnusedSpriteFrames() {
+    std::unordered_map<const Texture2D*, uint32_t> cacheRefs;
+    for (const auto& entry : TextureCache::instance().textures()) cacheRefs[entry.second.get()] = 1;
+    std::unordered_set<const Texture2D*> used;
+    for (const auto& [name, frame] : frames_) {
+        const Texture2D* t = frame->getTexture();
+        ++cacheRefs[t];
+        if (frame->referenceCount() > 1) used.insert(t);
+    }
+    for (const auto& [t, refs] : cacheRefs)
+        if (t && t->referenceCount() > refs) used.insert(t);
+    std::erase_if(frames_, [&used](const auto& entry) { return !used.count(entry.second->getTexture()); });
+    sheets_.clear();
+}
+
 }  // namespace hx

@@ -49,8 +49,8 @@ protected:
         hx::FileUtils::instance().setSearchPaths(savedPaths);
         hx::Director::instance().reset();
     }
-    void writeSheet(const std::string& name, int format, const hx::ValueMap& frames) {
-        hx::ValueMap meta{{"format", format}, {"textureFileName", "atlas.png"}};
+    void writeSheet(const std::string& name, int format, const hx::ValueMap& frames, const std::string& texture = "atlas.png") {
+        hx::ValueMap meta{{"format", format}, {"textureFileName", texture}};
         hx::ValueMap sheet{{"frames", frames}, {"metadata", meta}};
         ASSERT_TRUE(hx::Plist::writeFile(sheet, (dir / name).string()));
     }
@@ -98,6 +98,39 @@ TEST_F(SheetTest, TurnedFrameIsDrawnUpright) {
     EXPECT_EQ((std::vector<int>{top.r, top.b}), (std::vector<int>{0, 255})) << "blue on top";
     EXPECT_EQ((std::vector<int>{bottom.r, bottom.b}), (std::vector<int>{255, 0})) << "red below";
     EXPECT_EQ(corner.g, 255) << "the atlas' top-right pixel at the top left";
+}
+
+// A purge keeps each texture something still shows, with every frame of its
+// sheet (a picture of it not shown yet still finds its frame), and frees the
+// rest; a purged sheet asked for again loads again.
+TEST_F(SheetTest, PurgeFreesOnlyWhatNothingHolds) {
+    for (const char* copy : {"held.png", "idle.png"}) std::filesystem::copy_file(dir / "atlas.png", dir / copy);
+    const auto quarter = [](const char* rect) {
+        return hx::ValueMap{{"frame", rect}, {"offset", "{0,0}"}, {"sourceSize", "{4,4}"}};
+    };
+    writeSheet("shown.plist", 2, {{"shown.png", quarter("{{0,0},{4,4}}")}, {"spare.png", quarter("{{4,0},{4,4}}")}});
+    writeSheet("held.plist", 2, {{"held.png", quarter("{{0,0},{4,4}}")}}, "held.png");
+    writeSheet("idle.plist", 2, {{"idle.png", quarter("{{0,0},{4,4}}")}}, "idle.png");
+    auto& frames = hx::SpriteFrameCache::instance();
+    auto& textures = hx::TextureCache::instance();
+    for (const char* sheet : {"shown.plist", "held.plist", "idle.plist"})
+        ASSERT_TRUE(frames.addSpriteFramesWithFile(sheet)) << sheet;
+    hx::RefPtr<hx::Sprite> sprite = hx::Sprite::createWithSpriteFrameName("shown.png");
+    hx::RefPtr<hx::SpriteFrame> frame = frames.getSpriteFrameByName("held.png");
+    hx::AutoreleasePool::current().drain();  // as at the start of a frame
+
+    frames.removeUnusedSpriteFrames();
+    textures.removeUnusedTextures();
+    EXPECT_EQ(textures.count(), 2u);
+    EXPECT_EQ(sprite->getTexture(), textures.getTextureForKey("atlas.png")) << "the shown texture stays cached";
+    EXPECT_NE(textures.getTextureForKey("held.png"), nullptr) << "a frame held on its own keeps its texture";
+    EXPECT_EQ(textures.getTextureForKey("idle.png"), nullptr);
+    EXPECT_NE(frames.getSpriteFrameByName("spare.png"), nullptr) << "the shown sheet keeps its other frames";
+    EXPECT_EQ(frames.getSpriteFrameByName("idle.png"), nullptr);
+
+    EXPECT_TRUE(frames.addSpriteFramesWithFile("idle.plist"));
+    EXPECT_NE(frames.getSpriteFrameByName("idle.png"), nullptr);
+    EXPECT_EQ(textures.count(), 3u);
 }
 
 }  // namespace
