@@ -14,6 +14,7 @@
 #include "engine/texture_cache.h"
 #include "engine/value.h"
 #include "engine_test_support.h"
+#include "memory_cap.h"
 
 namespace {
 
@@ -131,6 +132,44 @@ TEST_F(SheetTest, PurgeFreesOnlyWhatNothingHolds) {
     EXPECT_TRUE(frames.addSpriteFramesWithFile("idle.plist"));
     EXPECT_NE(frames.getSpriteFrameByName("idle.png"), nullptr);
     EXPECT_EQ(textures.count(), 3u);
+}
+
+// A w x w picture file: a gradient (small as a file, whole as pixels) with
+// alpha 255 everywhere except where `clear` pixels at the start are 0.
+void writePicture(const std::filesystem::path& path, int w, bool rgb = false, int clear = 0) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * w * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = static_cast<uint8_t>(i / 4 % w);
+        px[i + 1] = static_cast<uint8_t>(i / 4 / w);
+        px[i + 2] = 90;
+        px[i + 3] = static_cast<int>(i / 4) < clear ? 0 : 255;
+    }
+    hx::Image img;
+    ASSERT_TRUE(img.loadFromRGBA(px.data(), w, w));
+    ASSERT_TRUE(img.saveToFile(path.string(), rgb));
+}
+
+// Loading a picture file holds one decoded copy at most besides the
+// textures, and none once its texture exists: two large pictures load within
+// the room of three and a half (two textures and one decoded picture at a
+// time).
+TEST_F(SheetTest, PictureFilesLoadWithOneDecodedCopyAtATime) {
+    if (!fixtures::memoryCapAvailable()) GTEST_SKIP() << "the address space cannot be capped under AddressSanitizer";
+    constexpr int kSide = 1024;
+    constexpr size_t kPicture = size_t{kSide} * kSide * 4;
+    writePicture(dir / "big-a.png", kSide);
+    writePicture(dir / "big-b.png", kSide);
+    enginetest::Canvas canvas(16, 16, 16, 16);
+    ASSERT_NE(hx::TextureCache::instance().addImage("atlas.png"), nullptr);  // the decoder and the renderer are set up
+    for (const hx::PixelFormat format : {hx::PixelFormat::RGBA8888}) {
+        hx::Texture2D::setDefaultPixelFormat(format);
+        const int status = fixtures::runWithMemoryBudget(kPicture * 7 / 2, [] {
+            auto& cache = hx::TextureCache::instance();
+            return cache.addImage("big-a.png") && cache.addImage("big-b.png");
+        });
+        EXPECT_EQ(status, 0) << (format == hx::PixelFormat::RGBA4444 ? "RGBA4444" : "RGBA8888");
+    }
+    hx::Texture2D::setDefaultPixelFormat(hx::PixelFormat::RGBA8888);
 }
 
 }  // namespace
