@@ -32,7 +32,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
 }
 
 Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
-    Texture2D* t = Texture2D::createWithRGBA(image.pixels(), image.width(), image.height());
+    Texture2D* t = Texture2D::createWithImage(image);
     if (t) textures_[key] = t;
     return t;
 }

@@ -152,7 +152,7 @@ void writePicture(const std::filesystem::path& path, int w, bool rgb = false, in
 // Loading a picture file holds one decoded copy at most besides the
 // textures, and none once its texture exists: two large pictures load within
 // the room of three and a half (two textures and one decoded picture at a
-// time).
+// time), in either texture format.
 TEST_F(SheetTest, PictureFilesLoadWithOneDecodedCopyAtATime) {
     if (!fixtures::memoryCapAvailable()) GTEST_SKIP() << "the address space cannot be capped under AddressSanitizer";
     constexpr int kSide = 1024;
@@ -161,7 +161,7 @@ TEST_F(SheetTest, PictureFilesLoadWithOneDecodedCopyAtATime) {
     writePicture(dir / "big-b.png", kSide);
     enginetest::Canvas canvas(16, 16, 16, 16);
     ASSERT_NE(hx::TextureCache::instance().addImage("atlas.png"), nullptr);  // the decoder and the renderer are set up
-    for (const hx::PixelFormat format : {hx::PixelFormat::RGBA8888}) {
+    for (const hx::PixelFormat format : {hx::PixelFormat::RGBA8888, hx::PixelFormat::RGBA4444}) {
         hx::Texture2D::setDefaultPixelFormat(format);
         const int status = fixtures::runWithMemoryBudget(kPicture * 7 / 2, [] {
             auto& cache = hx::TextureCache::instance();
@@ -170,6 +170,28 @@ TEST_F(SheetTest, PictureFilesLoadWithOneDecodedCopyAtATime) {
         EXPECT_EQ(status, 0) << (format == hx::PixelFormat::RGBA4444 ? "RGBA4444" : "RGBA8888");
     }
     hx::Texture2D::setDefaultPixelFormat(hx::PixelFormat::RGBA8888);
+}
+
+// A texture made from a picture file knows whether every pixel is opaque
+// (the renderer then draws it without blending).
+TEST_F(SheetTest, TexturesOfPictureFilesKnowWhetherTheyAreOpaque) {
+    struct Case {
+        const char* file;
+        bool rgb;   // saved without an alpha channel
+        int clear;  // pixels with alpha 0
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"solid.png", false, 0, true}, {"one-clear.png", false, 1, false}, {"all-clear.png", false, 64, false},
+        {"rgb.png", true, 0, true},    {"photo.jpg", true, 0, true},
+    };
+    enginetest::Canvas canvas(16, 16, 16, 16);
+    for (const Case& c : cases) {
+        writePicture(dir / c.file, 8, c.rgb, c.clear);
+        hx::Texture2D* t = hx::TextureCache::instance().addImage(c.file);
+        ASSERT_NE(t, nullptr) << c.file;
+        EXPECT_EQ(t->isOpaque(), c.opaque) << c.file;
+    }
 }
 
 }  // namespace
