@@ -3,6 +3,10 @@
 
 #include "qvframework/sprite_sheet.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>  // Required for: malloc_trim (the purged sheets' pages go back to the system)
+#endif
+
 #include <cmath>          // Required for: std::abs (format 0 original sizes)
 #include <cstdint>        // Required for: int64_t (memory sum)
 #include <unordered_map>  // Required for: the three record maps
@@ -194,6 +198,9 @@ void qv_gatePurgeCachedData() {
     hx::TextureCache& textures = hx::TextureCache::instance();
     textures.removeUnusedTextures();
     std::erase_if(gate().compiled, [&textures](const auto& sheet) { return !textures.getTextureForKey(sheet.second); });
+#if defined(__GLIBC__)
+    malloc_trim(0);  // a freed sheet may lie amid the heap, where glibc would keep its pages
+#endif
 }
 
 float qv_gateGetMemoryUsage() { return memoryUsageOf(hx::TextureCache::instance()); }
