@@ -1,4 +1,5 @@
-// Decoded pictures: PNG/JPEG in and out through SDL_image, pixels as RGBA8888.
+// Decoded pictures: PNG/JPEG in and out through SDL_image, pixels as RGBA8888
+// in one SDL surface (the decoder's own when it decoded to that form).
 
 #include "engine/image.h"
 
@@ -53,6 +54,11 @@ bool jpegSize(const uint8_t* b, size_t n, uint32_t& w, uint32_t& h) {
         pos += length;
     }
     return false;
+}
+
+// RGBA32 rows without padding and no colour key: the form an Image keeps.
+bool isPlainRGBA(SDL_Surface* s) {
+    return s->format->format == SDL_PIXELFORMAT_RGBA32 && s->pitch == s->w * 4 && !SDL_HasColorKey(s);
 }
 
 bool paletteHasAlpha(const SDL_Palette* palette) {
@@ -139,15 +145,20 @@ bool Image::loadFromRGBA(const uint8_t* rgba, int width, int height) {
         engineLog("cannot make an image of %dx%d pixels", width, height);
         return false;
     }
-    pixels_.assign(rgba, rgba + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    width_ = width;
-    height_ = height;
-    hasAlpha_ = true;
+    SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!copy) {
+        engineLog("cannot make an image of %dx%d pixels: %s", width, height, SDL_GetError());
+        return false;
+    }
+    std::memcpy(copy->pixels, rgba, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    adopt(copy, true);
     return true;
 }
 
-// Checks the signature and the declared size, then lets SDL_image decode and
-// converts whatever it produced (palette, grey, RGB, colour key) to RGBA32.
+// Checks the signature and the declared size, then lets SDL_image decode. A
+// picture decoded straight to RGBA32 is kept as decoded; anything else
+// (palette, grey, RGB, colour key) is converted once and the decoded surface
+// freed, so at most two copies exist for a moment and one stays.
 bool Image::decode(const uint8_t* bytes, size_t size, const std::string& what) {
     const ImageFormat format = detectFormat(bytes, size);
     uint32_t w = 0, h = 0;
@@ -163,24 +174,29 @@ bool Image::decode(const uint8_t* bytes, size_t size, const std::string& what) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     SDL_Surface* decoded = rw ? (format == ImageFormat::PNG ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw)) : nullptr;
     if (rw) SDL_RWclose(rw);
-    SDL_Surface* rgba = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    const bool hasAlpha = decoded && (SDL_ISPIXELFORMAT_ALPHA(decoded->format->format) || SDL_HasColorKey(decoded) ||
+                                      paletteHasAlpha(decoded->format->palette));
+    SDL_Surface* rgba = decoded;
+    if (decoded && !isPlainRGBA(decoded)) {
+        rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(decoded);
+    }
     if (!rgba) {
         engineLog("cannot load image %s: broken %s data (%s)", what.c_str(), formatName(format), SDL_GetError());
-        SDL_FreeSurface(decoded);
         return false;
     }
-    hasAlpha_ = SDL_ISPIXELFORMAT_ALPHA(decoded->format->format) || SDL_HasColorKey(decoded) ||
-                paletteHasAlpha(decoded->format->palette);
-    width_ = rgba->w;
-    height_ = rgba->h;
-    const size_t row = static_cast<size_t>(width_) * 4;
-    pixels_.resize(row * static_cast<size_t>(height_));
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(pixels_.data() + row * static_cast<size_t>(y), static_cast<const uint8_t*>(rgba->pixels) + rgba->pitch * y, row);
-    SDL_FreeSurface(rgba);
-    SDL_FreeSurface(decoded);
+    adopt(rgba, hasAlpha);
     return true;
 }
+
+void Image::adopt(SDL_Surface* rgba, bool hasAlpha) {
+    surface_.reset(rgba);
+    width_ = rgba->w;
+    height_ = rgba->h;
+    hasAlpha_ = hasAlpha;
+}
+
+void Image::FreeSurface::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 
 // [SECTION] Saving
 ImageFormat Image::detectFormat(const uint8_t* bytes, size_t size) {
@@ -205,7 +221,7 @@ ImageFormat Image::formatForPath(const std::string& path) {
 std::vector<uint8_t> Image::encode(ImageFormat format, const ImageSaveOptions& options) const {
     std::vector<uint8_t> out;
     if (empty() || format == ImageFormat::Unknown) return out;
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels_.data()), width_, height_, 32,
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels()), width_, height_, 32,
                                                           width_ * 4, SDL_PIXELFORMAT_RGBA32);
     const bool rgb = options.isToRGB || format == ImageFormat::JPEG;
     SDL_Surface* surface = src && rgb ? SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGB24, 0) : src;
@@ -242,11 +258,14 @@ bool Image::saveToFile(const std::string& path, const ImageSaveOptions& options)
 }
 
 // [SECTION] Pixels
+const uint8_t* Image::pixels() const { return surface_ ? static_cast<const uint8_t*>(surface_->pixels) : nullptr; }
+uint8_t* Image::mutablePixels() { return surface_ ? static_cast<uint8_t*>(surface_->pixels) : nullptr; }
+
 void Image::flipVertical() {
     const size_t row = static_cast<size_t>(width_) * 4;
     for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
-        uint8_t* a = pixels_.data() + row * static_cast<size_t>(top);
-        std::swap_ranges(a, a + row, pixels_.data() + row * static_cast<size_t>(bottom));
+        uint8_t* a = mutablePixels() + row * static_cast<size_t>(top);
+        std::swap_ranges(a, a + row, mutablePixels() + row * static_cast<size_t>(bottom));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/image.h"
 #include "engine/renderer.h"
 #include "engine_log.h"
 
@@ -42,24 +43,47 @@ void Texture2D::releaseAllFrom(SDL_Renderer* renderer) {
 
 namespace {
 
-// RGBA4444 keeps the top 4 bits of each channel.
-std::vector<uint8_t> quantize4444(const uint8_t* rgba, int n) {
-    std::vector<uint8_t> out(rgba, rgba + static_cast<size_t>(n) * 4);
-    for (uint8_t& v : out) v = static_cast<uint8_t>((v & 0xF0) | (v >> 4));
-    return out;
+// RGBA4444 keeps the top 4 bits of each channel. The rows are quantized and
+// uploaded a band at a time, so a large picture is never copied whole.
+void uploadQuantized(SDL_Texture* tex, const uint8_t* rgba, int width, int height) {
+    constexpr int kBandRows = 64;
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> band(row * static_cast<size_t>(std::min(height, kBandRows)));
+    for (int y = 0; y < height; y += kBandRows) {
+        const int rows = std::min(kBandRows, height - y);
+        const uint8_t* src = rgba + row * static_cast<size_t>(y);
+        for (size_t i = 0, n = row * static_cast<size_t>(rows); i < n; ++i)
+            band[i] = static_cast<uint8_t>((src[i] & 0xF0) | (src[i] >> 4));
+        const SDL_Rect area{0, y, width, rows};
+        SDL_UpdateTexture(tex, &area, band.data(), width * 4);
+    }
+}
+
+bool everyAlphaOpaque(const uint8_t* rgba, int width, int height) {
+    for (size_t i = 3, n = static_cast<size_t>(width) * height * 4; i < n; i += 4)
+        if (rgba[i] != 255) return false;
+    return true;
 }
 
 }  // namespace
 
 Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height) {
     if (width <= 0 || height <= 0 || !rgba) return nullptr;
+    return upload(rgba, width, height, everyAlphaOpaque(rgba, width, height));
+}
+
+Texture2D* Texture2D::createWithImage(const Image& image) {
+    if (image.empty()) return nullptr;
+    const bool opaque = !image.hasAlpha() || everyAlphaOpaque(image.pixels(), image.width(), image.height());
+    return upload(image.pixels(), image.width(), image.height(), opaque);
+}
+
+Texture2D* Texture2D::upload(const uint8_t* rgba, int width, int height, bool opaque) {
     auto* t = new Texture2D();
     t->width_ = width;
     t->height_ = height;
     t->format_ = defaultFormat_;
-    t->opaque_ = true;
-    for (size_t i = 3, n = static_cast<size_t>(width) * height * 4; i < n && t->opaque_; i += 4)
-        t->opaque_ = rgba[i] == 255;
+    t->opaque_ = opaque;
     if (Renderer* r = Renderer::current()) {
         t->tex_ = SDL_CreateTexture(r->sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
         t->owner_ = r->sdl();
@@ -67,13 +91,8 @@ Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height)
             engineLog("cannot create a %dx%d texture: %s", width, height, SDL_GetError());
             return autoreleased(t, false);
         }
-        std::vector<uint8_t> quantized;
-        const uint8_t* px = rgba;
-        if (t->format_ == PixelFormat::RGBA4444) {
-            quantized = quantize4444(rgba, width * height);
-            px = quantized.data();
-        }
-        SDL_UpdateTexture(t->tex_, nullptr, px, width * 4);
+        if (t->format_ == PixelFormat::RGBA4444) uploadQuantized(t->tex_, rgba, width, height);
+        else SDL_UpdateTexture(t->tex_, nullptr, rgba, width * 4);
         SDL_SetTextureBlendMode(t->tex_, SDL_BLENDMODE_BLEND);
     }
     return autoreleased(t, true);

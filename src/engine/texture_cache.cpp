@@ -32,7 +32,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
 }
 
 Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
-    Texture2D* t = Texture2D::createWithRGBA(image.pixels(), image.width(), image.height());
+    Texture2D* t = Texture2D::createWithImage(image);
     if (t) textures_[key] = t;
     return t;
 }
@@ -139,6 +139,24 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames
 
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
+    sheets_.clear();
+}
+
+// Each cached frame holds one reference to its texture and the texture cache
+// one more; any reference beyond those, or a frame held outside this cache,
+// means the texture is in use.
+void SpriteFrameCache::removeUnusedSpriteFrames() {
+    std::unordered_map<const Texture2D*, uint32_t> cacheRefs;
+    for (const auto& entry : TextureCache::instance().textures()) cacheRefs[entry.second.get()] = 1;
+    std::unordered_set<const Texture2D*> used;
+    for (const auto& [name, frame] : frames_) {
+        const Texture2D* t = frame->getTexture();
+        ++cacheRefs[t];
+        if (frame->referenceCount() > 1) used.insert(t);
+    }
+    for (const auto& [t, refs] : cacheRefs)
+        if (t && t->referenceCount() > refs) used.insert(t);
+    std::erase_if(frames_, [&used](const auto& entry) { return !used.count(entry.second->getTexture()); });
     sheets_.clear();
 }
 

@@ -10,11 +10,12 @@
 // the leaving scene is still running, so that it takes that scene out.
 #include "qvframework/scene_stack.h"
 
-#include "engine/director.h"       // Required for: hx::Director (the stack, push, pop, replace)
-#include "engine/transition.h"     // Required for: hx::TransitionSlideIn, hx::TransitionPageTurn
-#include "qvframework/geometry.h"  // Required for: qv_vsRelayout (a scene coming back follows the screen)
-#include "qvcore/log.h"            // Required for: __QVLOG
-#include "scene_stack_texts.h"     // Required for: QV_TXT_SCENE_POP_OUT_OF_RANGE_F
+#include "engine/director.h"           // Required for: hx::Director (the stack, push, pop, replace)
+#include "engine/transition.h"         // Required for: hx::TransitionSlideIn, hx::TransitionPageTurn
+#include "qvframework/geometry.h"      // Required for: qv_vsRelayout (a scene coming back follows the screen)
+#include "qvframework/sprite_sheet.h"  // Required for: qv_gatePurgeCachedData (sheets the last screen alone used)
+#include "qvcore/log.h"                // Required for: __QVLOG
+#include "scene_stack_texts.h"         // Required for: QV_TXT_SCENE_POP_OUT_OF_RANGE_F
 
 namespace {
 
@@ -36,6 +37,12 @@ hx::Scene* makeTransition(QVScene::TRANSITION t, hx::Scene* in, float seconds) {
         case QVScene::PAGE_BACKWARD: return hx::TransitionPageTurn::create(seconds, in, true);
         default: return nullptr;
     }
+}
+
+// Scheduled under one key, so that several scenes arriving in one frame purge once.
+void purgeSheetsNextFrame() {
+    static char tag;
+    director().getScheduler()->schedule([](float) { qv_gatePurgeCachedData(); }, &tag, 0, 0, 0, false, "qvSheetPurge");
 }
 
 QVScene::TRANSITION reverseOf(QVScene::TRANSITION t) {
@@ -97,6 +104,10 @@ bool QVScene::init() { return hx::Scene::init(); }
 void QVScene::onEnter() {
     hx::Scene::onEnter();
     qv_vsRelayout(this);
+}
+void QVScene::onEnterTransitionDidFinish() {
+    hx::Scene::onEnterTransitionDidFinish();
+    purgeSheetsNextFrame();
 }
 void QVScene::onExit() { hx::Scene::onExit(); }
 

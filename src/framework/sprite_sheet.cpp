@@ -3,6 +3,10 @@
 
 #include "qvframework/sprite_sheet.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>  // Required for: malloc_trim (the purged sheets' pages go back to the system)
+#endif
+
 #include <cmath>          // Required for: std::abs (format 0 original sizes)
 #include <cstdint>        // Required for: int64_t (memory sum)
 #include <unordered_map>  // Required for: the three record maps
@@ -27,7 +31,7 @@ struct Gate {
     std::unordered_map<std::string, hx::Size> sizes;
     std::unordered_map<std::string, hx::Vec2> positions;
     std::unordered_set<std::string> parsed;
-    std::unordered_set<std::string> compiled;
+    std::unordered_map<std::string, std::string> compiled;  // sheet -> its texture (UTF-8), for the purge
 };
 
 Gate& gate() {
@@ -174,7 +178,7 @@ bool qv_gateCompilePlist(const std::string& plist) {
     if (texturePath.empty()) return false;
     hx::Texture2D* texture = hx::TextureCache::instance().addImage(texturePath);
     if (!texture || !readFrames(plist, sheet, texture)) return false;
-    gate().compiled.insert(plist);
+    gate().compiled.emplace(plist, texturePath);
     return true;
 }
 
@@ -187,10 +191,16 @@ void qv_gateCompilePlistForPng1(const std::string& picture) {
     if (plist != QV_GATE_LOOSE_FILE) qv_gateCompilePlist(plist);
 }
 
+// A sheet whose texture went is compiled again on its next use; a sheet still
+// shown keeps its texture and frames, and stays compiled.
 void qv_gatePurgeCachedData() {
-    gate().compiled.clear();
-    hx::SpriteFrameCache::instance().removeSpriteFrames();
-    hx::TextureCache::instance().removeUnusedTextures();
+    hx::SpriteFrameCache::instance().removeUnusedSpriteFrames();
+    hx::TextureCache& textures = hx::TextureCache::instance();
+    textures.removeUnusedTextures();
+    std::erase_if(gate().compiled, [&textures](const auto& sheet) { return !textures.getTextureForKey(sheet.second); });
+#if defined(__GLIBC__)
+    malloc_trim(0);  // a freed sheet may lie amid the heap, where glibc would keep its pages
+#endif
 }
 
 float qv_gateGetMemoryUsage() { return memoryUsageOf(hx::TextureCache::instance()); }

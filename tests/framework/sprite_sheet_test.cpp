@@ -7,7 +7,10 @@
 #include <filesystem>  // Required for: sub-folders, removing a texture
 #include <vector>      // Required for: pixels
 
+#include "engine/director.h"       // Required for: screens on the stack
 #include "engine/file_utils.h"     // Required for: the search path of the fixtures
+#include "engine/harness.h"        // Required for: frames of screens
+#include "engine/sprite.h"         // Required for: pictures on screens
 #include "engine/image.h"          // Required for: fixture textures
 #include "engine/plist.h"          // Required for: fixture sheets
 #include "engine/texture_cache.h"  // Required for: frames and textures
@@ -16,6 +19,7 @@
 #include "qvcore/log.h"            // Required for: capturing message boxes
 #include "qvcore/text.h"           // Required for: qv_utf8ToGbk
 #include "qvframework/resource_files.h"
+#include "qvframework/scene_stack.h"
 #include "qvframework/sprite_sheet.h"
 
 namespace {
@@ -43,11 +47,11 @@ protected:
         qv_osSetMsgBoxSink({});
         qv_fileSetBackend({});
         hx::SpriteFrameCache::instance().setSheetLoader({});
+        hx::AutoreleasePool::current().drain();  // what the test made, as at the end of a frame
         qv_gatePurgeCachedData();  // the next test compiles its sheets afresh (their names repeat in a repeated run)
         hx::SpriteFrameCache::instance().removeSpriteFrames();
         hx::TextureCache::instance().removeAllTextures();
         hx::FileUtils::instance().setSearchPaths(savedPaths);
-        hx::AutoreleasePool::current().drain();  // what the test made, as at the end of a frame
     }
     void writePicture(const std::string& name, int w = 128, int h = 64) {
         std::filesystem::create_directories(std::filesystem::path(dir.path() + name).parent_path());
@@ -148,6 +152,7 @@ TEST_F(SpriteSheet, CompilesOnceUntilPurged) {
     EXPECT_TRUE(qv_gateCompilePlist("once.plist", "ignored.png"));
     EXPECT_FALSE(textureLoaded("once.png")) << "the second compile loads nothing";
 
+    hx::AutoreleasePool::current().drain();  // a purge runs at the start of a frame
     qv_gatePurgeCachedData();
     EXPECT_EQ(frame("o.png"), nullptr);
     EXPECT_EQ(qv_gateGetSizeOfPng1("o.png"), (hx::Size{4, 4})) << "records stay";
@@ -252,6 +257,69 @@ TEST_F(SpriteSheet, StartUpRegistersTheResourceList) {
     EXPECT_EQ(hx::TextureCache::instance().count(), 0u) << "a loose file compiles no sheet";
     qv_gateCompilePlistForPng1("reg-a.png1");
     EXPECT_NE(frame("reg-a.png1"), nullptr);
+}
+
+// Screens that show sheets: when one screen replaces another, the sheets only
+// the old one used are purged once the new one is fully on screen; a sheet
+// both show is kept as it is (not reloaded, every frame still registered); a
+// screen left on the stack keeps its sheets; a purged sheet reloads on use.
+class SheetsOfScreens : public SpriteSheet {
+protected:
+    hx::Harness h;
+
+    void SetUp() override {
+        SpriteSheet::SetUp();
+        ASSERT_TRUE(h.ok());
+        for (const char* sheet : {"scr-menu", "scr-shared", "scr-level", "scr-shop"}) {
+            writePicture(std::string(sheet) + ".png", 8, 8);
+            writeSheet(std::string(sheet) + ".plist",
+                       {{std::string(sheet) + "-a.png", frame12("{{0,0},{4,4}}", "{0,0}", "{4,4}")},
+                        {std::string(sheet) + "-b.png", frame12("{{4,0},{4,4}}", "{0,0}", "{4,4}")}});
+        }
+    }
+    void TearDown() override {
+        hx::Director::instance().reset();  // the scenes go before the caches are emptied
+        SpriteSheet::TearDown();
+    }
+    // A screen showing the first picture of each sheet.
+    static QVScene* screen(const char* name, std::initializer_list<const char*> sheets) {
+        QVScene* s = QVScene::create();
+        s->setSceneName(name);
+        for (const char* sheet : sheets) {
+            qv_gateCompilePlist(std::string(sheet) + ".plist");
+            s->addChild(hx::Sprite::createWithSpriteFrameName(std::string(sheet) + "-a.png"));
+        }
+        return s;
+    }
+    static hx::Texture2D* shownTexture(const std::string& picture) {
+        hx::SpriteFrame* f = frame(picture);
+        return f ? f->getTexture() : nullptr;
+    }
+};
+
+TEST_F(SheetsOfScreens, LeavingAScreenPurgesTheSheetsOnlyItUsed) {
+    hx::Director::instance().runWithScene(screen("Menu", {"scr-menu", "scr-shared"}));
+    h.step(2);
+    hx::Texture2D* shared = shownTexture("scr-shared-a.png");
+    ASSERT_NE(shared, nullptr);
+
+    qv_sceneReplaceSlideInLeft(screen("Level", {"scr-shared", "scr-level"}), false, 0.25f);
+    h.step(5);
+    EXPECT_TRUE(textureLoaded("scr-menu.png")) << "the leaving screen is still on screen";
+    h.step(30);
+    EXPECT_FALSE(textureLoaded("scr-menu.png")) << "purged once the transition is over";
+    EXPECT_EQ(frame("scr-menu-a.png"), nullptr);
+    EXPECT_EQ(qv_gateGetPlistForPng1("scr-menu-a.png1"), "scr-menu.plist") << "records stay";
+    EXPECT_EQ(shownTexture("scr-shared-a.png"), shared) << "the shared sheet is kept, not reloaded";
+    EXPECT_NE(frame("scr-shared-b.png"), nullptr) << "with the frames not shown yet";
+
+    qv_scenePush(screen("Shop", {"scr-shop"}));
+    h.step(3);
+    EXPECT_TRUE(textureLoaded("scr-level.png")) << "the screen below holds its sheets";
+
+    qv_gateCompilePlistForPng1("scr-menu-b.png");
+    EXPECT_TRUE(textureLoaded("scr-menu.png")) << "a purged sheet reloads on use";
+    EXPECT_NE(frame("scr-menu-b.png1"), nullptr);
 }
 
 TEST(SpriteSheetTexts, LooseFileMarker) {

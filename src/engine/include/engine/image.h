@@ -22,10 +22,13 @@
 
 #include <cstddef>  // Required for: size_t
 #include <cstdint>  // Required for: uint8_t
+#include <memory>   // Required for: std::unique_ptr (the pixels)
 #include <string>   // Required for: std::string
 #include <vector>   // Required for: std::vector
 
 #include "engine/ref.h"  // Required for: Ref (images are shared like other engine objects)
+
+struct SDL_Surface;
 
 namespace hx {
 
@@ -61,17 +64,23 @@ public:
     void flipVertical();                    // swaps row i with row height-1-i (frame buffers start at the bottom)
     int width() const { return width_; }    // 0 when empty
     int height() const { return height_; }  // 0 when empty
-    bool empty() const { return pixels_.empty(); }
+    bool empty() const { return !surface_; }
     bool hasAlpha() const {
         return hasAlpha_;
     }  // the source had an alpha channel or transparency (raw RGBA: true); a JPEG or an RGB PNG: false, all A = 255
-    const uint8_t* pixels() const { return pixels_.data(); }  // width*height*4 bytes, valid until the next load or flip
-    uint8_t* mutablePixels() { return pixels_.data(); }       // the same, writable
-    size_t dataSize() const { return pixels_.size(); }        // width*height*4
+    const uint8_t* pixels() const;  // width*height*4 bytes (null when empty), valid until the next load or the image goes
+    uint8_t* mutablePixels();       // the same, writable
+    size_t dataSize() const { return static_cast<size_t>(width_) * height_ * 4; }  // width*height*4
 
 private:
+    struct FreeSurface {
+        void operator()(SDL_Surface* s) const;
+    };
     bool decode(const uint8_t* bytes, size_t size, const std::string& what);
-    std::vector<uint8_t> pixels_;
+    void adopt(SDL_Surface* rgba, bool hasAlpha);  // takes a plain RGBA32 surface (rows of width*4 bytes) as the pixels
+    // One copy of the pixels: the decoder's surface itself when it decoded
+    // straight to RGBA32, so a large sheet is never held twice while loading.
+    std::unique_ptr<SDL_Surface, FreeSurface> surface_;
     int width_ = 0;
     int height_ = 0;
     bool hasAlpha_ = false;

@@ -1,8 +1,9 @@
 // engine/texture.h - an image on the renderer, and the frames cut from it.
 //
 // Texture2D holds an SDL texture in RGBA8888 (straight alpha; or RGBA4444
-// when the default format says so) and its size in pixels. One pixel is one
-// point. Without a renderer (pure logic tests) a texture keeps only its size.
+// when the default format says so, quantized band by band while uploading)
+// and its size in pixels. One pixel is one point. Without a renderer (pure
+// logic tests) a texture keeps only its size.
 //
 // SpriteFrame is a rectangle of a texture (pixels, top-left origin), possibly
 // stored rotated 90 degrees clockwise (atlas packers do that), with the
@@ -27,11 +28,14 @@ struct SDL_Renderer;
 
 namespace hx {
 
+class Image;
+
 enum class PixelFormat { RGBA8888, RGBA4444 };
 
 class Texture2D : public Ref {
 public:
     static Texture2D* createWithRGBA(const uint8_t* rgba, int width, int height);  // rows top first; null when it fails
+    static Texture2D* createWithImage(const Image& image);  // its pixels (the image may go right after); an image without alpha is opaque unscanned; null when empty
     static Texture2D* createTarget(int width, int height);  // a render target, cleared to transparent; null (and a message) for a side beyond the renderer's limit, at most 16384
     static void releaseAllFrom(SDL_Renderer* renderer);  // before a renderer goes: its textures let go of their SDL handles
     static void setDefaultPixelFormat(PixelFormat f) { defaultFormat_ = f; }
@@ -48,6 +52,7 @@ public:
     void setPath(const std::string& p) { path_ = p; }
 
 private:
+    static Texture2D* upload(const uint8_t* rgba, int width, int height, bool opaque);
     Texture2D();
     ~Texture2D() override;
     SDL_Texture* tex_ = nullptr;

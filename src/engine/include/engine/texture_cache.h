@@ -10,7 +10,8 @@
 //   hx::SpriteFrameCache::instance().addSpriteFramesWithFile("ui.plist");
 //   auto* s = hx::Sprite::createWithSpriteFrameName("btn.png");
 //
-// Both hold what they cache until purged. Dependencies: texture, image,
+// Both hold what they cache until purged (removeUnusedSpriteFrames, then
+// removeUnusedTextures: what nothing else holds). Dependencies: texture, image,
 // file_utils, plist. Main thread only.
 #pragma once
 
@@ -58,6 +59,12 @@ public:
     bool isSheetLoaded(const std::string& plist) const { return sheets_.count(plist) != 0; }
     void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFrames();
+    // The frames of every texture that nothing outside the two caches holds,
+    // so that removeUnusedTextures() can free it; a texture still shown (or
+    // one of its frames still held) keeps every frame, for the pictures of
+    // its sheet not yet shown. The loaded-sheet names are forgotten: a sheet
+    // asked for again goes through the loader.
+    void removeUnusedSpriteFrames();
     size_t count() const { return frames_.size(); }
 
 private:

@@ -14,7 +14,8 @@
 // menus compare against it to ignore taps on screens on their way out. It is
 // a non-owning pointer: compare it, never dereference it.
 //
-// Dependencies: engine (director, scene, transition), qvcore (logging).
+// Dependencies: engine (director, scene, transition), qvcore (logging), the
+// sprite-sheet reader (the purge when a screen has come).
 // Main thread only.
 //
 //   class GameShop : public hx::Layer { public: QV_CREATE_SCENE(GameShop) ... };
@@ -66,7 +67,12 @@ public:
 
     bool init() override;     // the engine scene's init
     void onEnter() override;  // the engine scene's onEnter
-    void onExit() override;   // the engine scene's onExit
+    // Once the scene is fully on screen (its transition, if any, is done),
+    // the sheets that no stacked scene holds any more are purged at the start
+    // of the next frame, when the scene that left has been let go; what the
+    // new scene shares with the old one is kept, not reloaded.
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;  // the engine scene's onExit
 
 protected:
     QVScene() = default;

@@ -41,7 +41,7 @@ void qv_gateParsePlist(const std::string& plist);  // records of every frame (no
 bool qv_gateCompilePlist(const std::string& plist);  // parses, then loads the texture and registers N and N1 of every frame; once per sheet; true when the sheet is compiled
 bool qv_gateCompilePlist(const std::string& plist, const std::string& texture);  // the same: the texture is always the one the sheet names (the name passed is not used)
 void qv_gateCompilePlistForPng1(const std::string& picture);  // compiles the sheet of the picture's plist record, unless it is a loose file
-void qv_gatePurgeCachedData();  // forgets which sheets were compiled (records stay); the engine drops its frames and the textures nothing else holds
+void qv_gatePurgeCachedData();  // the engine drops the frames and textures of the sheets nothing holds, and those sheets are compiled again on next use (records stay; a sheet still shown stays compiled)
 float qv_gateGetMemoryUsage();  // texture memory of the engine's texture cache, MiB (width * height * bits per pixel / 8 summed in bytes)
 
 // [SECTION] Picture records (references stay valid for the whole process)
