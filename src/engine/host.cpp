@@ -136,6 +136,7 @@ void Host::pumpEvents() {
                 if (e.key.keysym.sym == SDLK_ESCAPE) events.keyReleased(KeyCode::Back);
                 break;
             case SDL_WINDOWEVENT:
+                Director::instance().setNeedsDraw();  // shown, exposed, resized: the picture may be gone
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
                     events.dispatchCustomEvent(kEventComeToBackground, nullptr);
@@ -156,10 +157,22 @@ void Host::pumpEvents() {
 
 void Host::addFrameHook(std::function<void()> fn) { frameHooks_.push_back(std::move(fn)); }
 
+// A frame that drew nothing presents nothing: the window keeps showing the
+// last picture, which is still right. With vsync no present waits for the
+// display then, so such a frame waits out the interval itself.
 void Host::frame(float dt) {
+    const Uint64 start = SDL_GetPerformanceCounter();
     for (const auto& hook : frameHooks_) hook();
-    Director::instance().mainLoop(dt);
-    if (window_ && sdl_) SDL_RenderPresent(sdl_);
+    Director& d = Director::instance();
+    if (d.mainLoop(dt)) {
+        if (window_ && sdl_) SDL_RenderPresent(sdl_);
+        return;
+    }
+    if (!window_ || !config_.vsync) return;  // paced by run()
+    const double spent =
+        static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const double wait = d.getAnimationInterval() - spent;
+    if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
 }
 
 int Host::run() {

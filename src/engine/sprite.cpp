@@ -35,8 +35,25 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (frame == frame_.get()) return;  // an animation resting on one frame draws nothing
     frame_ = frame;
     setContentSize(frame ? frame->getOriginalSize() : Size{});
+    markChanged();
+}
+
+void Sprite::setFlippedX(bool f) {
+    style_.flipX = f;
+    markChanged();
+}
+
+void Sprite::setFlippedY(bool f) {
+    style_.flipY = f;
+    markChanged();
+}
+
+void Sprite::setBlendMode(BlendMode m) {
+    style_.blend = m;
+    markChanged();
 }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated) {
