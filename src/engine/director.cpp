@@ -152,6 +152,7 @@ bool Director::drawFrame() {
     Renderer::setCurrent(renderer_);
     renderer_->beginFrame(clear_);
     if (running_) running_->visit(*renderer_, AffineTransform::identity(), false);
+    renderer_->endFrame();
     ++drawnFrames_;
     return true;
 }

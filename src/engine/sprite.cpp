@@ -68,6 +68,7 @@ void Sprite::draw(Renderer& r, const AffineTransform& world) {
     const Rect dst{(orig.width - fr.size.width) * 0.5f + off.x, (orig.height - fr.size.height) * 0.5f + off.y,
                    fr.size.width, fr.size.height};
     QuadStyle style = style_;
+    style.opaque = frame_->isOpaque();
     style.tint = {displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_};
     r.drawTexture(frame_->getTexture(), fr, frame_->isRotated(), dst, world, style);
 }

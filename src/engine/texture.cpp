@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>  // Required for: std::floor, std::ceil (a rectangle's pixels)
 #include <cstdio>
 #include <unordered_set>
 #include <vector>
@@ -60,6 +61,7 @@ Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height)
     t->opaque_ = true;
     for (size_t i = 3, n = static_cast<size_t>(width) * height * 4; i < n && t->opaque_; i += 4)
         t->opaque_ = rgba[i] == 255;
+    if (!t->opaque_) t->findWideRuns(rgba);
     if (Renderer* r = Renderer::current()) {
         t->tex_ = SDL_CreateTexture(r->sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
         t->owner_ = r->sdl();
@@ -124,6 +126,35 @@ Texture2D* Texture2D::createTarget(int width, int height) {
     return autoreleased(t, true);
 }
 
+void Texture2D::findWideRuns(const uint8_t* rgba) {
+    if (width_ < kWideRun || width_ > UINT16_MAX) return;
+    rowRuns_.assign(1, 0);
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* row = rgba + static_cast<size_t>(y) * width_ * 4;
+        for (int x = 0; x < width_;) {
+            int end = x;
+            while (end < width_ && row[end * 4 + 3] == 255) ++end;
+            if (end - x >= kWideRun) runs_.push_back({static_cast<uint16_t>(x), static_cast<uint16_t>(end)});
+            x = end + 1;
+        }
+        rowRuns_.push_back(static_cast<uint32_t>(runs_.size()));
+    }
+    if (runs_.empty()) rowRuns_.clear();
+}
+
+bool Texture2D::isOpaqueIn(const Rect& rect) const {
+    if (opaque_) return true;
+    const int x0 = static_cast<int>(std::floor(rect.minX())), x1 = static_cast<int>(std::ceil(rect.maxX()));
+    const int y0 = static_cast<int>(std::floor(rect.minY())), y1 = static_cast<int>(std::ceil(rect.maxY()));
+    if (rowRuns_.empty() || x0 < 0 || y0 < 0 || x1 > width_ || y1 > height_ || x1 <= x0 || y1 <= y0) return false;
+    for (int y = y0; y < y1; ++y) {
+        const auto first = runs_.begin() + rowRuns_[y], last = runs_.begin() + rowRuns_[y + 1];
+        const auto covering = std::find_if(first, last, [&](const Run& r) { return r.begin <= x0 && x1 <= r.end; });
+        if (covering == last) return false;
+    }
+    return true;
+}
+
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated, Vec2 offset, Size originalSize) {
     auto* f = new SpriteFrame();
     f->texture_ = texture;
@@ -131,6 +162,8 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rota
     f->rotated_ = rotated;
     f->offset_ = offset;
     f->originalSize_ = originalSize.width > 0 || originalSize.height > 0 ? originalSize : rect.size;
+    const Rect stored = rotated ? Rect{rect.origin, {rect.size.height, rect.size.width}} : rect;
+    f->opaque_ = texture && texture->isOpaqueIn(stored);
     return autoreleased(f, true);
 }
 
