@@ -52,7 +52,7 @@ struct MenuWorld {
         surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, format);
         sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
         if (!sdl) return;
-        renderer = std::make_unique<hx::Renderer>(sdl, &hx::Director::instance().getView());
+        renderer = std::make_unique<hx::Renderer>(sdl, &hx::Director::instance().getView(), format);
         hx::Renderer::setCurrent(renderer.get());  // the sheets' textures are made on it
         hx::Director::instance().setRenderer(renderer.get());
         hx::FileUtils::instance().setSearchPaths({HEXPOP_RES_DIR});

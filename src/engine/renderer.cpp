@@ -36,7 +36,22 @@ BlendMode blendModeFromGL(int src, int dst) {
     return BlendMode::Alpha;
 }
 
-Renderer::Renderer(SDL_Renderer* sdl, View* view) : sdl_(sdl), view_(view) {}
+namespace {
+
+uint32_t textureFormatFor(SDL_Renderer* sdl, uint32_t output) {
+    SDL_RendererInfo info{};
+    if (!sdl || SDL_GetRendererInfo(sdl, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
+        return SDL_PIXELFORMAT_RGBA32;
+    SDL_Window* window = SDL_RenderGetWindow(sdl);
+    if (output == 0 && window) output = SDL_GetWindowPixelFormat(window);
+    const bool xrgb = output == SDL_PIXELFORMAT_RGB888 || output == SDL_PIXELFORMAT_ARGB8888;
+    return xrgb ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* sdl, View* view, uint32_t outputFormat)
+    : sdl_(sdl), view_(view), textureFormat_(textureFormatFor(sdl, outputFormat)) {}
 
 Renderer::~Renderer() {
     Texture2D::releaseAllFrom(sdl_);

@@ -50,6 +50,19 @@ std::vector<uint8_t> quantize4444(const uint8_t* rgba, int n) {
     return out;
 }
 
+// RGBA32 pixels into the texture: as they are, or converted in place into
+// the locked pixels of a streaming texture of another format.
+void upload(SDL_Texture* tex, Uint32 format, const uint8_t* rgba, int width, int height) {
+    void* dst = nullptr;
+    int pitch = 0;
+    if (format == SDL_PIXELFORMAT_RGBA32 || SDL_LockTexture(tex, nullptr, &dst, &pitch) != 0) {
+        SDL_UpdateTexture(tex, nullptr, rgba, width * 4);
+        return;
+    }
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, format, dst, pitch);
+    SDL_UnlockTexture(tex);
+}
+
 }  // namespace
 
 Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height) {
@@ -63,7 +76,9 @@ Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height)
         t->opaque_ = rgba[i] == 255;
     if (!t->opaque_) t->findWideRuns(rgba);
     if (Renderer* r = Renderer::current()) {
-        t->tex_ = SDL_CreateTexture(r->sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+        const Uint32 format = r->textureFormat();
+        const int access = format == SDL_PIXELFORMAT_RGBA32 ? SDL_TEXTUREACCESS_STATIC : SDL_TEXTUREACCESS_STREAMING;
+        t->tex_ = SDL_CreateTexture(r->sdl(), format, access, width, height);
         t->owner_ = r->sdl();
         if (!t->tex_) {
             engineLog("cannot create a %dx%d texture: %s", width, height, SDL_GetError());
@@ -75,7 +90,7 @@ Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height)
             quantized = quantize4444(rgba, width * height);
             px = quantized.data();
         }
-        SDL_UpdateTexture(t->tex_, nullptr, px, width * 4);
+        upload(t->tex_, format, px, width, height);
         SDL_SetTextureBlendMode(t->tex_, SDL_BLENDMODE_BLEND);
     }
     return autoreleased(t, true);

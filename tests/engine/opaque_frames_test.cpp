@@ -1,11 +1,15 @@
 // Cheaper frames: which pictures of a sheet count as opaque (copied without
-// blending), and the frame's clear, which waits for the first drawing and is
-// left out under an opaque picture that covers the whole frame.
+// blending), the frame's clear, which waits for the first drawing and is
+// left out under an opaque picture that covers the whole frame, and textures
+// in the channel order of a window's surface.
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <vector>
 
 #include "drawing_fixture.h"
+#include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
@@ -88,6 +92,39 @@ TEST_F(FrameClear, WhatNoPictureCoversShowsTheClearColourNotTheFrameBefore) {
     EXPECT_EQ(rgbAt({60, 12}), (Rgb{0, 0, 255})) << "beside a picture that covers part of the frame";
     show(hx::Scene::create());
     EXPECT_EQ(rgbAt({10, 12}), (Rgb{0, 0, 255})) << "a frame that draws nothing is cleared";
+}
+
+// The software renderer on a window's XRGB8888 surface: textures are made in
+// its channel order, and their colours and alpha come out as they went in.
+TEST(TextureFormat, OnAWindowsSurfaceTexturesTakeItsChannelOrderAndKeepTheirColours) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 1, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    hx::View& view = hx::Director::instance().getView();
+    view.setFrameSize(4, 1);
+    view.setDesignResolution(4, 1, hx::ResolutionPolicy::NoBorder);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    {
+        enginetest::PoolDrain drain;
+        hx::Renderer r(sdl, &view, SDL_PIXELFORMAT_RGB888);
+        EXPECT_EQ(r.textureFormat(), static_cast<uint32_t>(SDL_PIXELFORMAT_ARGB8888));
+        hx::Renderer::setCurrent(&r);
+        const uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+        hx::Texture2D* t = hx::Texture2D::createWithRGBA(px, 4, 1);
+        r.beginFrame({0, 0, 0, 255});
+        r.drawTexture(t, {0, 0, 4, 1}, false, {0, 0, 4, 1}, hx::AffineTransform::identity(), {});
+        ASSERT_TRUE(r.readPixels(rgba, w, h));
+        hx::Renderer::setCurrent(nullptr);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    ASSERT_EQ(rgba.size(), 16u);
+    const auto at = [&](int x) { return Rgb{rgba[x * 4], rgba[x * 4 + 1], rgba[x * 4 + 2]}; };
+    EXPECT_EQ(at(0), (Rgb{255, 0, 0}));
+    EXPECT_EQ(at(1), (Rgb{0, 255, 0}));
+    EXPECT_EQ(at(2), (Rgb{0, 0, 255}));
+    EXPECT_NEAR(at(3)[0], 128, 1) << "half white over black";
 }
 
 }  // namespace

@@ -40,7 +40,9 @@ struct QuadStyle {
 
 class Renderer {
 public:
-    Renderer(SDL_Renderer* sdl, View* view);
+    // outputFormat: the SDL pixel format of the surface a software renderer
+    // draws into; 0 takes the window's, or none.
+    Renderer(SDL_Renderer* sdl, View* view, uint32_t outputFormat = 0);
     ~Renderer();  // the textures it made let go of their SDL handles
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -48,6 +50,11 @@ public:
     static void setCurrent(Renderer* r);
 
     SDL_Renderer* sdl() const { return sdl_; }
+    // The SDL format textures are made in. The software renderer blits
+    // without swizzling only between the same channel orders, so on a
+    // window's XRGB8888 surface its textures are ARGB8888 (and streaming, so
+    // that they are filled in place); otherwise RGBA32 (straight from the image).
+    uint32_t textureFormat() const { return textureFormat_; }
     View& view() const { return *view_; }
 
     // Clears the frame; the clear waits for the first drawing, and a first
@@ -82,6 +89,7 @@ private:
     int frameW_ = 0, frameH_ = 0;  // the output's pixels at beginFrame
     SDL_Renderer* sdl_;
     View* view_;
+    uint32_t textureFormat_;
     std::vector<Target> targets_;
     int drawCalls_ = 0;
 };
