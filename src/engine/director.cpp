@@ -116,7 +116,7 @@ void Director::applyNextScene() {
     }
     Scene* old = running_;
     running_ = next_;
-    needsDraw_ = true;
+    setNeedsDrawNow();
     running_->retain();
     next_ = nullptr;
     if (old) old->release();
@@ -144,9 +144,13 @@ bool Director::mainLoop(float dt) {
 
 bool Director::drawFrame() {
     if (!renderer_) return false;
-    if (view_.frameSize() != drawnFrame_ || view_.viewport() != drawnViewport_) needsDraw_ = true;
+    if (view_.frameSize() != drawnFrame_ || view_.viewport() != drawnViewport_) setNeedsDrawNow();
+    sinceDraw_ += dt_;
     if (!needsDraw_) return false;
-    needsDraw_ = false;  // before drawing: what the drawing itself changes shows next frame
+    const float interval = running_ ? running_->getAnimationDrawInterval() : 0;
+    if (!drawNow_ && sinceDraw_ + 1e-4f < interval) return false;
+    needsDraw_ = drawNow_ = false;  // before drawing: what the drawing itself changes shows next frame
+    sinceDraw_ = 0;
     drawnFrame_ = view_.frameSize();
     drawnViewport_ = view_.viewport();
     Renderer::setCurrent(renderer_);
@@ -187,7 +191,7 @@ void Director::reset() {
     endNow();
     ending_ = ended_ = false;
     frames_ = drawnFrames_ = 0;
-    needsDraw_ = true;
+    setNeedsDrawNow();
     sendCleanup_ = false;
     scheduler_->unscheduleAll();
     ActionManager* am = actionManager_.get();

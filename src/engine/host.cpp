@@ -136,7 +136,7 @@ void Host::pumpEvents() {
                 if (e.key.keysym.sym == SDLK_ESCAPE) events.keyReleased(KeyCode::Back);
                 break;
             case SDL_WINDOWEVENT:
-                Director::instance().setNeedsDraw();  // shown, exposed, resized: the picture may be gone
+                Director::instance().setNeedsDrawNow();  // shown, exposed, resized: the picture may be gone
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
                     events.dispatchCustomEvent(kEventComeToBackground, nullptr);
@@ -198,7 +198,9 @@ int Host::run() {
 bool Host::saveSnapshot(const std::string& path) {
     if (!renderer_) return false;
     Director& d = Director::instance();
-    if (window_ && d.getRunningScene()) {  // a presented frame cannot be read back: draw it again
+    // A presented frame cannot be read back, and a change a scene's animation
+    // draw interval held back is not drawn yet: draw it again.
+    if (d.getRunningScene() && (window_ || d.needsDraw())) {
         renderer_->beginFrame({0, 0, 0, 255});
         d.getRunningScene()->visit(*renderer_, AffineTransform::identity(), false);
     }

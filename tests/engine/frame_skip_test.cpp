@@ -182,6 +182,18 @@ TEST_F(FrameSkipTest, AStillSceneDrawsNothingWhileItsTimersAndActionsRun) {
     EXPECT_EQ(ticks, 61) << "the timer runs in the frames that draw nothing";
 }
 
+TEST_F(FrameSkipTest, ASceneWithAnAnimationDrawIntervalDrawsItsActionsLessOftenAndTouchesAtOnce) {
+    s.scene->setAnimationDrawInterval(1 / 30.0f);
+    s.sprite->runAction(hx::MoveBy::create(10, {100, 0}));
+    const unsigned before = d.getDrawnFrames();
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_EQ(d.getDrawnFrames() - before, 30u) << "every other frame";
+    while (!frame()) {}
+    hx::EventDispatcher::instance().touchBegan(0, {1, 1});
+    EXPECT_TRUE(frame()) << "a touch right after a drawn frame";
+    hx::EventDispatcher::instance().cancelAllTouches();
+}
+
 TEST_F(FrameSkipTest, AParticleSystemDrawsWhileItHasParticles) {
     hx::ParticleConfig c;
     c.maxParticles = 4;

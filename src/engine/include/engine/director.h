@@ -17,7 +17,8 @@
 // progress changed, a particle system had particles, input arrived, the scene
 // changed, the view took a new shape, or the renderer changed. The setters
 // raise the flag (setNeedsDraw), so an action or a timer that changes
-// nothing costs no drawing. Otherwise the frame runs its timers and actions
+// nothing costs no drawing; a scene may draw what its actions change less
+// often (Scene::setAnimationDrawInterval), input and the rest (setNeedsDrawNow) at once. Otherwise the frame runs its timers and actions
 // and draws nothing: a window shows the last picture, which is still right,
 // so a dialog or a paused level over a still scene costs next to nothing.
 //
@@ -69,7 +70,7 @@ public:
     Renderer* getRenderer() const { return renderer_; }
     void setRenderer(Renderer* r) {
         renderer_ = r;
-        needsDraw_ = true;
+        setNeedsDrawNow();
     }  // null: frames are run but not drawn
     Size getWinSize() const { return view_.designResolution(); }
     Size getVisibleSize() const { return view_.visibleSize(); }
@@ -78,7 +79,7 @@ public:
     double getAnimationInterval() const { return interval_; }
     void setClearColor(Color4B c) {
         clear_ = c;
-        needsDraw_ = true;
+        setNeedsDrawNow();
     }
     Color4B getClearColor() const { return clear_; }
 
@@ -102,7 +103,8 @@ public:
     bool mainLoop(float dt);  // true when the frame was drawn (a window then presents it)
     unsigned getTotalFrames() const { return frames_; }
     unsigned getDrawnFrames() const { return drawnFrames_; }  // of getTotalFrames(), those that drew
-    void setNeedsDraw() { needsDraw_ = true; }                // the next frame draws; see the overview
+    void setNeedsDraw() { needsDraw_ = true; }                // a later frame draws; see the overview
+    void setNeedsDrawNow() { needsDraw_ = drawNow_ = true; }  // the next frame draws, whatever the scene's interval
     bool needsDraw() const { return needsDraw_; }
     float getDeltaTime() const { return dt_; }
     void end();     // ends at the start of the next frame
@@ -129,8 +131,9 @@ private:
     bool ending_ = false, ended_ = false;
     double interval_ = 1.0 / 60;
     unsigned frames_ = 0, drawnFrames_ = 0;
-    bool needsDraw_ = true;
-    Size drawnFrame_;  // the view's frame size and viewport when the last frame drew
+    bool needsDraw_ = true, drawNow_ = true;
+    float sinceDraw_ = 0;  // seconds of frames since the last one that drew
+    Size drawnFrame_;      // the view's frame size and viewport when the last frame drew
     Rect drawnViewport_;
     float dt_ = 0;
     Color4B clear_{0, 0, 0, 255};
