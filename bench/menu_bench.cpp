@@ -91,7 +91,7 @@ void runMenuFrames(benchmark::State& state, Uint32 format) {
     std::vector<double> ms;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        d.setNeedsDraw();
+        d.setNeedsDrawNow();
         w.harness->step();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }

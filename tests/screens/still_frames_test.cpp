@@ -1,10 +1,12 @@
 // Still screens draw next to nothing: once a dialog has popped in over a
 // paused level or over the world map, the frames go on (timers, the refill
-// clock) but none is drawn until something moves or a finger comes.
+// clock) but none is drawn until something moves or a finger comes. The main
+// menu, always moving, draws every other frame.
 #include <gtest/gtest.h>
 
 #include "dialogs_fixture.h"
 #include "screens/game_lv.h"
+#include "screens/game_main.h"
 #include "screens/game_shop.h"
 
 namespace {
@@ -41,6 +43,12 @@ TEST_F(StillFrames, ADialogOverTheWorldMapDrawsNothing) {
     open(GameShop::createScene());
     seconds(2);
     EXPECT_EQ(drawnIn(5), 0u) << stack();
+}
+
+TEST_F(StillFrames, TheMainMenuDrawsItsAnimationsThirtyTimesASecond) {
+    qv_sceneReplace(GameMain::createScene(), false);
+    seconds(3);  // the buttons pop in
+    EXPECT_EQ(drawnIn(2), 60u);
 }
 
 }  // namespace
