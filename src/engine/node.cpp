@@ -47,11 +47,10 @@ namespace {
 // Sets `field` and tells the director when the value really changes, so an
 // action that holds a node still draws nothing.
 template <class T>
-bool change(T& field, const T& value) {
-    if (field == value) return false;
+void change(T& field, const T& value) {
+    if (field == value) return;
     field = value;
     Director::instance().setNeedsDraw();
-    return true;
 }
 
 }  // namespace

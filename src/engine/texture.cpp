@@ -51,16 +51,23 @@ std::vector<uint8_t> quantize4444(const uint8_t* rgba, int n) {
 }
 
 // RGBA32 pixels into the texture: as they are, or converted in place into
-// the locked pixels of a streaming texture of another format.
+// the locked pixels of a streaming texture of another format (through a
+// converted copy should the lock fail).
 void upload(SDL_Texture* tex, Uint32 format, const uint8_t* rgba, int width, int height) {
-    void* dst = nullptr;
-    int pitch = 0;
-    if (format == SDL_PIXELFORMAT_RGBA32 || SDL_LockTexture(tex, nullptr, &dst, &pitch) != 0) {
+    if (format == SDL_PIXELFORMAT_RGBA32) {
         SDL_UpdateTexture(tex, nullptr, rgba, width * 4);
         return;
     }
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, format, dst, pitch);
-    SDL_UnlockTexture(tex);
+    void* dst = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &dst, &pitch) == 0) {
+        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, format, dst, pitch);
+        SDL_UnlockTexture(tex);
+        return;
+    }
+    std::vector<uint8_t> converted(static_cast<size_t>(width) * height * 4);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, format, converted.data(), width * 4);
+    SDL_UpdateTexture(tex, nullptr, converted.data(), width * 4);
 }
 
 }  // namespace

@@ -18,7 +18,8 @@
 // changed, the view took a new shape, or the renderer changed. The setters
 // raise the flag (setNeedsDraw), so an action or a timer that changes
 // nothing costs no drawing; a scene may draw what its actions change less
-// often (Scene::setAnimationDrawInterval), input and the rest (setNeedsDrawNow) at once. Otherwise the frame runs its timers and actions
+// often (Scene::setAnimationDrawInterval), while input and the rest draw at
+// once (setNeedsDrawNow). Otherwise the frame runs its timers and actions
 // and draws nothing: a window shows the last picture, which is still right,
 // so a dialog or a paused level over a still scene costs next to nothing.
 //
