@@ -17,6 +17,16 @@ ClippingRectNode* ClippingRectNode::create(const Rect& region) {
     return n;
 }
 
+void ClippingRectNode::setClippingRegion(const Rect& region) {
+    region_ = region;
+    markChanged();
+}
+
+void ClippingRectNode::setClippingEnabled(bool on) {
+    enabled_ = on;
+    markChanged();
+}
+
 namespace {
 
 // An empty intersection skips drawing outright instead of trusting the SDL

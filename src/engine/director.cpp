@@ -116,6 +116,7 @@ void Director::applyNextScene() {
     }
     Scene* old = running_;
     running_ = next_;
+    setNeedsDrawNow();
     running_->retain();
     next_ = nullptr;
     if (old) old->release();
@@ -125,23 +126,39 @@ void Director::applyNextScene() {
     }
 }
 
-void Director::mainLoop(float dt) {
-    if (ended_) return;
+bool Director::mainLoop(float dt) {
+    if (ended_) return false;
     if (ending_) {
         purge();
-        return;
+        return false;
     }
     dt_ = dt;
     scheduler_->update(dt);
     MainQueue::instance().drain();
     if (next_) applyNextScene();
-    if (renderer_) {
-        Renderer::setCurrent(renderer_);
-        renderer_->beginFrame(clear_);
-        if (running_) running_->visit(*renderer_, AffineTransform::identity(), false);
-    }
+    const bool drew = drawFrame();
     AutoreleasePool::current().drain();
     ++frames_;
+    return drew;
+}
+
+bool Director::drawFrame() {
+    if (!renderer_) return false;
+    if (view_.frameSize() != drawnFrame_ || view_.viewport() != drawnViewport_) setNeedsDrawNow();
+    sinceDraw_ += dt_;
+    if (!needsDraw_) return false;
+    const float interval = running_ ? running_->getAnimationDrawInterval() : 0;
+    if (!drawNow_ && sinceDraw_ + 1e-4f < interval) return false;
+    needsDraw_ = drawNow_ = false;  // before drawing: what the drawing itself changes shows next frame
+    sinceDraw_ = 0;
+    drawnFrame_ = view_.frameSize();
+    drawnViewport_ = view_.viewport();
+    Renderer::setCurrent(renderer_);
+    renderer_->beginFrame(clear_);
+    if (running_) running_->visit(*renderer_, AffineTransform::identity(), false);
+    renderer_->endFrame();
+    ++drawnFrames_;
+    return true;
 }
 
 void Director::end() { ending_ = true; }
@@ -173,7 +190,8 @@ void Director::purge() {
 void Director::reset() {
     endNow();
     ending_ = ended_ = false;
-    frames_ = 0;
+    frames_ = drawnFrames_ = 0;
+    setNeedsDrawNow();
     sendCleanup_ = false;
     scheduler_->unscheduleAll();
     ActionManager* am = actionManager_.get();

@@ -238,7 +238,9 @@ void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userDat
     }
 }
 
+// Input draws the next frame, whatever it changes (see director.h).
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+    Director::instance().setNeedsDrawNow();
     EventKeyboard ev(key, pressed);
     for (const auto& l : orderedListeners(EventListener::Type::Keyboard)) {
         auto* kl = static_cast<EventListenerKeyboard*>(l.get());
@@ -256,6 +258,7 @@ void EventDispatcher::keyReleased(KeyCode key) { dispatchKey(key, false); }
 // [SECTION] Touches
 
 void EventDispatcher::touchBegan(int id, Vec2 pixel) {
+    Director::instance().setNeedsDrawNow();
     if (touches_.count(id)) touchCancelled(id, pixel);  // the host lost the end of that finger
     if (!multiTouch_ && !touches_.empty()) return;
     const RefPtr<Touch> t = Touch::create(id, toDesign(pixel), pixel);
@@ -292,6 +295,7 @@ void EventDispatcher::touchMoved(int id, Vec2 pixel) {
     if (it == touches_.end()) return;
     const RefPtr<Touch> t = it->second;
     t->setLocation(toDesign(pixel), pixel);
+    Director::instance().setNeedsDrawNow();
     dispatchToClaimers(EventTouch::Code::Moved, t.get());
 }
 
@@ -300,6 +304,7 @@ void EventDispatcher::finishTouch(int id, Vec2 pixel, EventTouch::Code code) {
     if (it == touches_.end()) return;
     const RefPtr<Touch> t = it->second;
     t->setLocation(toDesign(pixel), pixel);
+    Director::instance().setNeedsDrawNow();
     dispatchToClaimers(code, t.get());
     for (const auto& l : listeners_) {
         if (l->type_ != EventListener::Type::TouchOneByOne) continue;

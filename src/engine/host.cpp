@@ -192,6 +192,7 @@ void Host::pumpEvents() {
                 if (e.key.keysym.sym == SDLK_ESCAPE) events.keyReleased(KeyCode::Back);
                 break;
             case SDL_WINDOWEVENT:
+                Director::instance().setNeedsDrawNow();  // shown, exposed, resized: the picture may be gone
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
                     events.dispatchCustomEvent(kEventComeToBackground, nullptr);
@@ -212,10 +213,11 @@ void Host::pumpEvents() {
 
 void Host::addFrameHook(std::function<void()> fn) { frameHooks_.push_back(std::move(fn)); }
 
+// A frame that drew nothing presents nothing: the window keeps showing the
+// last picture, which is still right; run() paces it like any other.
 void Host::frame(float dt) {
     for (const auto& hook : frameHooks_) hook();
-    Director::instance().mainLoop(dt);
-    if (window_ && sdl_) present();
+    if (Director::instance().mainLoop(dt) && window_ && sdl_) present();
 }
 
 void Host::present() {
@@ -266,7 +268,9 @@ int Host::run() {
 bool Host::saveSnapshot(const std::string& path) {
     if (!renderer_) return false;
     Director& d = Director::instance();
-    if (window_ && d.getRunningScene()) {  // a presented frame cannot be read back: draw it again
+    // A presented frame cannot be read back, and a change a scene's animation
+    // draw interval held back is not drawn yet: draw it again.
+    if (d.getRunningScene() && (window_ || d.needsDraw())) {
         renderer_->beginFrame({0, 0, 0, 255});
         d.getRunningScene()->visit(*renderer_, AffineTransform::identity(), false);
     }

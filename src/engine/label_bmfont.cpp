@@ -86,6 +86,7 @@ void LabelBMFont::setWidth(float maxLineWidth) {
 void LabelBMFont::relayout() {
     layout_ = font_ ? font_->layout(text_, options_) : BMFontLayout{};
     setContentSize(layout_.contentSize);
+    markChanged();
 }
 
 void LabelBMFont::draw(Renderer& r, const AffineTransform& world) {

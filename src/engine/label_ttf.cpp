@@ -201,7 +201,10 @@ void LabelTTF::setHorizontalAlignment(TextAlignment a) {
     render();
 }
 
-void LabelTTF::setVerticalAlignment(TextVAlignment a) { vAlign_ = a; }
+void LabelTTF::setVerticalAlignment(TextVAlignment a) {
+    vAlign_ = a;
+    markChanged();
+}
 
 void LabelTTF::render() {
     if (!ready_) return;
@@ -214,6 +217,7 @@ void LabelTTF::render() {
     }
     const Size tex = texture_ ? texture_->getContentSize() : Size{};
     setContentSize({dimensions_.width > 0 ? dimensions_.width : tex.width, dimensions_.height > 0 ? dimensions_.height : tex.height});
+    markChanged();
 }
 
 Rect LabelTTF::textRect() const {

@@ -40,19 +40,34 @@ Node* Node::create() {
 
 // [SECTION] Transform
 
-void Node::setPosition(Vec2 p) { position_ = p; }
-void Node::setAnchorPoint(Vec2 a) { anchor_ = a; }
+void Node::markChanged() { Director::instance().setNeedsDraw(); }
+
+namespace {
+
+// Sets `field` and tells the director when the value really changes, so an
+// action that holds a node still draws nothing.
+template <class T>
+void change(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    Director::instance().setNeedsDraw();
+}
+
+}  // namespace
+
+void Node::setPosition(Vec2 p) { change(position_, p); }
+void Node::setAnchorPoint(Vec2 a) { change(anchor_, a); }
 Vec2 Node::getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+void Node::setIgnoreAnchorPointForPosition(bool ignore) { change(ignoreAnchor_, ignore); }
 void Node::setContentSize(Size s) {
-    contentSize_ = s;
+    change(contentSize_, s);
     onContentChanged();
 }
-void Node::setScaleX(float s) { scaleX_ = s; }
-void Node::setScaleY(float s) { scaleY_ = s; }
-void Node::setRotation(float degrees) { rotation_ = degrees; }
-void Node::setSkewX(float degrees) { skewX_ = degrees; }
-void Node::setSkewY(float degrees) { skewY_ = degrees; }
+void Node::setScaleX(float s) { change(scaleX_, s); }
+void Node::setScaleY(float s) { change(scaleY_, s); }
+void Node::setRotation(float degrees) { change(rotation_, degrees); }
+void Node::setSkewX(float degrees) { change(skewX_, degrees); }
+void Node::setSkewY(float degrees) { change(skewY_, degrees); }
 
 // parent = translate(position) * rotate(clockwise) * skew * scale * translate(-anchor)
 AffineTransform Node::nodeToParentTransform() const {
@@ -117,6 +132,7 @@ void Node::insertChild(Node* child, int z) {
     child->arrival_ = nextArrival();
     children_.push_back(child);
     reorderDirty_ = true;
+    markChanged();
     if (cascadeOpacity_) child->updateDisplayedOpacity(displayedOpacity_);
     if (cascadeColor_) child->updateDisplayedColor(displayedColor_);
     if (running_) {
@@ -135,6 +151,7 @@ void Node::detachChild(size_t index, bool cleanup) {
     child->parent_ = nullptr;
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
     child->release();
+    markChanged();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -175,11 +192,12 @@ void Node::reorderChild(Node* child, int z) {
     child->localZ_ = z;
     child->arrival_ = nextArrival();
     reorderDirty_ = true;
+    markChanged();
 }
 
 void Node::setLocalZOrder(int z) {
     if (parent_) parent_->reorderChild(this, z);
-    else localZ_ = z;
+    else change(localZ_, z);
 }
 
 void Node::sortAllChildren() {
@@ -198,6 +216,8 @@ Scene* Node::getScene() const {
 
 // [SECTION] Look
 
+void Node::setVisible(bool v) { change(visible_, v); }
+
 void Node::setOpacity(uint8_t o) {
     opacity_ = o;
     const uint8_t parentOpacity = parent_ && parent_->cascadeOpacity_ ? parent_->displayedOpacity_ : 255;
@@ -205,7 +225,7 @@ void Node::setOpacity(uint8_t o) {
 }
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
-    displayedOpacity_ = static_cast<uint8_t>(opacity_ * parentOpacity / 255);
+    change(displayedOpacity_, static_cast<uint8_t>(opacity_ * parentOpacity / 255));
     onContentChanged();
     if (cascadeOpacity_)
         for (Node* c : children_) c->updateDisplayedOpacity(displayedOpacity_);
@@ -218,8 +238,8 @@ void Node::setColor(Color3B c) {
 }
 
 void Node::updateDisplayedColor(Color3B p) {
-    displayedColor_ = {static_cast<uint8_t>(color_.r * p.r / 255), static_cast<uint8_t>(color_.g * p.g / 255),
-                       static_cast<uint8_t>(color_.b * p.b / 255)};
+    change(displayedColor_, {static_cast<uint8_t>(color_.r * p.r / 255), static_cast<uint8_t>(color_.g * p.g / 255),
+                             static_cast<uint8_t>(color_.b * p.b / 255)});
     onContentChanged();
     if (cascadeColor_)
         for (Node* c : children_) c->updateDisplayedColor(displayedColor_);

@@ -91,6 +91,7 @@ bool ParticleSystemQuad::initWithConfig(const ParticleConfig& config, Texture2D*
 
 void ParticleSystemQuad::resetSystem() {
     if (model_) model_->resetSystem();
+    markChanged();
 }
 
 void ParticleSystemQuad::stopSystem() {
@@ -124,7 +125,9 @@ Vec2 ParticleSystemQuad::emitterPosition() const {
 void ParticleSystemQuad::update(float dt) {
     if (!model_) return;
     model_->setEmitterPosition(emitterPosition());
+    const bool had = model_->particleCount() > 0;
     model_->update(dt);
+    if (had || model_->particleCount() > 0) markChanged();
     if (autoRemove_ && parent_ && model_->isFinished()) {
         // Leaving the parent may drop the last reference while this very
         // callback runs: hold one until the pool drains at the end of the frame.
@@ -135,6 +138,16 @@ void ParticleSystemQuad::update(float dt) {
 }
 
 // [SECTION] Settings
+
+void ParticleSystemQuad::setTexture(Texture2D* t) {
+    texture_ = t;
+    markChanged();
+}
+
+void ParticleSystemQuad::setBlendMode(BlendMode m) {
+    blend_ = m;
+    markChanged();
+}
 
 const ParticleConfig& ParticleSystemQuad::getConfig() const { return model_ ? model_->config() : emptyConfig(); }
 

@@ -19,14 +19,34 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite) {
 void ProgressTimer::setSprite(Sprite* sprite) {
     sprite_ = sprite;
     setContentSize(sprite ? sprite->getContentSize() : Size{});
+    markChanged();
 }
 
-void ProgressTimer::setPercentage(float percent) { percent_ = std::clamp(percent, 0.0f, 100.0f); }
+void ProgressTimer::setType(ProgressType t) {
+    type_ = t;
+    markChanged();
+}
 
-void ProgressTimer::setMidpoint(Vec2 m) { midpoint_ = {std::clamp(m.x, 0.0f, 1.0f), std::clamp(m.y, 0.0f, 1.0f)}; }
+void ProgressTimer::setPercentage(float percent) {
+    const float p = std::clamp(percent, 0.0f, 100.0f);
+    if (p == percent_) return;  // a bar held full by its action draws nothing
+    percent_ = p;
+    markChanged();
+}
+
+void ProgressTimer::setMidpoint(Vec2 m) {
+    midpoint_ = {std::clamp(m.x, 0.0f, 1.0f), std::clamp(m.y, 0.0f, 1.0f)};
+    markChanged();
+}
 
 void ProgressTimer::setBarChangeRate(Vec2 rate) {
     rate_ = {std::clamp(rate.x, 0.0f, 1.0f), std::clamp(rate.y, 0.0f, 1.0f)};
+    markChanged();
+}
+
+void ProgressTimer::setReverseDirection(bool reverse) {
+    reverse_ = reverse;
+    markChanged();
 }
 
 namespace {

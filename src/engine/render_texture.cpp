@@ -57,6 +57,7 @@ void RenderTexture::beginWithClear(Color4B color) {
 void RenderTexture::end() {
     if (!begun_) return;
     begun_ = false;
+    markChanged();  // whatever shows the texture shows new pixels
     if (begunOn_ && Renderer::current() == begunOn_) begunOn_->popTarget();
     begunOn_ = nullptr;
 }
@@ -69,6 +70,7 @@ void RenderTexture::clear(Color4B color) {
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl, color.r, color.g, color.b, color.a);
     SDL_RenderClear(sdl);  // the whole target, whatever the clip
+    markChanged();
     if (!wasBegun) end();
 }
 

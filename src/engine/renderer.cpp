@@ -36,7 +36,22 @@ BlendMode blendModeFromGL(int src, int dst) {
     return BlendMode::Alpha;
 }
 
-Renderer::Renderer(SDL_Renderer* sdl, View* view) : sdl_(sdl), view_(view) {}
+namespace {
+
+uint32_t textureFormatFor(SDL_Renderer* sdl, uint32_t output) {
+    SDL_RendererInfo info{};
+    if (!sdl || SDL_GetRendererInfo(sdl, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
+        return SDL_PIXELFORMAT_RGBA32;
+    SDL_Window* window = SDL_RenderGetWindow(sdl);
+    if (output == 0 && window) output = SDL_GetWindowPixelFormat(window);
+    const bool xrgb = output == SDL_PIXELFORMAT_RGB888 || output == SDL_PIXELFORMAT_ARGB8888;
+    return xrgb ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* sdl, View* view, uint32_t outputFormat)
+    : sdl_(sdl), view_(view), textureFormat_(textureFormatFor(sdl, outputFormat)) {}
 
 Renderer::~Renderer() {
     Texture2D::releaseAllFrom(sdl_);
@@ -56,9 +71,26 @@ void Renderer::beginFrame(Color4B clear) {
     targets_.assign(1, Target{nullptr, framePixels(), {}});
     SDL_SetRenderTarget(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(sdl_);
+    SDL_GetRendererOutputSize(sdl_, &frameW_, &frameH_);
+    clear_ = clear;
+    clearPending_ = true;
     drawCalls_ = 0;
+}
+
+void Renderer::endFrame() { clearNow(); }
+
+// Every call that draws, clips, changes the target or reads comes here
+// first, so the frame and no clip are still in force as beginFrame left them.
+void Renderer::clearNow() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_SetRenderDrawColor(sdl_, clear_.r, clear_.g, clear_.b, clear_.a);
+    SDL_RenderClear(sdl_);
+}
+
+bool Renderer::coversFrame(float x, float y, float w, float h) const {
+    if (targets_.size() != 1 || !targets_.back().clips.empty()) return false;
+    return x <= 0 && y <= 0 && x + w >= static_cast<float>(frameW_) && y + h >= static_cast<float>(frameH_);
 }
 
 void Renderer::drawTexture(Texture2D* tex, const Rect& src, bool rotated, const Rect& dst, const AffineTransform& world,
@@ -95,10 +127,14 @@ void Renderer::drawTexture(Texture2D* tex, const Rect& src, bool rotated, const 
         if (flip == 0 && std::fabs(angle) < 1e-4f) {
             // The plain copy skips the software renderer's turning pass, and an
             // opaque picture drawn upright needs no blending at all.
-            if (style.blend == BlendMode::Alpha && style.tint.a == 255 && tex->isOpaque())
-                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+            const bool opaque = style.blend == BlendMode::Alpha && style.tint.a == 255 && (style.opaque || tex->isOpaque());
+            if (opaque) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+            if (opaque && clearPending_ && coversFrame(d.x, d.y, d.w, d.h))
+                clearPending_ = false;  // nothing of the clear would show
+            clearNow();
             SDL_RenderCopyF(sdl_, t, &s, &d);
         } else {
+            clearNow();
             SDL_RenderCopyExF(sdl_, t, &s, &d, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         }
         return;
@@ -136,12 +172,14 @@ void Renderer::drawTexture(Texture2D* tex, const Rect& src, bool rotated, const 
         v[i] = {{p.x, p.y}, sdlColor(style.tint), {uv[i].x, uv[i].y}};
     }
     const int idx[6] = {0, 1, 2, 0, 2, 3};
+    clearNow();
     SDL_RenderGeometry(sdl_, t, v, 4, idx, 6);
 }
 
 void Renderer::drawSolidRect(const Rect& dst, const AffineTransform& world, Color4B color, BlendMode blend) {
     if (targets_.empty()) targets_.assign(1, Target{nullptr, framePixels(), {}});
     const AffineTransform m = world.concat(targets_.back().toPixels);
+    clearNow();
     SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(blend));
     ++drawCalls_;
     if (m.b == 0 && m.c == 0) {
@@ -176,6 +214,7 @@ void Renderer::applyClip() {
 }
 
 void Renderer::pushClip(const Rect& worldRect) {
+    clearNow();
     if (targets_.empty()) targets_.assign(1, Target{nullptr, framePixels(), {}});
     Target& t = targets_.back();
     Rect px = t.toPixels.applyRect(worldRect);
@@ -197,6 +236,7 @@ void Renderer::popClip() {
 
 void Renderer::pushTarget(Texture2D* target) {
     if (!target || !target->sdl()) return;
+    clearNow();
     if (targets_.empty()) targets_.assign(1, Target{nullptr, framePixels(), {}});
     const float h = static_cast<float>(target->pixelsHigh());
     targets_.push_back(Target{target, {1, 0, 0, -1, 0, h}, {}});
@@ -212,6 +252,7 @@ void Renderer::popTarget() {
 }
 
 bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    clearNow();
     if (SDL_GetRendererOutputSize(sdl_, &width, &height) != 0) return false;
     if (!targets_.empty() && targets_.back().texture) {
         width = targets_.back().texture->pixelsWide();

@@ -35,8 +35,25 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (frame == frame_.get()) return;  // an animation resting on one frame draws nothing
     frame_ = frame;
     setContentSize(frame ? frame->getOriginalSize() : Size{});
+    markChanged();
+}
+
+void Sprite::setFlippedX(bool f) {
+    style_.flipX = f;
+    markChanged();
+}
+
+void Sprite::setFlippedY(bool f) {
+    style_.flipY = f;
+    markChanged();
+}
+
+void Sprite::setBlendMode(BlendMode m) {
+    style_.blend = m;
+    markChanged();
 }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated) {
@@ -51,6 +68,7 @@ void Sprite::draw(Renderer& r, const AffineTransform& world) {
     const Rect dst{(orig.width - fr.size.width) * 0.5f + off.x, (orig.height - fr.size.height) * 0.5f + off.y,
                    fr.size.width, fr.size.height};
     QuadStyle style = style_;
+    style.opaque = frame_->isOpaque();
     style.tint = {displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_};
     r.drawTexture(frame_->getTexture(), fr, frame_->isRotated(), dst, world, style);
 }

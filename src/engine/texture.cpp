@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>  // Required for: std::floor, std::ceil (a rectangle's pixels)
 #include <cstdio>
 #include <unordered_set>
 #include <vector>
@@ -43,9 +44,30 @@ void Texture2D::releaseAllFrom(SDL_Renderer* renderer) {
 
 namespace {
 
+// RGBA32 rows [y, y + rows) into the texture: as they are, or converted in
+// place into the locked pixels of a streaming texture of another format
+// (through a converted copy should the lock fail).
+void uploadRows(SDL_Texture* tex, Uint32 format, const uint8_t* rgba, int width, int y, int rows) {
+    const SDL_Rect area{0, y, width, rows};
+    if (format == SDL_PIXELFORMAT_RGBA32) {
+        SDL_UpdateTexture(tex, &area, rgba, width * 4);
+        return;
+    }
+    void* dst = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, &area, &dst, &pitch) == 0) {
+        SDL_ConvertPixels(width, rows, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, format, dst, pitch);
+        SDL_UnlockTexture(tex);
+        return;
+    }
+    std::vector<uint8_t> converted(static_cast<size_t>(width) * rows * 4);
+    SDL_ConvertPixels(width, rows, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, format, converted.data(), width * 4);
+    SDL_UpdateTexture(tex, &area, converted.data(), width * 4);
+}
+
 // RGBA4444 keeps the top 4 bits of each channel. The rows are quantized and
 // uploaded a band at a time, so a large picture is never copied whole.
-void uploadQuantized(SDL_Texture* tex, const uint8_t* rgba, int width, int height) {
+void uploadQuantized(SDL_Texture* tex, Uint32 format, const uint8_t* rgba, int width, int height) {
     constexpr int kBandRows = 64;
     const size_t row = static_cast<size_t>(width) * 4;
     std::vector<uint8_t> band(row * static_cast<size_t>(std::min(height, kBandRows)));
@@ -54,8 +76,7 @@ void uploadQuantized(SDL_Texture* tex, const uint8_t* rgba, int width, int heigh
         const uint8_t* src = rgba + row * static_cast<size_t>(y);
         for (size_t i = 0, n = row * static_cast<size_t>(rows); i < n; ++i)
             band[i] = static_cast<uint8_t>((src[i] & 0xF0) | (src[i] >> 4));
-        const SDL_Rect area{0, y, width, rows};
-        SDL_UpdateTexture(tex, &area, band.data(), width * 4);
+        uploadRows(tex, format, band.data(), width, y, rows);
     }
 }
 
@@ -84,15 +105,18 @@ Texture2D* Texture2D::upload(const uint8_t* rgba, int width, int height, bool op
     t->height_ = height;
     t->format_ = defaultFormat_;
     t->opaque_ = opaque;
+    if (!opaque) t->findWideRuns(rgba);
     if (Renderer* r = Renderer::current()) {
-        t->tex_ = SDL_CreateTexture(r->sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+        const Uint32 format = r->textureFormat();
+        const int access = format == SDL_PIXELFORMAT_RGBA32 ? SDL_TEXTUREACCESS_STATIC : SDL_TEXTUREACCESS_STREAMING;
+        t->tex_ = SDL_CreateTexture(r->sdl(), format, access, width, height);
         t->owner_ = r->sdl();
         if (!t->tex_) {
             engineLog("cannot create a %dx%d texture: %s", width, height, SDL_GetError());
             return autoreleased(t, false);
         }
-        if (t->format_ == PixelFormat::RGBA4444) uploadQuantized(t->tex_, rgba, width, height);
-        else SDL_UpdateTexture(t->tex_, nullptr, rgba, width * 4);
+        if (t->format_ == PixelFormat::RGBA4444) uploadQuantized(t->tex_, format, rgba, width, height);
+        else uploadRows(t->tex_, format, rgba, width, 0, height);
         SDL_SetTextureBlendMode(t->tex_, SDL_BLENDMODE_BLEND);
     }
     return autoreleased(t, true);
@@ -143,6 +167,35 @@ Texture2D* Texture2D::createTarget(int width, int height) {
     return autoreleased(t, true);
 }
 
+void Texture2D::findWideRuns(const uint8_t* rgba) {
+    if (width_ < kWideRun || width_ > UINT16_MAX) return;
+    rowRuns_.assign(1, 0);
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* row = rgba + static_cast<size_t>(y) * width_ * 4;
+        for (int x = 0; x < width_;) {
+            int end = x;
+            while (end < width_ && row[end * 4 + 3] == 255) ++end;
+            if (end - x >= kWideRun) runs_.push_back({static_cast<uint16_t>(x), static_cast<uint16_t>(end)});
+            x = end + 1;
+        }
+        rowRuns_.push_back(static_cast<uint32_t>(runs_.size()));
+    }
+    if (runs_.empty()) rowRuns_.clear();
+}
+
+bool Texture2D::isOpaqueIn(const Rect& rect) const {
+    if (opaque_) return true;
+    const int x0 = static_cast<int>(std::floor(rect.minX())), x1 = static_cast<int>(std::ceil(rect.maxX()));
+    const int y0 = static_cast<int>(std::floor(rect.minY())), y1 = static_cast<int>(std::ceil(rect.maxY()));
+    if (rowRuns_.empty() || x0 < 0 || y0 < 0 || x1 > width_ || y1 > height_ || x1 <= x0 || y1 <= y0) return false;
+    for (int y = y0; y < y1; ++y) {
+        const auto first = runs_.begin() + rowRuns_[y], last = runs_.begin() + rowRuns_[y + 1];
+        const auto covering = std::find_if(first, last, [&](const Run& r) { return r.begin <= x0 && x1 <= r.end; });
+        if (covering == last) return false;
+    }
+    return true;
+}
+
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated, Vec2 offset, Size originalSize) {
     auto* f = new SpriteFrame();
     f->texture_ = texture;
@@ -150,6 +203,8 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rota
     f->rotated_ = rotated;
     f->offset_ = offset;
     f->originalSize_ = originalSize.width > 0 || originalSize.height > 0 ? originalSize : rect.size;
+    const Rect stored = rotated ? Rect{rect.origin, {rect.size.height, rect.size.width}} : rect;
+    f->opaque_ = texture && texture->isOpaqueIn(stored);
     return autoreleased(f, true);
 }
 

@@ -177,3 +177,8 @@ void GameMain::toggleSound() {
 }
 
 bool GameMain::onBackQV() { return false; }
+
+void GameMain::onEnter() {
+    hx::Layer::onEnter();
+    if (hx::Scene* scene = getScene()) scene->setAnimationDrawInterval(kAnimationDrawInterval);
+}

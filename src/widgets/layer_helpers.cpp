@@ -105,7 +105,10 @@ bool QVLayerRect::init() {
     return true;
 }
 
-void QVLayerRect::setVisibleRect(float x, float y, float width, float height) { rect_ = {x, y, width, height}; }
+void QVLayerRect::setVisibleRect(float x, float y, float width, float height) {
+    rect_ = {x, y, width, height};
+    markChanged();
+}
 
 void QVLayerRect::visit(hx::Renderer& r, const hx::AffineTransform& parentWorld, bool parentDirty) {
     if (!isVisible()) return;

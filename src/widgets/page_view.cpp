@@ -82,6 +82,7 @@ void QVPageView::updateLayout() {
     const int index = getIndexForContainerX(static_cast<int>(c->getPosition().x));
     if (index >= 0 && index < pageCount_) return;
     currentPage_ = index < 0 ? 0 : std::max(pageCount_ - 1, 0);
+    markChanged();  // the dots
     c->setPositionX(-getPageX(currentPage_));
 }
 
@@ -136,6 +137,7 @@ void QVPageView::slideTo(int index, hx::Vec2 target, bool announce) {
     if (shouldScroll_) shouldScroll_(this, index);
     c->runAction(QVSequence::create(hx::MoveTo::create(kSlideSeconds, target), hx::CallFunc::create([this, index] {
                                         currentPage_ = index;
+                                        markChanged();
                                         if (didScroll_) didScroll_(this, index);
                                     }),
                                     nullptr));
@@ -153,6 +155,7 @@ void QVPageView::setCurrentPage(int index) {
     if (shouldScroll_) shouldScroll_(this, index);
     setInnerContentOffset(getPositionOfCenterPage(index), false, false);
     currentPage_ = index;
+    markChanged();
     if (didScroll_) didScroll_(this, index);
 }
 

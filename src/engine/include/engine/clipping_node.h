@@ -26,11 +26,9 @@ public:
     static ClippingRectNode* create();  // autoreleased; region 0x0 at the origin (clips everything away until set)
     static ClippingRectNode* create(const Rect& region);  // autoreleased; region in the node's own space
 
-    void setClippingRegion(const Rect& region) {
-        region_ = region;
-    }  // node space, points; a negative size counts as empty
+    void setClippingRegion(const Rect& region);  // node space, points; a negative size counts as empty
     const Rect& getClippingRegion() const { return region_; }
-    void setClippingEnabled(bool on) { enabled_ = on; }  // false: draws like a plain node (default true)
+    void setClippingEnabled(bool on);  // false: draws like a plain node (default true)
     bool isClippingEnabled() const { return enabled_; }
 
     void visit(Renderer& r, const AffineTransform& parentWorld, bool parentDirty) override;  // pushes the clip, draws, pops it

@@ -6,9 +6,22 @@
 //   2. the work other threads posted to the main queue
 //   3. a pending scene change: the outgoing scene exits (and is cleaned up
 //      when the change asked for it), the next one enters
-//   4. the running scene is drawn (when a renderer is set)
+//   4. the running scene is drawn (when a renderer is set and something
+//      may look different, below)
 //   5. the autorelease pool is drained
 // Touch and other input events are dispatched by the host between frames.
+//
+// Drawing only what changed: a frame draws when something may look different
+// since the last one drew: a node moved, turned, was resized, recoloured,
+// shown, hidden, added, removed or reordered, a sprite, label, texture or
+// progress changed, a particle system had particles, input arrived, the scene
+// changed, the view took a new shape, or the renderer changed. The setters
+// raise the flag (setNeedsDraw), so an action or a timer that changes
+// nothing costs no drawing; a scene may draw what its actions change less
+// often (Scene::setAnimationDrawInterval), while input and the rest draw at
+// once (setNeedsDrawNow). Otherwise the frame runs its timers and actions
+// and draws nothing: a window shows the last picture, which is still right,
+// so a dialog or a paused level over a still scene costs next to nothing.
 //
 // Scene changes (push, pop, replace, pop to a level) are only recorded; they
 // apply at step 3 of the next frame, so until then the running scene is the
@@ -56,13 +69,19 @@ public:
     ActionManager* getActionManager() const { return actionManager_.get(); }
     View& getView() { return view_; }
     Renderer* getRenderer() const { return renderer_; }
-    void setRenderer(Renderer* r) { renderer_ = r; }  // null: frames are run but not drawn
+    void setRenderer(Renderer* r) {
+        renderer_ = r;
+        setNeedsDrawNow();
+    }  // null: frames are run but not drawn
     Size getWinSize() const { return view_.designResolution(); }
     Size getVisibleSize() const { return view_.visibleSize(); }
     Vec2 getVisibleOrigin() const { return view_.visibleOrigin(); }
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double getAnimationInterval() const { return interval_; }
-    void setClearColor(Color4B c) { clear_ = c; }
+    void setClearColor(Color4B c) {
+        clear_ = c;
+        setNeedsDrawNow();
+    }
     Color4B getClearColor() const { return clear_; }
 
     // [SECTION] Scenes
@@ -82,8 +101,12 @@ public:
     const std::vector<Scene*>& getSceneStack() const { return stack_; }  // bottom first
 
     // [SECTION] Frames
-    void mainLoop(float dt);
+    bool mainLoop(float dt);  // true when the frame was drawn (a window then presents it)
     unsigned getTotalFrames() const { return frames_; }
+    unsigned getDrawnFrames() const { return drawnFrames_; }  // of getTotalFrames(), those that drew
+    void setNeedsDraw() { needsDraw_ = true; }                // a later frame draws; see the overview
+    void setNeedsDrawNow() { needsDraw_ = drawNow_ = true; }  // the next frame draws, whatever the scene's interval
+    bool needsDraw() const { return needsDraw_; }
     float getDeltaTime() const { return dt_; }
     void end();     // ends at the start of the next frame
     void endNow();  // ends at once: end hooks, then the scenes exit and are cleaned up; nothing when ended
@@ -95,6 +118,7 @@ public:
 private:
     Director();
     void applyNextScene();
+    bool drawFrame();  // step 4; true when it drew
     void purge();
 
     RefPtr<Scheduler> scheduler_;
@@ -107,7 +131,11 @@ private:
     bool sendCleanup_ = false;
     bool ending_ = false, ended_ = false;
     double interval_ = 1.0 / 60;
-    unsigned frames_ = 0;
+    unsigned frames_ = 0, drawnFrames_ = 0;
+    bool needsDraw_ = true, drawNow_ = true;
+    float sinceDraw_ = 0;  // seconds of frames since the last one that drew
+    Size drawnFrame_;      // the view's frame size and viewport when the last frame drew
+    Rect drawnViewport_;
     float dt_ = 0;
     Color4B clear_{0, 0, 0, 255};
     std::vector<std::function<void()>> endHooks_;

@@ -13,7 +13,9 @@
 //
 // Drawing: visit() computes the world transform (node space -> design points)
 // and draws children with z < 0, the node itself, then the others. draw()
-// must not change state.
+// must not change state. A frame is drawn only when something changed (see
+// director.h): every setter that changes how a node looks calls
+// markChanged(), and so must a subclass whose look changes any other way.
 //
 //   auto* n = hx::Node::create();
 //   n->setPosition({640, 360});
@@ -109,7 +111,7 @@ public:
     int getTag() const { return tag_; }
     void setName(const std::string& n) { name_ = n; }
     const std::string& getName() const { return name_; }
-    virtual void setVisible(bool v) { visible_ = v; }
+    virtual void setVisible(bool v);
     bool isVisible() const { return visible_; }
     virtual void setOpacity(uint8_t o);
     uint8_t getOpacity() const { return opacity_; }
@@ -168,6 +170,7 @@ protected:
     Node();
     ~Node() override;
     virtual void onContentChanged() {}  // content size, colour or opacity changed
+    static void markChanged();          // the next frame draws: the look of some node changed
 
     Vec2 position_;
     Vec2 anchor_;

@@ -76,14 +76,14 @@ public:
     Color4F getEndColor() const { return getConfig().finishColor; }
     void setEndColorVar(Color4F c);
     Color4F getEndColorVar() const { return getConfig().finishColorVariance; }
-    void setTexture(Texture2D* t) { texture_ = t; }  // the whole texture is each particle's picture; null draws nothing
+    void setTexture(Texture2D* t);  // the whole texture is each particle's picture; null draws nothing
     Texture2D* getTexture() const { return texture_.get(); }
-    void setBlendMode(BlendMode m) { blend_ = m; }  // from the definition's GL factors by default
+    void setBlendMode(BlendMode m);  // from the definition's GL factors by default
     BlendMode getBlendMode() const { return blend_; }
 
     // [SECTION] Node
     void onEnter() override;         // schedules update()
-    void update(float dt) override;  // steps the model; auto-removal happens here
+    void update(float dt) override;  // steps the model (the frame draws while there are particles); auto-removal happens here
     void draw(Renderer& r, const AffineTransform& world) override;
 
 protected:

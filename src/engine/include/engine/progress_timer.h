@@ -43,7 +43,7 @@ public:
 
     void setSprite(Sprite* sprite);  // retains it; the content size follows it
     Sprite* getSprite() const { return sprite_.get(); }
-    void setType(ProgressType t) { type_ = t; }
+    void setType(ProgressType t);
     ProgressType getType() const { return type_; }
     void setPercentage(float percent) override;  // clamped to 0..100
     float getPercentage() const override { return percent_; }
@@ -51,7 +51,7 @@ public:
     Vec2 getMidpoint() const { return midpoint_; }
     void setBarChangeRate(Vec2 rate);  // per axis 0 (does not change) .. 1 (grows with the percentage), clamped
     Vec2 getBarChangeRate() const { return rate_; }
-    void setReverseDirection(bool reverse) { reverse_ = reverse; }  // fills from the other end
+    void setReverseDirection(bool reverse);  // fills from the other end
     bool isReverseDirection() const { return reverse_; }
 
     Rect visibleRect() const;  // the uncovered part in node space (points); size 0 when nothing shows

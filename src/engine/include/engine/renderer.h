@@ -35,11 +35,14 @@ struct QuadStyle {
     Color4B tint{255, 255, 255, 255};  // colour and alpha multiplied into the texture
     BlendMode blend = BlendMode::Alpha;
     bool flipX = false, flipY = false;
+    bool opaque = false;  // every source pixel has alpha 255 (an opaque picture of a sheet), as if the texture were opaque
 };
 
 class Renderer {
 public:
-    Renderer(SDL_Renderer* sdl, View* view);
+    // outputFormat: the SDL pixel format of the surface a software renderer
+    // draws into; 0 takes the window's, or none.
+    Renderer(SDL_Renderer* sdl, View* view, uint32_t outputFormat = 0);
     ~Renderer();  // the textures it made let go of their SDL handles
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -47,9 +50,18 @@ public:
     static void setCurrent(Renderer* r);
 
     SDL_Renderer* sdl() const { return sdl_; }
+    // The SDL format textures are made in. The software renderer blits
+    // without swizzling only between the same channel orders, so on a
+    // window's XRGB8888 surface its textures are ARGB8888 (and streaming, so
+    // that they are filled in place); otherwise RGBA32 (straight from the image).
+    uint32_t textureFormat() const { return textureFormat_; }
     View& view() const { return *view_; }
 
-    void beginFrame(Color4B clear);  // clears the frame
+    // Clears the frame; the clear waits for the first drawing, and a first
+    // picture that is opaque and covers the whole frame (a background)
+    // makes it unneeded.
+    void beginFrame(Color4B clear);
+    void endFrame();  // the clear, when nothing was drawn; before the frame is shown
     // Draws texture pixels `src` (top-left origin; for a rotated frame the
     // stored rectangle) onto the node-space rectangle `dst` under `world`.
     void drawTexture(Texture2D* tex, const Rect& src, bool rotated, const Rect& dst, const AffineTransform& world,
@@ -70,8 +82,14 @@ private:
     };
     AffineTransform framePixels() const;
     void applyClip();
+    void clearNow();                                             // the clear beginFrame asked for, if still pending
+    bool coversFrame(float x, float y, float w, float h) const;  // on the frame, no clip: every pixel inside (pixels)
+    bool clearPending_ = false;
+    Color4B clear_;
+    int frameW_ = 0, frameH_ = 0;  // the output's pixels at beginFrame
     SDL_Renderer* sdl_;
     View* view_;
+    uint32_t textureFormat_;
     std::vector<Target> targets_;
     int drawCalls_ = 0;
 };

@@ -18,9 +18,16 @@ public:
     static Scene* create();
     bool init() override;  // content size = the design resolution
     virtual bool isTransition() const { return false; }
+    // While the scene runs, frames whose changes come only from actions and
+    // timers draw at most this often (seconds; 0, the default: every frame);
+    // input, a scene change or a new view shape draw at once. For a screen
+    // whose slow ambient animations look the same at a lower rate.
+    void setAnimationDrawInterval(float seconds) { drawInterval_ = seconds; }
+    float getAnimationDrawInterval() const { return drawInterval_; }
 
 protected:
     Scene();
+    float drawInterval_ = 0;
 };
 
 class Layer : public Node {

@@ -30,11 +30,11 @@ public:
     SpriteFrame* getSpriteFrame() const { return frame_.get(); }
     Texture2D* getTexture() const { return frame_ ? frame_->getTexture() : nullptr; }
     void setTextureRect(const Rect& rect, bool rotated = false);  // a new frame of the same texture
-    void setFlippedX(bool f) { style_.flipX = f; }
-    void setFlippedY(bool f) { style_.flipY = f; }
+    void setFlippedX(bool f);
+    void setFlippedY(bool f);
     bool isFlippedX() const { return style_.flipX; }
     bool isFlippedY() const { return style_.flipY; }
-    void setBlendMode(BlendMode m) { style_.blend = m; }
+    void setBlendMode(BlendMode m);
     BlendMode getBlendMode() const { return style_.blend; }
 
     void draw(Renderer& r, const AffineTransform& world) override;

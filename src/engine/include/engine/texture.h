@@ -47,6 +47,12 @@ public:
     Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     bool isTarget() const { return target_; }
     bool isOpaque() const { return opaque_; }  // every pixel has alpha 255 (drawn without blending)
+    // Every pixel of `rect` (pixels, top-left origin) has alpha 255, so a
+    // picture of a sheet can be copied without blending. Only opaque runs of
+    // at least kWideRun pixels in a row are kept (blending a narrower picture
+    // costs little): false for a narrower rectangle unless the whole texture is opaque.
+    bool isOpaqueIn(const Rect& rect) const;
+    static constexpr int kWideRun = 64;
     PixelFormat pixelFormat() const { return format_; }
     const std::string& path() const { return path_; }  // the file it came from, if any
     void setPath(const std::string& p) { path_ = p; }
@@ -60,6 +66,12 @@ private:
     int width_ = 0, height_ = 0;
     bool target_ = false;
     bool opaque_ = false;
+    struct Run {
+        uint16_t begin, end;  // columns [begin, end)
+    };
+    std::vector<uint32_t> rowRuns_;  // row y's runs are runs_[rowRuns_[y] .. rowRuns_[y + 1]); empty when none
+    std::vector<Run> runs_;          // the opaque runs of at least kWideRun pixels, row by row
+    void findWideRuns(const uint8_t* rgba);
     PixelFormat format_ = PixelFormat::RGBA8888;
     std::string path_;
     static PixelFormat defaultFormat_;
@@ -76,11 +88,13 @@ public:
     bool isRotated() const { return rotated_; }
     Vec2 getOffset() const { return offset_; }
     Size getOriginalSize() const { return originalSize_; }
+    bool isOpaque() const { return opaque_; }  // every pixel of the rectangle has alpha 255 (Texture2D::isOpaqueIn)
 
 private:
     RefPtr<Texture2D> texture_;
     Rect rect_;
     bool rotated_ = false;
+    bool opaque_ = false;
     Vec2 offset_;
     Size originalSize_;
 };

@@ -55,6 +55,11 @@ public:
     virtual QVScene* getQVScene();  // the scene holding this layer, or null
     void callFunc(QVMenu* menu);    // the buttons' handler, by tag (see the file comment)
     bool onBackQV() override;       // Back on the main menu: nothing; false
+    // The menu's animations are slow (the swing moves under a point a frame,
+    // the glow under two steps of opacity): they draw 30 times a second,
+    // which looks the same and halves the cost; touches draw at once.
+    static constexpr float kAnimationDrawInterval = 1.0f / 30;
+    void onEnter() override;  // the layer's, then the scene's animation draw interval
 
     hx::Node* soundOff = nullptr;  // the sound-off mark (tag 6), a child of this layer
     hx::Node* ground = nullptr;    // the ground strip: on the visible bottom edge, across the screen

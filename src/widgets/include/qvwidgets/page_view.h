@@ -112,17 +112,35 @@ public:
     void setShouldScrollToPageCallback(PageCallback fn) { shouldScroll_ = std::move(fn); }
 
     // Indicator: square dots, one per page, centred on the indicator position
-    void setIndicatorVisible(bool on) { indicatorVisible_ = on; }  // default true
+    void setIndicatorVisible(bool on) {
+        indicatorVisible_ = on;
+        markChanged();
+    }  // default true
     bool isIndicatorVisible() const { return indicatorVisible_; }
-    void setIndicatorColor(hx::Color4F c) { indicatorColor_ = c; }  // other pages; default grey 150/255
+    void setIndicatorColor(hx::Color4F c) {
+        indicatorColor_ = c;
+        markChanged();
+    }  // other pages; default grey 150/255
     hx::Color4F getIndicatorColor() const { return indicatorColor_; }
-    void setCurrentIndicatorColor(hx::Color4F c) { currentColor_ = c; }  // default white
+    void setCurrentIndicatorColor(hx::Color4F c) {
+        currentColor_ = c;
+        markChanged();
+    }  // default white
     hx::Color4F getCurrentIndicatorColor() const { return currentColor_; }
-    void setIndicatorPosition(hx::Vec2 p) { indicatorPosition_ = p; }  // centre of the row, the view's space
+    void setIndicatorPosition(hx::Vec2 p) {
+        indicatorPosition_ = p;
+        markChanged();
+    }  // centre of the row, the view's space
     hx::Vec2 getIndicatorPosition() const { return indicatorPosition_; }
-    void setIndicatorSpacing(float s) { indicatorSpacing_ = s; }  // between dot centres; 32 after setContentSize
+    void setIndicatorSpacing(float s) {
+        indicatorSpacing_ = s;
+        markChanged();
+    }  // between dot centres; 32 after setContentSize
     float getIndicatorSpacing() const { return indicatorSpacing_; }
-    void setIndicatorDotSize(float s) { dotSize_ = s; }  // side of a dot; 12 after setContentSize
+    void setIndicatorDotSize(float s) {
+        dotSize_ = s;
+        markChanged();
+    }  // side of a dot; 12 after setContentSize
     float getIndicatorDotSize() const { return dotSize_; }
     hx::Vec2 getIndicatorDotCentre(int page) const;  // where page's dot is drawn, the view's space
 

@@ -115,7 +115,10 @@ public:
     Direction getDirection() const { return direction_; }
     void setBounceable(bool on) { bounceable_ = on; }  // default true
     bool isBounceable() const { return bounceable_; }
-    void setClippingToBounds(bool on) { clipping_ = on; }  // default true
+    void setClippingToBounds(bool on) {
+        clipping_ = on;
+        markChanged();
+    }  // default true
     bool isClippingToBounds() const { return clipping_; }
     void setTouchEnabled(bool on);  // replaces the listener; off also forgets every touch
     bool isTouchEnabled() const { return listener_ != nullptr; }
