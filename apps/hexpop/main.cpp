@@ -19,7 +19,9 @@
 // save and leave one behind) or else in a private temporary save directory;
 // a script's steps are documented in engine/harness.h, its `expect` names at
 // launch_scriptAnswer (launch.h). Resources: --res DIR, else HEXPOP_RES, else
-// res/ next to the program, else the directory this build made them in.
+// res/ or ../share/hexpop/ next to the program (its folder as the kernel
+// knows it, wherever it was started from), else, for the program in the
+// build tree only, the directory this build made them in.
 // The exit status is non-zero when the script fails or the game finds no
 // resources, and 2 for a bad command line.
 //
@@ -47,7 +49,7 @@
 #include "engine/harness.h"
 #include "engine/host.h"
 #include "qvframework/startup_timing.h"  // Required for: qv_startupReportFirstFrame (the start-up line in the log)
-#include "state/game_data.h"  // Required for: GAME_LEVELS
+#include "state/game_data.h"             // Required for: GAME_LEVELS
 
 namespace {
 
@@ -96,20 +98,35 @@ int usage(const char* why) {
     return 2;
 }
 
-std::string exeDir(const char* argv0) {
-    const std::string p = argv0;
+// The folder of the running program, from the kernel (so a program started by
+// name through PATH finds it too); argv[0]'s folder only where /proc is
+// missing; "" when neither names one.
+std::string programDir(const char* argv0) {
+    std::error_code e;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", e);
+    if (!e && self.has_parent_path()) return self.parent_path().string();
+    const std::string p = argv0 ? argv0 : "";
     const size_t slash = p.find_last_of('/');
-    return slash == std::string::npos ? "." : p.substr(0, slash);
+    return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
 }
 
-// --res, HEXPOP_RES, next to the program, else the resources of this build; "" when none is a directory.
-std::string resourceDir(const Args& a, const char* argv0) {
-    const std::string found = hx::FileUtils::resolveResourceDir(a.res, exeDir(argv0));
-    if (!found.empty()) return found;
-#ifdef HEXPOP_BUILD_RES_DIR
-    if (std::error_code e; std::filesystem::is_directory(HEXPOP_BUILD_RES_DIR, e)) return HEXPOP_BUILD_RES_DIR;
+// The resources this build made, for the program where the build left it: a
+// copy elsewhere (installed) never reads the build tree's.
+std::string buildResourceDir([[maybe_unused]] const std::string& dir) {
+#if defined(HEXPOP_BUILD_RES_DIR) && defined(HEXPOP_BUILD_PROGRAM_DIR)
+    std::error_code e;
+    if (std::filesystem::equivalent(dir, HEXPOP_BUILD_PROGRAM_DIR, e) && std::filesystem::is_directory(HEXPOP_BUILD_RES_DIR, e))
+        return HEXPOP_BUILD_RES_DIR;
 #endif
     return {};
+}
+
+// --res, HEXPOP_RES, next to the program, else (a program in its build tree)
+// the resources of this build; "" when none is a directory.
+std::string resourceDir(const Args& a, const char* argv0) {
+    const std::string dir = programDir(argv0);
+    const std::string found = hx::FileUtils::resolveResourceDir(a.res, dir);
+    return found.empty() && !dir.empty() ? buildResourceDir(dir) : found;
 }
 
 // Parses the command line into `a`; returns -1 when it is fine, else the exit status.

@@ -3,8 +3,10 @@
 #   install_check.sh install  BUILD PREFIX          cmake --install BUILD into a fresh PREFIX
 #   install_check.sh tree     PREFIX APP_ID RES     every file the install rules promise, nothing else,
 #                                                   and share/hexpop the same as the build's RES
-#   install_check.sh run      PREFIX SCRIPT GOLDEN_CHECK   the installed programs from an empty folder,
-#                                                   without --res: the menu script's pictures match
+#   install_check.sh run      PREFIX SCRIPT GOLDEN_CHECK   the installed programs by name through PATH from
+#                                                   an empty folder, without --res or HEXPOP_RES: the
+#                                                   menu script's pictures match; a copy of the game
+#                                                   without resources beside it finds none
 #   install_check.sh desktop  PREFIX                desktop-file-validate on the launcher entry
 #   install_check.sh appstream PREFIX               appstreamcli validate --no-net on the metainfo
 #   install_check.sh man      PREFIX                man renders both pages without a warning
@@ -58,12 +60,23 @@ LIST
     prefix=$1 script=$2 golden_check=$3
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
-    mkdir "$work/shots"
-    cd "$work"
-    env -u HEXPOP_RES "$prefix/games/hexpop" --headless --seed-add 4242 --script "$script" \
+    mkdir "$work/shots" "$work/empty"
+    cd "$work/empty"
+    # Started by name through PATH, as a player's shell or the desktop would.
+    env -u HEXPOP_RES PATH="$prefix/games:$PATH" hexpop --headless --seed-add 4242 --script "$script" \
         --shots "$work/shots" --save-dir "$work/save"
     "$golden_check" "$work/shots" game/menu
-    "$prefix/games/hexpop-lab" levels --ini "$prefix/share/hexpop/qv.ini" --seed-add 1 --from 0 --to 2 >/dev/null ;;
+    env PATH="$prefix/games:$PATH" hexpop-lab levels --ini "$prefix/share/hexpop/qv.ini" --seed-add 1 --from 0 \
+        --to 2 >/dev/null
+    # A copy of the program without the installed resources beside it must not
+    # reach for the build tree's: it says they are missing and exits 1.
+    mkdir -p "$work/bare/games"
+    cp "$prefix/games/hexpop" "$work/bare/games/"
+    status=0
+    env -u HEXPOP_RES PATH="$work/bare/games:$PATH" hexpop --headless --frames 1 --save-dir "$work/save" \
+        2>"$work/bare.err" || status=$?
+    [ "$status" = 1 ] && grep -q "resources were not found" "$work/bare.err" ||
+      { echo "a program without installed resources gave status $status:"; cat "$work/bare.err"; exit 1; } ;;
   desktop)
     skip_without desktop-file-validate
     desktop-file-validate "$1"/share/applications/*.desktop ;;
