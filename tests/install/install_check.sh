@@ -10,6 +10,8 @@
 #   install_check.sh desktop  PREFIX                desktop-file-validate on the launcher entry
 #   install_check.sh appstream PREFIX               appstreamcli validate --no-net on the metainfo
 #   install_check.sh man      PREFIX                man renders both pages without a warning
+#   install_check.sh flags    PREFIX                each program's --help and its manual page name the
+#                                                   same options
 #   install_check.sh package  BUILD PREFIX OUT      cpack's .deb into OUT: the same tree under /usr,
 #                                                   the libraries and fonts it depends on, no lintian error
 # A check whose tool is not installed exits 77 (ctest: skipped).
@@ -17,6 +19,11 @@ set -euo pipefail
 
 skip_without() {
   command -v "$1" >/dev/null || { echo "$1 is not installed: skipped"; exit 77; }
+}
+
+# The options (--word) a text names, one a line, sorted; roff's "\-" read as "-".
+options_in() {
+  sed 's/\\-/-/g' | grep -oE -- '--[a-z][a-z-]*' | sort -u
 }
 
 # The files under a tree, relative, sorted, the resource directory left out.
@@ -90,6 +97,13 @@ LIST
       [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
       LC_ALL=C.UTF-8 man -l "$page" | grep -q "^NAME" || { echo "$page renders no NAME section"; exit 1; }
     done ;;
+  flags)
+    for pair in hexpop:man6/hexpop.6.gz hexpop-lab:man1/hexpop-lab.1.gz; do
+      program=${pair%%:*} page=$1/share/man/${pair#*:}
+      diff -u --label "$program --help" --label "$page" \
+           <("$1/games/$program" --help | options_in) <(zcat "$page" | options_in) ||
+        { echo "$program --help and its manual page name different options"; exit 1; }
+    done ;;
   package)
     build=$1 prefix=$2 out=$3
     skip_without dpkg-shlibdeps
@@ -107,5 +121,5 @@ LIST
       errors=$(lintian "$deb" 2>/dev/null | grep '^E:' || true)
       [ -z "$errors" ] || { echo "$errors"; exit 1; }
     fi ;;
-  *) echo "usage: $0 install|tree|run|desktop|appstream|man|package ..." >&2; exit 2 ;;
+  *) echo "usage: $0 install|tree|run|desktop|appstream|man|flags|package ..." >&2; exit 2 ;;
 esac
