@@ -1,17 +1,18 @@
 // FileUtils: search-path lookup and the ".." rule, reading, atomic writing,
-// directories, and the start-up helpers that pick the resource and save dirs.
+// directories, the start-up helpers that pick the resource and save dirs, and
+// the config and state directories beside the save directory.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>  // Required for: checking file modes
 
-#include <cstdlib>     // Required for: setenv, unsetenv
 #include <filesystem>  // Required for: the temporary tree
 #include <fstream>     // Required for: making and reading back files
-#include <optional>    // Required for: ScopedEnv
+#include <optional>    // Required for: the unset variables
 
 #include "engine/file_utils.h"
 #include "engine_test_support.h"
+#include "scoped_env.h"
 #include "test_files.h"
 
 namespace {
@@ -19,22 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using enginetest::TempDir;
-
-// Sets (or unsets, with nullopt) an environment variable while it lives.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 void put(const std::string& path, const std::string& bytes) {
     fs::create_directories(fs::path(path).parent_path());
