@@ -2,7 +2,7 @@
 // desktop program and the whole-program tests.
 //
 // Windowed (launch_startWindowed, once the window host is open): the desktop
-// sinks (the log in the save directory, message boxes queued for the
+// sinks (the log in the state directory, message boxes queued for the
 // overlay), the message-box overlay, the windowed bridge backend (pages in
 // the player's browser, shared screenshots in the player's pictures folder),
 // the sound device (opened once the first frame is on screen), the

@@ -2,9 +2,7 @@
 // the application object starts the framework and runs the main menu. It can
 // also open a level directly (--level) or one of the engine demos.
 //
-//   hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR] [--renderer auto|gpu|software]
-//   hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH] [--save-dir DIR]
-//          [--seed-add N]
+// The command line: printUsage below (hexpop --help).
 //
 // --level N opens level N (as the player counts, 1..225) directly, without
 // the menus. --seed-add N (headless only) gives a save that has no seed
@@ -19,9 +17,12 @@
 // save and leave one behind) or else in a private temporary save directory;
 // a script's steps are documented in engine/harness.h, its `expect` names at
 // launch_scriptAnswer (launch.h). Resources: --res DIR, else HEXPOP_RES, else
-// res/ next to the program, else the directory this build made them in.
+// res/ or ../share/hexpop/ next to the program (its folder as the kernel
+// knows it, wherever it was started from), else, for the program in the
+// build tree only, the directory this build made them in.
 // The exit status is non-zero when the script fails or the game finds no
-// resources, and 2 for a bad command line.
+// resources, and 2 for a bad command line (the reason and the usage on
+// stderr); --help and --version print to stdout and exit 0.
 //
 // Start-up (launch.h): the save directory, the window or the harness, then
 // the sinks, the bridge backend (windowed: the browser and the player's
@@ -47,7 +48,7 @@
 #include "engine/harness.h"
 #include "engine/host.h"
 #include "qvframework/startup_timing.h"  // Required for: qv_startupReportFirstFrame (the start-up line in the log)
-#include "state/game_data.h"  // Required for: GAME_LEVELS
+#include "state/game_data.h"             // Required for: GAME_LEVELS
 
 namespace {
 
@@ -83,33 +84,68 @@ bool parseSize(const std::string& s, int& w, int& h) {
            parseWhole(std::string_view(s).substr(x + 1), 1, kMaxSide, h);
 }
 
+// The usage of every flag, which --help prints and a bad command line gets
+// after its reason; the manual page (dist/hexpop.6) lists the same flags.
+void printUsage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: hexpop [--level N | --demo engine|widgets] [--size WxH] [--renderer auto|gpu|software] [--res DIR]\n"
+                 "              [--save-dir DIR]\n"
+                 "       hexpop --headless (--script FILE [--shots DIR] | --frames N) [--level N | --demo engine|widgets]\n"
+                 "              [--size WxH] [--res DIR] [--save-dir DIR] [--seed-add N]\n"
+                 "       hexpop --help | --version\n"
+                 "  --level N       opens level N (1..%d) directly; without it the game starts at the main menu\n"
+                 "  --demo NAME     shows the engine's or the widgets' demo instead of the game\n"
+                 "  --size WxH      the window's (headless: the picture's) size in pixels, sides 1..%d (default 1280x720)\n"
+                 "  --renderer M    the window's renderer: auto (software where OpenGL has no GPU), gpu or software\n"
+                 "  --res DIR       the game's resources (else $HEXPOP_RES, else res/ or ../share/hexpop/ beside the program)\n"
+                 "  --save-dir DIR  keeps the progress, the settings and the log in DIR (else ~/.local/share/hexpop/,\n"
+                 "                  ~/.config/hexpop/ and ~/.local/state/hexpop/, or where $XDG_DATA_HOME, $XDG_CONFIG_HOME\n"
+                 "                  and $XDG_STATE_HOME say)\n"
+                 "  --headless      no window or sound: draws off screen at fixed 1/60 s steps, for scripts\n"
+                 "  --script FILE   (headless) plays the script; the run fails when one of its expectations does not hold\n"
+                 "  --shots DIR     (headless) where the script's pictures go (default: the current folder)\n"
+                 "  --frames N      (headless) runs N frames (0..%d) without a script\n"
+                 "  --seed-add N    (headless) a save without a seed offset gets N (1..%d), so its boards repeat\n"
+                 "  --help          prints this usage and exits\n"
+                 "  --version       prints the version and exits\n",
+                 GAME_LEVELS, kMaxSide, kMaxFrames, kMaxSeedAdd);
+}
+
 int usage(const char* why) {
-    std::fprintf(stderr,
-                 "hexpop: %s\n"
-                 "usage: hexpop [--level N | --demo engine|widgets] [--size WxH] [--res DIR] [--save-dir DIR] [--renderer auto|gpu|software]\n"
-                 "       hexpop --headless (--script FILE --shots DIR | --frames N) [--level N | --demo ...] [--size WxH] [--save-dir DIR]\n"
-                 "              [--seed-add N]\n"
-                 "  --level N  opens level N (1..%d); without it the game starts at the main menu\n"
-                 "  --seed-add N  a save without a seed offset gets N (1..2147483647), so boards repeat\n"
-                 "  --renderer M  the window's renderer: auto (software where OpenGL has no GPU), gpu or software\n",
-                 why, GAME_LEVELS);
+    std::fprintf(stderr, "hexpop: %s\n", why);
+    printUsage(stderr);
     return 2;
 }
 
-std::string exeDir(const char* argv0) {
-    const std::string p = argv0;
+// The folder of the running program, from the kernel (so a program started by
+// name through PATH finds it too); argv[0]'s folder only where /proc is
+// missing; "" when neither names one.
+std::string programDir(const char* argv0) {
+    std::error_code e;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", e);
+    if (!e && self.has_parent_path()) return self.parent_path().string();
+    const std::string p = argv0 ? argv0 : "";
     const size_t slash = p.find_last_of('/');
-    return slash == std::string::npos ? "." : p.substr(0, slash);
+    return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
 }
 
-// --res, HEXPOP_RES, next to the program, else the resources of this build; "" when none is a directory.
-std::string resourceDir(const Args& a, const char* argv0) {
-    const std::string found = hx::FileUtils::resolveResourceDir(a.res, exeDir(argv0));
-    if (!found.empty()) return found;
-#ifdef HEXPOP_BUILD_RES_DIR
-    if (std::error_code e; std::filesystem::is_directory(HEXPOP_BUILD_RES_DIR, e)) return HEXPOP_BUILD_RES_DIR;
+// The resources this build made, for the program where the build left it: a
+// copy elsewhere (installed) never reads the build tree's.
+std::string buildResourceDir([[maybe_unused]] const std::string& dir) {
+#if defined(HEXPOP_BUILD_RES_DIR) && defined(HEXPOP_BUILD_PROGRAM_DIR)
+    std::error_code e;
+    if (std::filesystem::equivalent(dir, HEXPOP_BUILD_PROGRAM_DIR, e) && std::filesystem::is_directory(HEXPOP_BUILD_RES_DIR, e))
+        return HEXPOP_BUILD_RES_DIR;
 #endif
     return {};
+}
+
+// --res, HEXPOP_RES, next to the program, else (a program in its build tree)
+// the resources of this build; "" when none is a directory.
+std::string resourceDir(const Args& a, const char* argv0) {
+    const std::string dir = programDir(argv0);
+    const std::string found = hx::FileUtils::resolveResourceDir(a.res, dir);
+    return found.empty() && !dir.empty() ? buildResourceDir(dir) : found;
 }
 
 // Parses the command line into `a`; returns -1 when it is fine, else the exit status.
@@ -117,6 +153,14 @@ int parseArgs(int argc, char** argv, Args& a) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (arg == "--help") {
+            printUsage(stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("hexpop %s\n", HEXPOP_VERSION);
+            return 0;
+        }
         if (arg == "--headless") a.headless = true;
         else if (arg == "--script") a.script = value();
         else if (arg == "--shots") a.shots = value();

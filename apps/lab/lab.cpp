@@ -32,13 +32,28 @@ namespace {
 
 constexpr int kExitRefused = 2;
 
+// The usage of every command and flag, which --help prints and a bad command
+// line gets after its reason; the manual page (dist/hexpop-lab.1) lists the
+// same flags.
 const char* const kUsage =
     "usage:\n"
     "  hexpop-lab rand (--seed S | --fresh) --count N\n"
     "  hexpop-lab level LEVEL --seed-add S --ini FILE [--open-levels K] [--double] [--json] [--color|--no-color]\n"
     "  hexpop-lab play LEVEL --seed-add S --ini FILE [--open-levels K] [--double] --moves M [--json]\n"
-    "      M: comma-separated moves: a cell number (a shot landing there), undo, swap, rainbow\n"
-    "  hexpop-lab levels --ini FILE --seed-add S [--from A --to B] [--open-levels K] [--double]\n";
+    "  hexpop-lab levels --ini FILE --seed-add S [--from A --to B] [--open-levels K] [--double]\n"
+    "  hexpop-lab help | --help | --version\n"
+    "  --seed S            rand: the seed (-2147483648..4294967295)\n"
+    "  --fresh             rand: draws of a generator never seeded\n"
+    "  --count N           rand: how many draws\n"
+    "  --seed-add S        the player's seed offset\n"
+    "  --ini FILE          the tuning, the game's qv.ini (plain or encoded)\n"
+    "  --open-levels K     how many levels the player has opened (default 1)\n"
+    "  --double            the double-score booster is on\n"
+    "  --moves M           play: comma-separated moves: a cell number (a shot landing there), undo, swap, rainbow\n"
+    "  --from A, --to B    levels: the first and the last level (default 0 and 224)\n"
+    "  --json              one JSON object a line instead of the board for people\n"
+    "  --color, --no-color colour the board or not (default: when stdout is a terminal)\n"
+    "  --help              prints this usage; --version prints the version\n";
 
 struct Options {
     std::string command;
@@ -58,6 +73,7 @@ struct Options {
 
 struct Refusal {
     std::string why;
+    bool withUsage = false;  // a command line the tool does not know: the usage follows the reason
 };
 
 long long parseInt(const std::string& flag, const std::string& text, long long lo, long long hi) {
@@ -70,12 +86,12 @@ long long parseInt(const std::string& flag, const std::string& text, long long l
 }
 
 Options parseArgs(const std::vector<std::string>& args) {
-    if (args.empty()) throw Refusal{"no command given"};
+    if (args.empty()) throw Refusal{"no command given", true};
     Options o;
     o.command = args[0];
     size_t i = 1;
     if ((o.command == "level" || o.command == "play")) {
-        if (args.size() < 2 || args[1].rfind("--", 0) == 0) throw Refusal{o.command + " needs a LEVEL"};
+        if (args.size() < 2 || args[1].rfind("--", 0) == 0) throw Refusal{o.command + " needs a LEVEL", true};
         o.level = parseInt("LEVEL", args[1], 0, 100000);
         i = 2;
     }
@@ -85,6 +101,10 @@ Options parseArgs(const std::vector<std::string>& args) {
     };
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--help" || a == "--version") {
+            o.command = a;  // answered whatever else the line holds
+            return o;
+        }
         if (a == "--seed") {
             o.seed = parseInt(a, value(a), -2147483648LL, 4294967295LL);
             o.seedGiven = true;
@@ -114,7 +134,7 @@ Options parseArgs(const std::vector<std::string>& args) {
         } else if (a == "--no-color") {
             o.color = 0;
         } else {
-            throw Refusal{"unknown option '" + a + "'"};
+            throw Refusal{"unknown option '" + a + "'", true};
         }
     }
     return o;
@@ -399,11 +419,15 @@ int labMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             out << kUsage;
             return 0;
         }
-        throw Refusal{"unknown command '" + o.command + "'"};
+        if (o.command == "--version") {
+            out << "hexpop-lab " << HEXPOP_VERSION << "\n";
+            return 0;
+        }
+        throw Refusal{"unknown command '" + o.command + "'", true};
     } catch (const Refusal& r) {
         out.flush();
         err << "hexpop-lab: " << r.why << "\n";
-        if (r.why.find("usage") == std::string::npos && args.size() < 2) err << kUsage;
+        if (r.withUsage || args.size() < 2) err << kUsage;
         return kExitRefused;
     }
 }

@@ -1,13 +1,15 @@
-// File services: search paths, reading, atomic writing, the save directory.
+// File services: search paths, reading, atomic writing, the save, config
+// and state directories.
 
 #include "engine/file_utils.h"
 
 #include <fcntl.h>     // Required for: open, O_* flags
 #include <pwd.h>       // Required for: getpwuid_r (home directory without $HOME)
 #include <sys/stat.h>  // Required for: stat, mkdir
-#include <unistd.h>    // Required for: read, close, unlink, getuid
+#include <unistd.h>    // Required for: read, close, unlink, getuid, access
 
 #include <cerrno>        // Required for: errno
+#include <cstdio>        // Required for: rename (moving an older file)
 #include <cstdlib>       // Required for: std::getenv, mkdtemp
 #include <cstring>       // Required for: std::strerror
 #include <filesystem>    // Required for: absolute and canonical paths
@@ -95,6 +97,45 @@ std::string existingDir(const std::string& dir) {
     std::error_code error;
     const auto canonical = std::filesystem::canonical(dir, error);
     return withSlash(error ? dir : canonical.string());
+}
+
+// Copies `from` to `to` (the atomic write: fsync'd, renamed into place), then
+// removes `from`; 0, or the errno of the step that failed (`from` untouched).
+int copyThenRemove(const std::string& from, const std::string& to) {
+    std::vector<uint8_t> bytes;
+    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int error = fd < 0 || !readAll(fd, bytes) ? errno : 0;
+    if (fd >= 0) ::close(fd);
+    if (error == 0 && !qv_fileWriteAtomic(to, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &error))
+        return error;
+    if (error == 0 && ::unlink(from.c_str()) != 0)
+        engineLog("copied '%s' to '%s' but cannot remove it: %s", from.c_str(), to.c_str(), std::strerror(errno));
+    return error;
+}
+
+// Moves an older version's file `from` to its new place `to`; false when
+// that failed and `from` stays in use. Only a regular file moves: anything
+// else there (a symbolic link, a folder) is left alone and not read. A file
+// already at `to` is kept, `from` left where it is. A rename when both are
+// on one file system, else a copy, then `from` removed.
+bool moveOlderFile(const std::string& from, const std::string& to) {
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0) return true;  // nothing to move
+    if (!S_ISREG(st.st_mode)) {
+        engineLog("'%s' is not a regular file: left where it is, unread; '%s' is used", from.c_str(), to.c_str());
+        return true;
+    }
+    if (::lstat(to.c_str(), &st) == 0) {
+        engineLog("'%s' is used; the older '%s' is left where it is", to.c_str(), from.c_str());
+        return true;
+    }
+    const int error = ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno == EXDEV ? copyThenRemove(from, to) : errno;
+    if (error != 0) {
+        engineLog("cannot move '%s' to '%s' (%s): it stays in use where it is", from.c_str(), to.c_str(), std::strerror(error));
+        return false;
+    }
+    engineLog("moved '%s' to '%s'", from.c_str(), to.c_str());
+    return true;
 }
 
 }  // namespace
@@ -193,7 +234,10 @@ bool FileUtils::removeFile(const std::string& path) {
 
 // [SECTION] Save directory
 const std::string& FileUtils::writablePath() {
-    if (writablePath_.empty()) writablePath_ = defaultSaveDir();
+    if (writablePath_.empty()) {
+        writablePath_ = defaultSaveDir();
+        defaultSave_ = !writablePath_.empty();
+    }
     if (writablePath_.empty()) {
         writablePath_ = makeTempSaveDir();
         engineLog("saving into the temporary directory '%s' (lost at exit)", writablePath_.c_str());
@@ -204,6 +248,7 @@ const std::string& FileUtils::writablePath() {
 bool FileUtils::setWritablePath(const std::string& dir) {
     if (dir.empty()) {
         writablePath_.clear();  // chosen again on the next writablePath()
+        forgetCompanions();
         return true;
     }
     std::error_code error;
@@ -213,7 +258,42 @@ bool FileUtils::setWritablePath(const std::string& dir) {
         return false;
     }
     writablePath_ = withSlash(absolute);
+    defaultSave_ = false;
+    forgetCompanions();
     return true;
+}
+
+// [SECTION] Config and state directories
+const std::string& FileUtils::configPath() { return companionDir(configPath_, "XDG_CONFIG_HOME", ".config"); }
+
+const std::string& FileUtils::statePath() { return companionDir(statePath_, "XDG_STATE_HOME", ".local/state"); }
+
+const std::string& FileUtils::companionDir(std::string& dir, const char* variable, const char* underHome) {
+    if (!dir.empty()) return dir;
+    const std::string& save = writablePath();
+    if (defaultSave_) dir = baseDir(variable, underHome);
+    if (!dir.empty() && ::access(dir.c_str(), W_OK | X_OK) != 0) {
+        engineLog("cannot write into '%s': %s", dir.c_str(), std::strerror(errno));
+        dir.clear();
+    }
+    if (dir.empty() && defaultSave_)
+        engineLog("what belongs in $%s stays in the save directory '%s'", variable, save.c_str());
+    if (dir.empty()) dir = save;
+    return dir;
+}
+
+std::string FileUtils::adoptFile(const std::string& dir, const std::string& name) {
+    const std::string& save = writablePath();
+    if (dir == save) return save;
+    const auto known = adopted_.find(name);
+    if (known != adopted_.end()) return known->second;
+    return adopted_[name] = moveOlderFile(save + name, dir + name) ? dir : save;
+}
+
+void FileUtils::forgetCompanions() {
+    configPath_.clear();
+    statePath_.clear();
+    adopted_.clear();
 }
 
 // [SECTION] Start-up helpers
@@ -237,22 +317,24 @@ std::string FileUtils::resolveResourceDir(const std::string& cliValue, const std
     return {};
 }
 
-std::string FileUtils::defaultSaveDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
+std::string FileUtils::defaultSaveDir() { return baseDir("XDG_DATA_HOME", ".local/share"); }
+
+std::string FileUtils::baseDir(const char* variable, const char* underHome) {
+    const char* xdg = std::getenv(variable);
     std::string base;
     if (xdg && xdg[0] == '/') {
         base = xdg;
     } else {
         const std::string home = homeDir();
-        if (!home.empty()) base = home + "/.local/share";
+        if (!home.empty()) base = withSlash(home) + underHome;
     }
     if (base.empty()) {
-        engineLog("no home directory for the save directory");
+        engineLog("no home directory for $%s", variable);
         return {};
     }
     const std::string dir = withSlash(base) + "hexpop";
     if (!makeDirs(dir, 0700)) {
-        engineLog("cannot create the save directory '%s': %s", dir.c_str(), std::strerror(errno));
+        engineLog("cannot create the directory '%s': %s", dir.c_str(), std::strerror(errno));
         return {};
     }
     return dir + "/";

@@ -7,7 +7,7 @@
 
 #include <cstdlib>  // Required for: std::getenv
 
-#include "engine/file_utils.h"     // Required for: hx::FileUtils (the save directory)
+#include "engine/file_utils.h"     // Required for: hx::FileUtils (the state directory)
 #include "platform/android_log.h"  // Required for: platform_logInstall
 #include "qvcore/log.h"            // Required for: qv_osSetMsgBoxSink, qv_osLog
 #include "qvcore/text.h"           // Required for: qv_wcharToUtf8
@@ -55,7 +55,10 @@ void onMsgBox(const std::wstring& title, const std::wstring& text) {
 }  // namespace
 
 void platform_installDesktopSinks(bool headless) {
-    platform_logInstall(hx::FileUtils::instance().writablePath());
+    hx::FileUtils& files = hx::FileUtils::instance();
+    const std::string logDir = files.adoptFile(files.statePath(), PLATFORM_LOG_FILE_NAME);
+    files.adoptFile(logDir, std::string(PLATFORM_LOG_FILE_NAME) + ".1");  // the rotated lines go with it
+    platform_logInstall(logDir);
     platform_msgBoxInstall(headless);
 }
 

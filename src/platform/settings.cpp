@@ -5,7 +5,7 @@
 
 #include <optional>  // Required for: std::optional (switch values)
 
-#include "engine/file_utils.h"  // Required for: hx::FileUtils (the save directory)
+#include "engine/file_utils.h"  // Required for: hx::FileUtils (the config directory)
 #include "qvcore/files.h"       // Required for: qv_fileReadCapped (the file, at most its cap)
 #include "qvcore/key_values.h"  // Required for: qv_keyValuesParse (the lines)
 #include "qvcore/log.h"         // Required for: __QVUTF8LOG2
@@ -91,7 +91,10 @@ PlatformSettings platform_settingsLoad(const std::string& path) {
     return platform_settingsParse(text, path);
 }
 
-std::string platform_settingsPath() { return hx::FileUtils::instance().writablePath() + PLATFORM_SETTINGS_FILE_NAME; }
+std::string platform_settingsPath() {
+    hx::FileUtils& files = hx::FileUtils::instance();
+    return files.adoptFile(files.configPath(), PLATFORM_SETTINGS_FILE_NAME) + PLATFORM_SETTINGS_FILE_NAME;
+}
 
 const PlatformSettings& platform_settings() {
     if (!state().loaded) platform_settingsReload();

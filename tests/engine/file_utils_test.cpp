@@ -1,17 +1,18 @@
 // FileUtils: search-path lookup and the ".." rule, reading, atomic writing,
-// directories, and the start-up helpers that pick the resource and save dirs.
+// directories, the start-up helpers that pick the resource and save dirs, and
+// the config and state directories beside the save directory.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>  // Required for: checking file modes
 
-#include <cstdlib>     // Required for: setenv, unsetenv
 #include <filesystem>  // Required for: the temporary tree
 #include <fstream>     // Required for: making and reading back files
-#include <optional>    // Required for: ScopedEnv
+#include <optional>    // Required for: the unset variables
 
 #include "engine/file_utils.h"
 #include "engine_test_support.h"
+#include "scoped_env.h"
 #include "test_files.h"
 
 namespace {
@@ -19,22 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using enginetest::TempDir;
-
-// Sets (or unsets, with nullopt) an environment variable while it lives.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 void put(const std::string& path, const std::string& bytes) {
     fs::create_directories(fs::path(path).parent_path());
@@ -250,6 +236,117 @@ TEST(FileUtilsStartup, DefaultSaveDirFollowsXdgThenHome) {
         EXPECT_EQ(hx::FileUtils::defaultSaveDir(), "");
         EXPECT_NE(testing::internal::GetCapturedStderr().find("hxengine: "), std::string::npos);
     }
+}
+
+// A player's home for the config and state directories: HOME and the XDG
+// variables point into a fresh tree.
+class FileUtilsXdg : public ::testing::Test {
+protected:
+    TempDir root;
+    const std::string data = root.path() + "data/hexpop/";  // the save directory, where older versions kept everything
+    const std::string config = root.path() + "config/hexpop/";  // where settings.ini belongs now
+    ScopedEnv home{"HOME", root.path() + "home"};
+    ScopedEnv dataHome{"XDG_DATA_HOME", root.path() + "data"};
+    ScopedEnv configHome{"XDG_CONFIG_HOME", root.path() + "config"};
+    ScopedEnv stateHome{"XDG_STATE_HOME", root.path() + "state"};
+};
+
+TEST_F(FileUtilsXdg, ConfigAndStateDirsFollowXdgThenHomeBesideTheDefaultSaveDir) {
+    hx::FileUtils fu;
+    EXPECT_EQ(fu.configPath(), config);
+    EXPECT_EQ(fu.statePath(), root.path() + "state/hexpop/");
+    EXPECT_EQ(modeOf(config), 0700u);
+    {
+        ScopedEnv relative("XDG_CONFIG_HOME", "relative/ignored");
+        ScopedEnv unset("XDG_STATE_HOME", std::nullopt);
+        hx::FileUtils other;
+        EXPECT_EQ(other.configPath(), root.path() + "home/.config/hexpop/");
+        EXPECT_EQ(other.statePath(), root.path() + "home/.local/state/hexpop/");
+    }
+    ASSERT_TRUE(fu.setWritablePath(root.path() + "given"));  // --save-dir: everything in it
+    EXPECT_EQ(fu.configPath(), root.path() + "given/");
+    EXPECT_EQ(fu.statePath(), root.path() + "given/");
+    fu.setWritablePath("");  // back to the default: the XDG folders again
+    EXPECT_EQ(fu.configPath(), config);
+}
+
+// An older version's settings.ini in the save directory, and what adoptFile
+// makes of it with the config directory beside it.
+TEST_F(FileUtilsXdg, AnOlderFileMovesOnceAndNothingIsOverwrittenOrFollowed) {
+    enum class Old { None, File, Link };
+    const struct {
+        const char* name;
+        Old old;
+        bool newThere;          // the config directory holds one already
+        bool configBlocked;     // the config directory cannot be made
+        bool saveDirGiven;      // --save-dir
+        std::string usedDir;    // "config", "data" or "given"
+        const char* usedHolds;  // the file's text in the folder used; "" none
+        bool oldStays;
+        const char* says;  // in the messages; "" nothing
+    } cases[] = {
+        {"fresh", Old::None, false, false, false, "config", "", false, ""},
+        {"old only", Old::File, false, false, false, "config", "old", false, "moved '"},
+        {"both", Old::File, true, false, false, "config", "new", true, "the older '"},
+        {"old is a symlink", Old::Link, false, false, false, "config", "", true, "not a regular file"},
+        {"config dir not writable", Old::File, false, true, false, "data", "old", true, "stays in the save directory"},
+        {"--save-dir", Old::File, false, false, true, "given", "old", true, ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(root.path());
+        fs::create_directories(root.path());
+        const std::string save = c.saveDirGiven ? root.path() + "given/" : data;
+        if (c.old == Old::File) put(save + "settings.ini", "old");
+        if (c.old == Old::Link) {
+            put(root.path() + "elsewhere.ini", "not ours");
+            fs::create_directories(save);
+            fs::create_symlink(root.path() + "elsewhere.ini", save + "settings.ini");
+        }
+        if (c.newThere) put(config + "settings.ini", "new");
+        if (c.configBlocked) put(root.path() + "config", "a file where the folder would be");
+        hx::FileUtils fu;
+        if (c.saveDirGiven) {
+            ASSERT_TRUE(fu.setWritablePath(save));
+        }
+
+        testing::internal::CaptureStderr();
+        const std::string used = fu.adoptFile(fu.configPath(), "settings.ini");
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string expected = c.usedDir == "config" ? config : c.usedDir == "data" ? data : save;
+        EXPECT_EQ(used, expected) << c.name;
+        EXPECT_EQ(readAll(used + "settings.ini"), c.usedHolds) << c.name;
+        EXPECT_EQ(fs::exists(fs::symlink_status(save + "settings.ini")), c.oldStays || used == save) << c.name;
+        if (*c.says) EXPECT_NE(said.find(c.says), std::string::npos) << c.name << ": " << said;
+        else EXPECT_EQ(said.find("hxengine: "), std::string::npos) << c.name << ": " << said;
+        EXPECT_EQ(readAll(root.path() + "elsewhere.ini"), c.old == Old::Link ? "not ours" : "") << c.name;
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(fu.adoptFile(fu.configPath(), "settings.ini"), used) << c.name << ": decided once";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name << ": said once";
+    }
+}
+
+// Across file systems (a save directory in /dev/shm) the file is copied and
+// the old one removed.
+TEST_F(FileUtilsXdg, AnOlderFileOnAnotherFileSystemIsCopiedThenRemoved) {
+    std::error_code error;
+    const fs::path shm = "/dev/shm";
+    struct stat a {
+    }, b{};
+    if (::stat(shm.c_str(), &a) != 0 || ::stat(root.path().c_str(), &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    std::string other = (shm / "hexpop-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(other.data()), nullptr);
+    ScopedEnv dataElsewhere("XDG_DATA_HOME", other);
+    put(other + "/hexpop/hexpop.log", "older lines\n");
+    hx::FileUtils fu;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(fu.adoptFile(fu.statePath(), "hexpop.log"), root.path() + "state/hexpop/");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readAll(root.path() + "state/hexpop/hexpop.log"), "older lines\n");
+    EXPECT_FALSE(fs::exists(other + "/hexpop/hexpop.log")) << said;
+    EXPECT_NE(said.find("moved '"), std::string::npos) << said;
+    fs::remove_all(other, error);
 }
 
 TEST(FileUtilsStartup, TempSaveDirsAreFreshAndPrivate) {

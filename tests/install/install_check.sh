@@ -3,11 +3,15 @@
 #   install_check.sh install  BUILD PREFIX          cmake --install BUILD into a fresh PREFIX
 #   install_check.sh tree     PREFIX APP_ID RES     every file the install rules promise, nothing else,
 #                                                   and share/hexpop the same as the build's RES
-#   install_check.sh run      PREFIX SCRIPT GOLDEN_CHECK   the installed programs from an empty folder,
-#                                                   without --res: the menu script's pictures match
+#   install_check.sh run      PREFIX SCRIPT GOLDEN_CHECK   the installed programs by name through PATH from
+#                                                   an empty folder, without --res or HEXPOP_RES: the
+#                                                   menu script's pictures match; a copy of the game
+#                                                   without resources beside it finds none
 #   install_check.sh desktop  PREFIX                desktop-file-validate on the launcher entry
 #   install_check.sh appstream PREFIX               appstreamcli validate --no-net on the metainfo
 #   install_check.sh man      PREFIX                man renders both pages without a warning
+#   install_check.sh flags    PREFIX                each program's --help and its manual page name the
+#                                                   same options
 #   install_check.sh package  BUILD PREFIX OUT      cpack's .deb into OUT: the same tree under /usr,
 #                                                   the libraries and fonts it depends on, no lintian error
 # A check whose tool is not installed exits 77 (ctest: skipped).
@@ -15,6 +19,11 @@ set -euo pipefail
 
 skip_without() {
   command -v "$1" >/dev/null || { echo "$1 is not installed: skipped"; exit 77; }
+}
+
+# The options (--word) a text names, one a line, sorted; roff's "\-" read as "-".
+options_in() {
+  sed 's/\\-/-/g' | grep -oE -- '--[a-z][a-z-]*' | sort -u
 }
 
 # The files under a tree, relative, sorted, the resource directory left out.
@@ -58,12 +67,23 @@ LIST
     prefix=$1 script=$2 golden_check=$3
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
-    mkdir "$work/shots"
-    cd "$work"
-    env -u HEXPOP_RES "$prefix/games/hexpop" --headless --seed-add 4242 --script "$script" \
+    mkdir "$work/shots" "$work/empty"
+    cd "$work/empty"
+    # Started by name through PATH, as a player's shell or the desktop would.
+    env -u HEXPOP_RES PATH="$prefix/games:$PATH" hexpop --headless --seed-add 4242 --script "$script" \
         --shots "$work/shots" --save-dir "$work/save"
     "$golden_check" "$work/shots" game/menu
-    "$prefix/games/hexpop-lab" levels --ini "$prefix/share/hexpop/qv.ini" --seed-add 1 --from 0 --to 2 >/dev/null ;;
+    env PATH="$prefix/games:$PATH" hexpop-lab levels --ini "$prefix/share/hexpop/qv.ini" --seed-add 1 --from 0 \
+        --to 2 >/dev/null
+    # A copy of the program without the installed resources beside it must not
+    # reach for the build tree's: it says they are missing and exits 1.
+    mkdir -p "$work/bare/games"
+    cp "$prefix/games/hexpop" "$work/bare/games/"
+    status=0
+    env -u HEXPOP_RES PATH="$work/bare/games:$PATH" hexpop --headless --frames 1 --save-dir "$work/save" \
+        2>"$work/bare.err" || status=$?
+    [ "$status" = 1 ] && grep -q "resources were not found" "$work/bare.err" ||
+      { echo "a program without installed resources gave status $status:"; cat "$work/bare.err"; exit 1; } ;;
   desktop)
     skip_without desktop-file-validate
     desktop-file-validate "$1"/share/applications/*.desktop ;;
@@ -76,6 +96,13 @@ LIST
       warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
       [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
       LC_ALL=C.UTF-8 man -l "$page" | grep -q "^NAME" || { echo "$page renders no NAME section"; exit 1; }
+    done ;;
+  flags)
+    for pair in hexpop:man6/hexpop.6.gz hexpop-lab:man1/hexpop-lab.1.gz; do
+      program=${pair%%:*} page=$1/share/man/${pair#*:}
+      diff -u --label "$program --help" --label "$page" \
+           <("$1/games/$program" --help | options_in) <(zcat "$page" | options_in) ||
+        { echo "$program --help and its manual page name different options"; exit 1; }
     done ;;
   package)
     build=$1 prefix=$2 out=$3
@@ -94,5 +121,5 @@ LIST
       errors=$(lintian "$deb" 2>/dev/null | grep '^E:' || true)
       [ -z "$errors" ] || { echo "$errors"; exit 1; }
     fi ;;
-  *) echo "usage: $0 install|tree|run|desktop|appstream|man|package ..." >&2; exit 2 ;;
+  *) echo "usage: $0 install|tree|run|desktop|appstream|man|flags|package ..." >&2; exit 2 ;;
 esac

@@ -74,6 +74,41 @@ std::string field(const std::string& json, const std::string& key) {
     return json.substr(at + k.size(), end - at - k.size() + (json[end] == ']' ? 1 : 0));
 }
 
+// --help and --version answer on stdout wherever they stand; what the tool
+// does not know (an option, a command, no command) gets the reason and the
+// usage on stderr and status 2; a bad value only the reason.
+TEST(LabCommandLine, HelpVersionAndUnknownWords) {
+    const std::string usage = lab({"--help"}).out;
+    ASSERT_EQ(usage.rfind("usage:\n", 0), 0u) << usage;
+    for (const char* flag : {"--seed ", "--fresh", "--count", "--seed-add", "--ini", "--open-levels", "--double",
+                             "--moves", "--from", "--to", "--json", "--color", "--no-color", "--help", "--version"})
+        EXPECT_NE(usage.find(flag), std::string::npos) << flag << " is missing from the usage";
+    const std::string version = std::string("hexpop-lab ") + HEXPOP_VERSION + "\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;  // err: the reason's line, followed by the usage when withUsage
+        bool withUsage;
+    } cases[] = {
+        {{"help"}, 0, usage, "", false},
+        {{"level", "3", "--json", "--help"}, 0, usage, "", false},
+        {{"--version"}, 0, version, "", false},
+        {{"rand", "--version", "--bogus"}, 0, version, "", false},
+        {{}, 2, "", "hexpop-lab: no command given\n", true},
+        {{"--bogus"}, 2, "", "hexpop-lab: unknown command '--bogus'\n", true},
+        {{"rand", "--seed", "1", "--count", "2", "--bogus"}, 2, "", "hexpop-lab: unknown option '--bogus'\n", true},
+        {{"level", "--json"}, 2, "", "hexpop-lab: level needs a LEVEL\n", true},
+        {{"rand", "--seed", "x", "--count", "2"}, 2, "", "hexpop-lab: --seed wants an integer from -2147483648 to 4294967295, not 'x'\n", false},
+    };
+    for (const auto& c : cases) {
+        const LabRun r = lab(c.args);
+        const std::string named = c.args.empty() ? "(none)" : c.args.back();
+        EXPECT_EQ(r.status, c.status) << named;
+        EXPECT_EQ(r.out, c.out) << named;
+        EXPECT_EQ(r.err, c.err + (c.withUsage ? usage : "")) << named;
+    }
+}
+
 TEST_F(Lab, RandPrintsOneDrawPerLine) {
     EXPECT_EQ(lab({"rand", "--seed", "1", "--count", "3"}).out, "1169462670\n1403116859\n2040404048\n");
     EXPECT_EQ(lab({"rand", "--fresh", "--count", "2"}).out, "2078917053\n143302914\n");

@@ -1,5 +1,6 @@
 // engine/file_utils.h - finding, reading and writing files: search paths, the
-// resource directory and the save (writable) directory.
+// resource directory, the save (writable) directory and its companions, the
+// config and state directories.
 //
 // Resources are looked up by name through an ordered list of search paths; the
 // first one is the resource directory. Every stored directory (search paths,
@@ -13,6 +14,16 @@
 // read outside the search paths. Absolute names are used as they are: only
 // pass them from trusted code. Writing never goes through the search paths.
 //
+// Directories on the desktop (the XDG base directories): by default the save
+// directory is $XDG_DATA_HOME/hexpop/ (progress, the stores), the config
+// directory $XDG_CONFIG_HOME/hexpop/ (settings), the state directory
+// $XDG_STATE_HOME/hexpop/ (the log); each variable counts only when it holds
+// an absolute path, else ~/.local/share, ~/.config and ~/.local/state serve,
+// and each folder is made 0700. A save directory that was given (--save-dir,
+// the harness's, a temporary one) holds everything. Older versions kept every
+// file in the save directory: adoptFile moves such a file to its new place
+// the first time it is asked for, so no setting is lost.
+//
 // Dependencies: C++ standard library, POSIX, qvcore (the atomic write).
 // Threads: main thread only.
 // Lifetime: instance() lives for the whole process; tests may make their own.
@@ -24,6 +35,7 @@
 #pragma once
 
 #include <cstdint>  // Required for: uint8_t
+#include <map>      // Required for: std::map (the files adopted from the save directory)
 #include <string>   // Required for: std::string
 #include <vector>   // Required for: std::vector
 
@@ -57,16 +69,28 @@ public:
 
     // [SECTION] Save directory
     const std::string& writablePath();  // ends in '/'; set on first use to defaultSaveDir() (a fresh temp dir, with a message, if that fails)
-    bool setWritablePath(const std::string& dir);  // made absolute, '/' appended, created when missing; false (path unchanged) when it cannot be created; "" forgets the choice
+    bool setWritablePath(const std::string& dir);  // made absolute, '/' appended, created when missing; false (path unchanged) when it cannot be created; "" forgets the choice; either way the config and state directories are chosen again
+
+    // [SECTION] Config and state directories
+    const std::string& configPath();  // ends in '/'; with the default save directory $XDG_CONFIG_HOME/hexpop/ or ~/.config/hexpop/ (made 0700), else the save directory; the save directory too (with a message) when the folder cannot be made or written into
+    const std::string& statePath();   // the same for $XDG_STATE_HOME/hexpop/ or ~/.local/state/hexpop/
+    std::string adoptFile(const std::string& dir, const std::string& name);  // the folder where `name` is used from now on: dir, after moving the save directory's regular file `name` there (a rename, or a copy across file systems) when dir has none; the save directory when the move failed, the old file staying in use; a file already in dir wins and a symbolic link is never moved (both with a message); decided once per name until the save directory changes
 
     // Start-up helpers -------------------------------------------------------
     static std::string resolveResourceDir(const std::string& cliValue, const std::string& exeDir);  // first existing directory of: cliValue (--res), $HEXPOP_RES, exeDir/res, exeDir/../share/hexpop; canonical, ends in '/'; "" when none
-    static std::string defaultSaveDir();  // $XDG_DATA_HOME/hexpop/ (absolute values only) or ~/.local/share/hexpop/, created with mode 0700; "" (and a message) on failure
+    static std::string defaultSaveDir();  // baseDir("XDG_DATA_HOME", ".local/share"): $XDG_DATA_HOME/hexpop/ or ~/.local/share/hexpop/
+    static std::string baseDir(const char* variable, const char* underHome);  // $variable/hexpop/ (absolute values only) or ~/underHome/hexpop/, created with mode 0700 where missing; "" (and a message) on failure
     static std::string makeTempSaveDir();  // a fresh private dir (0700) under $TMPDIR or /tmp, ends in '/'; the caller removes it; "" on failure
 
 private:
+    const std::string& companionDir(std::string& dir, const char* variable, const char* underHome);  // configPath/statePath, chosen on first use
+    void forgetCompanions();
+
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    bool defaultSave_ = false;  // writablePath_ is defaultSaveDir(): the config and state directories are the XDG ones
+    std::string configPath_, statePath_;
+    std::map<std::string, std::string> adopted_;  // file name -> the folder adoptFile chose for it
 };
 
 }  // namespace hx

@@ -13,7 +13,7 @@
 // and the application; its answer sets the ad settings and the promotions of
 // qvframework/ad_policy.h, or orders the application to end 5-10 s later.
 // The server address is a run-time setting ("heartbeat_url" in the settings
-// file of the save directory, platform/settings.h): without one nothing is
+// file of the config directory, platform/settings.h): without one nothing is
 // ever sent (logged once). Only http:// and https:// addresses are used; the
 // engine's client refuses anything else.
 //

@@ -14,16 +14,17 @@
 // Dependencies: qvcore (log sink, text conversion, clock). Texts are UTF-8.
 // Threads: platform_logWrite locks, so a worker thread may log. Lifetime:
 // until platform_logUninstall(). Install after the save directory is chosen.
-// Example (what platform_installDesktopSinks does at start-up):
-//   platform_logInstall(hx::FileUtils::instance().writablePath());
-//   __QVLOG2("hello");   // stderr + <save dir>/hexpop.log
+// Example (what platform_installDesktopSinks does at start-up, in the state
+// directory, hx::FileUtils::statePath):
+//   platform_logInstall(hx::FileUtils::instance().statePath());
+//   __QVLOG2("hello");   // stderr + <state dir>/hexpop.log
 #pragma once
 
 #include <string>  // Required for: std::string
 
 inline constexpr char PLATFORM_LOG_TAG[] = "QVQV";              // the tag of every line
 inline constexpr int PLATFORM_LOG_PRIORITY = 6;                 // error priority, shown as "E"
-inline constexpr char PLATFORM_LOG_FILE_NAME[] = "hexpop.log";  // in the save directory; the rotated one adds ".1"
+inline constexpr char PLATFORM_LOG_FILE_NAME[] = "hexpop.log";  // in the state directory; the rotated one adds ".1"
 inline constexpr long long PLATFORM_LOG_DEFAULT_MAX_BYTES = 4LL * 1024 * 1024;  // the file cap
 
 bool platform_logInstall(const std::string& dir);  // opens dir + "hexpop.log" (appending; "/" added when missing) and installs the log sink; "" = stderr only; true when the file is open

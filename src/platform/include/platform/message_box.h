@@ -34,7 +34,7 @@ struct PlatformMessageBox {
 inline constexpr size_t PLATFORM_MSGBOX_MAX_HELD = 100;  // per list; further boxes are only logged
 
 // [SECTION] Start-up
-void platform_installDesktopSinks(bool headless);  // log sink into hx::FileUtils::instance().writablePath() + "hexpop.log", then the message-box sink (headless: record, else queue)
+void platform_installDesktopSinks(bool headless);  // log sink into the state directory's "hexpop.log" (FileUtils::statePath; an older one in the save directory moved there first, with its ".1"), then the message-box sink (headless: record, else queue)
 void platform_uninstallDesktopSinks();             // both sinks back to the core's stderr ones; closes the log file
 
 // [SECTION] Message-box sink
