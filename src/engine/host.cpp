@@ -311,6 +311,22 @@ void Host::onPad(const SDL_Event& e) {
     }
 }
 
+bool Host::setIcon(const std::string& file) {
+    if (!window_) return false;
+    Image image;
+    SDL_Surface* icon = image.loadFromFile(file)
+                            ? SDL_CreateRGBSurfaceWithFormatFrom(image.mutablePixels(), image.width(), image.height(),
+                                                                 32, image.width() * 4, SDL_PIXELFORMAT_RGBA32)
+                            : nullptr;
+    if (!icon) {
+        engineLog("the window has no icon of its own: %s cannot be read", file.c_str());
+        return false;
+    }
+    SDL_SetWindowIcon(window_, icon);  // SDL keeps a copy
+    SDL_FreeSurface(icon);
+    return true;
+}
+
 void Host::addFrameHook(std::function<void()> fn) { frameHooks_.push_back(std::move(fn)); }
 
 // A frame that drew nothing presents nothing: the window keeps showing the

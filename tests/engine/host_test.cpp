@@ -2,7 +2,7 @@
 // mouse points to design points (a high-DPI scale, a resized window), the
 // background and foreground events (once per change), the finger and the held
 // keys let go when the focus goes, the keyboard's and a (virtual) gamepad's
-// keys, and the fullscreen switch.
+// keys, the fullscreen switch, and the window's icon.
 #include "engine/host.h"
 
 #include <SDL.h>
@@ -10,14 +10,19 @@
 
 #include <algorithm>  // Required for: std::sort
 #include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
+#include "engine/image.h"
 #include "engine/scene.h"
 #include "engine_test_support.h"
+#include "qvcore/log.h"
+#include "qvcore/text.h"
 
 namespace {
 
@@ -255,6 +260,25 @@ TEST_F(HostTest, AGamepadPlugsInPlaysAndLetsGoWhenPulledOut) {
     EXPECT_EQ(taken(), key(KeyCode::Swap, false) + " " + key(KeyCode::Menu, false) + " " + key(KeyCode::Left, false))
         << "a pad pulled out lets go of what it held, once each";
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
+}
+
+TEST_F(HostTest, TheWindowTakesItsIconAndAMissingOrBrokenOneIsOnlyALogLine) {
+    enginetest::TempDir dir;
+    std::vector<uint8_t> rgba(64 * 64 * 4, 200);
+    hx::Image icon;
+    ASSERT_TRUE(icon.loadFromRGBA(rgba.data(), 64, 64));
+    ASSERT_TRUE(icon.saveToFile(dir.path() + "icon.png", false));
+    std::ofstream(dir.path() + "broken.png") << "\x89PNG not really";
+    std::string lines;
+    const QVLogSink previous = qv_osSetLogSink([&](const std::wstring& line) { lines += qv_wcharToUtf8(line); });
+    EXPECT_TRUE(host->setIcon(dir.path() + "icon.png"));
+    EXPECT_FALSE(host->setIcon(dir.path() + "missing.png"));
+    EXPECT_FALSE(host->setIcon(dir.path() + "broken.png"));
+    qv_osSetLogSink(previous);
+    EXPECT_NE(lines.find("the window has no icon of its own: " + dir.path() + "missing.png cannot be read"), std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find(dir.path() + "broken.png cannot be read"), std::string::npos) << lines;
+    EXPECT_TRUE(host->ok()) << "the window goes on without it";
 }
 
 }  // namespace

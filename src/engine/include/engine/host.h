@@ -89,6 +89,7 @@ public:
     Size frameSize() const;
     void resizeFrame(int w, int h);  // pixels: the window is resized; headless, the view takes the new frame and the surface keeps its size (pictures show the part that fits)
     void requestQuit();              // ends the director at the next frame
+    bool setIcon(const std::string& file);  // window only: the window's icon from a PNG (found through FileUtils); false, with a log line, when it is missing or broken (the desktop's default stays)
     bool isInBackground() const { return background_; }  // minimised or without the focus (see above)
 
 private:
