@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include <algorithm>  // Required for: std::find_if, std::remove_if
+#include <algorithm>  // Required for: std::any_of, std::find_if, std::remove_if
 #include <cstdlib>    // Required for: std::abs
 
 namespace hx {
@@ -68,9 +68,12 @@ bool InputMap::isDown(KeyCode key) const {
     return std::any_of(holds_.begin(), holds_.end(), [key](const Hold& h) { return h.key == key; });
 }
 
+std::vector<InputMap::Hold>::iterator InputMap::heldBy(int64_t source) {
+    return std::find_if(holds_.begin(), holds_.end(), [source](const Hold& h) { return h.source == source; });
+}
+
 void InputMap::press(int64_t source, KeyCode key, double now) {
-    if (key == KeyCode::Unknown) return;
-    if (std::any_of(holds_.begin(), holds_.end(), [source](const Hold& h) { return h.source == source; })) return;
+    if (key == KeyCode::Unknown || heldBy(source) != holds_.end()) return;
     const bool first = !isDown(key);
     holds_.push_back({source, key});
     if (!first) return;
@@ -79,7 +82,7 @@ void InputMap::press(int64_t source, KeyCode key, double now) {
 }
 
 void InputMap::release(int64_t source) {
-    const auto it = std::find_if(holds_.begin(), holds_.end(), [source](const Hold& h) { return h.source == source; });
+    const auto it = heldBy(source);
     if (it == holds_.end()) return;
     const KeyCode key = it->key;
     holds_.erase(it);
@@ -106,12 +109,10 @@ void InputMap::releaseAll() {
 // A stall (a slow frame) sends one repeat, not the whole backlog, so the aim
 // never jumps.
 void InputMap::tick(double now) {
-    for (size_t i = 0; i < repeats_.size(); ++i) {
-        Repeat& r = repeats_[i];
+    for (Repeat& r : repeats_) {
         if (now < r.next) continue;
         r.next = r.next + repeat_.every > now ? r.next + repeat_.every : now + repeat_.every;
-        const KeyCode key = r.key;  // the sink may let go of it
-        sink_(key, true);
+        sink_(r.key, true);
     }
 }
 
@@ -134,7 +135,7 @@ void InputMap::stick(int pad, int axis, int value, double now) {
     Stick& s = stickOf(pad);
     (axis == SDL_CONTROLLER_AXIS_LEFTX ? s.x : s.y) = value;
     const int64_t source = padStick(pad);
-    const auto it = std::find_if(holds_.begin(), holds_.end(), [source](const Hold& h) { return h.source == source; });
+    const auto it = heldBy(source);
     const KeyCode held = it == holds_.end() ? KeyCode::Unknown : it->key;
     const KeyCode wanted = stickDirection(s, held);
     if (wanted == held) return;

@@ -207,12 +207,14 @@ TEST_F(HostTest, KeysReachTheGameOncePerPressAndTheAimRepeatsByTheClock) {
                            key(KeyCode::Left, false) + " " + key(KeyCode::Back) + " " + key(KeyCode::Back, false))
         << "the keyboard's own repeat is dropped; Shift+Tab steps back; an unused key sends nothing";
     push({keyboard(SDL_KEYDOWN, SDLK_RIGHT)});
-    const Uint32 held = SDL_GetTicks();
-    while (SDL_GetTicks() - held < 400) host->pumpEvents();
+    for (const Uint32 held = SDL_GetTicks(); SDL_GetTicks() - held < 400;) {
+        SDL_Delay(5);
+        host->pumpEvents();
+    }
     push({keyboard(SDL_KEYUP, SDLK_RIGHT)});
-    const std::string heard = taken();
-    EXPECT_EQ(heard.rfind(key(KeyCode::Right) + " " + key(KeyCode::Right), 0), 0u) << heard;
-    EXPECT_EQ(heard.size() - heard.rfind(key(KeyCode::Right, false)), key(KeyCode::Right, false).size()) << heard;
+    const std::string heard = taken(), press = key(KeyCode::Right) + " ";
+    EXPECT_EQ(heard.rfind(press + press, 0), 0u) << "held 0.4 s: pressed, then repeated: " << heard;
+    EXPECT_TRUE(heard.ends_with(key(KeyCode::Right, false))) << heard;
 }
 
 TEST_F(HostTest, F11SwitchesFullscreenAndBackToTheWindowsSize) {

@@ -16,15 +16,16 @@
 //   time      event                       sent
 //   0         Left key down               press Left
 //   0.25      (tick)                      press Left        (delay)
-//   0.283     (tick)                      press Left        (every)
+//   0.284     (tick)                      press Left        (every)
 //   0.30      d-pad Left down             -                 (already down)
 //   0.31      Left key up                 -                 (the d-pad holds it)
+//   0.32      (tick)                      press Left        (still held)
 //   0.40      d-pad Left up               release Left
 //   -         releaseAll (focus lost)     release of every key still down
 //
 // The stick: its stronger axis, when beyond kStickPress of its range, holds
-// that direction (one direction at a time, so a stick pushed up and a little
-// left never fires while turning); it lets go below kStickRelease.
+// that direction, one at a time: a stick pushed left and a little up turns
+// the aim without an Up (which fires). It lets go below kStickRelease.
 //
 //   hx::InputMap input([](hx::KeyCode k, bool down) { ... });
 //   input.press(hx::InputMap::keyboard(scancode), hx::keyForKeyboard(sym, mod), now);
@@ -89,7 +90,8 @@ private:
         int pad;
         int x = 0, y = 0;
     };
-    void letGo(KeyCode key);  // the release, once no source holds it
+    std::vector<Hold>::iterator heldBy(int64_t source);  // holds_.end() when the source holds nothing
+    void letGo(KeyCode key);                             // the release, once no source holds it
     Stick& stickOf(int pad);
     static KeyCode stickDirection(const Stick& s, KeyCode held);
 
