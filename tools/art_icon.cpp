@@ -89,6 +89,8 @@ bool art_buildIcons(const AssetsContext& ctx, std::string& error) {
     if (!assets_makeDir(dir, error)) return false;
     for (const int side : ARTICON_SIDES)
         if (!sheet_savePng(artIcon_picture(side), dir + "hexpop-" + std::to_string(side) + ".png", error)) return false;
+    if (!sheet_savePng(artIcon_picture(ARTICON_WINDOW_SIDE), ctx.outDir + ARTICON_WINDOW_FILE, error)) return false;
+    if (ctx.written) ctx.written->push_back(ARTICON_WINDOW_FILE);
     std::string svg;
     return artIcon_svg(svg, error) && assets_writeFile(dir + "hexpop.svg", svg, error);
 }

@@ -104,6 +104,7 @@ hx::HostConfig launch_windowConfig(hx::HostConfig config, std::optional<hx::Rend
 void launch_startWindowed(AppDelegate& app, hx::Host& host, DesktopBridgeOptions bridge) {
     platform_installDesktopSinks(false);
     platform_msgBoxOverlayInstall(host);
+    host.setIcon("icon.png");  // the asset builder's emblem, among the resources
     qv_bridgeInstall(std::make_unique<DesktopBridge>(std::move(bridge)));
     openSoundAfterFirstFrame(host);
     listenToLifecycle(app);

@@ -2,7 +2,8 @@
 
 #include <SDL.h>
 
-#include <chrono>  // Required for: the pacer's sleeps
+#include <algorithm>  // Required for: std::find (the open pads)
+#include <chrono>     // Required for: the pacer's sleeps
 #include <cstdio>
 #include <thread>  // Required for: std::this_thread::sleep_for
 #include <vector>
@@ -23,6 +24,13 @@ namespace hx {
 namespace {
 
 constexpr int kVsyncSample = 120;  // presents counted for the one vsync line of the log
+
+// The game's keys go where every other input goes: the event dispatcher.
+void sendKey(KeyCode key, bool pressed) {
+    EventDispatcher& events = EventDispatcher::instance();
+    if (pressed) events.keyPressed(key);
+    else events.keyReleased(key);
+}
 
 double secondsNow() {
     static const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -70,7 +78,7 @@ SDL_Renderer* createWindowRenderer(SDL_Window* window, const HostConfig& config,
 
 }  // namespace
 
-Host::Host(const HostConfig& config) : config_(config) {
+Host::Host(const HostConfig& config) : config_(config), input_(sendKey) {
     const bool probing = !config.headless && config.renderer == RendererMode::Auto;
     RendererProbe probe = probing ? startRendererProbe() : RendererProbe{};  // before this process's video starts
     const Uint32 systems = config.headless ? SDL_INIT_TIMER : SDL_INIT_VIDEO | SDL_INIT_TIMER;
@@ -102,6 +110,21 @@ Host::Host(const HostConfig& config) : config_(config) {
     renderer_ = new Renderer(sdl_, &d.getView());
     Renderer::setCurrent(renderer_);
     d.setRenderer(renderer_);
+    if (window_) startPads();
+}
+
+// Without SDL's game controller part the game runs on, with the keyboard and
+// the mouse only.
+void Host::startPads() {
+    padsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!padsStarted_) engineLog("gamepads cannot be used: %s", SDL_GetError());
+}
+
+void Host::closePads() {
+    for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+    pads_.clear();
+    if (padsStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    padsStarted_ = false;
 }
 
 Host::~Host() {
@@ -112,6 +135,7 @@ Host::~Host() {
     if (d.getRenderer() == renderer_) d.setRenderer(nullptr);
     if (Renderer::current() == renderer_) Renderer::setCurrent(nullptr);
     delete renderer_;
+    closePads();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
@@ -125,12 +149,17 @@ void Host::requestQuit() {
     Director::instance().end();
 }
 
+Vec2 hostWindowToPixel(Vec2 point, Size window, Size output) {
+    if (window.width <= 0 || window.height <= 0) return point;
+    return {point.x * output.width / window.width, point.y * output.height / window.height};
+}
+
 Vec2 Host::mousePixel(int x, int y) const {
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(sdl_, &ow, &oh);
-    return {static_cast<float>(x) * static_cast<float>(ow) / static_cast<float>(ww),
-            static_cast<float>(y) * static_cast<float>(oh) / static_cast<float>(wh)};
+    return hostWindowToPixel({static_cast<float>(x), static_cast<float>(y)}, {static_cast<float>(ww), static_cast<float>(wh)},
+                             {static_cast<float>(ow), static_cast<float>(oh)});
 }
 
 void Host::resize() {
@@ -185,30 +214,117 @@ void Host::pumpEvents() {
                 }
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
-                if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) events.keyPressed(KeyCode::Back);
-                break;
-            case SDL_KEYUP:
-                if (e.key.keysym.sym == SDLK_ESCAPE) events.keyReleased(KeyCode::Back);
-                break;
-            case SDL_WINDOWEVENT:
-                Director::instance().setNeedsDrawNow();  // shown, exposed, resized: the picture may be gone
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
-                    events.dispatchCustomEvent(kEventComeToBackground, nullptr);
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED)
-                    events.dispatchCustomEvent(kEventComeToForeground, nullptr);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
-                    mouseDown_ = false;
-                    events.touchCancelled(0, {0, 0});
-                }
-                break;
+            case SDL_KEYUP: onKey(e); break;
+            case SDL_WINDOWEVENT: onWindow(e); break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+            case SDL_CONTROLLERAXISMOTION: onPad(e); break;
             default: break;
         }
     }
+    input_.tick(secondsNow());
     // Some window systems resize the drawable without a size event (a
     // fullscreen switch without a window manager): read it every frame.
     resize();
+}
+
+// The keyboard's own auto-repeat is left out: the input map repeats what
+// repeats, at one pace for every device.
+void Host::onKey(const SDL_Event& e) {
+    if (e.key.repeat) return;
+    const int64_t source = InputMap::keyboard(e.key.keysym.scancode);
+    if (e.type == SDL_KEYUP) {
+        input_.release(source);
+        return;
+    }
+    if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
+    else input_.press(source, keyForKeyboard(e.key.keysym.sym, e.key.keysym.mod), secondsNow());
+}
+
+void Host::onWindow(const SDL_Event& e) {
+    Director::instance().setNeedsDrawNow();  // shown, exposed, resized: the picture may be gone
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: resize(); break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: unfocused_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused_ = false; break;
+        default: return;
+    }
+    updateBackground();
+}
+
+void Host::updateBackground() {
+    const bool background = minimised_ || unfocused_;
+    if (background == background_) return;
+    background_ = background;
+    EventDispatcher& events = EventDispatcher::instance();
+    if (!background) {
+        events.dispatchCustomEvent(kEventComeToForeground, nullptr);
+        return;
+    }
+    mouseDown_ = false;
+    events.cancelAllTouches();  // at the finger's last point
+    input_.releaseAll();
+    events.dispatchCustomEvent(kEventComeToBackground, nullptr);
+}
+
+// SDL may announce a pad twice (once at start, once as it is found): it is
+// opened once.
+void Host::openPad(int device) {
+    SDL_GameController* pad = SDL_GameControllerOpen(device);
+    if (!pad) {
+        engineLog("gamepad %d cannot be opened: %s", device, SDL_GetError());
+        return;
+    }
+    if (std::find(pads_.begin(), pads_.end(), pad) != pads_.end()) {
+        SDL_GameControllerClose(pad);  // SDL counts the opens
+        return;
+    }
+    pads_.push_back(pad);
+    const char* name = SDL_GameControllerName(pad);
+    engineLog("gamepad: %s", name ? name : "(no name)");
+}
+
+void Host::onPad(const SDL_Event& e) {
+    const double now = secondsNow();
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED: openPad(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            input_.releasePad(e.cdevice.which);
+            for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != e.cdevice.which) continue;
+                SDL_GameControllerClose(*it);
+                pads_.erase(it);
+                break;
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            input_.press(InputMap::padButton(e.cbutton.which, e.cbutton.button), keyForPadButton(e.cbutton.button), now);
+            break;
+        case SDL_CONTROLLERBUTTONUP: input_.release(InputMap::padButton(e.cbutton.which, e.cbutton.button)); break;
+        case SDL_CONTROLLERAXISMOTION: input_.stick(e.caxis.which, e.caxis.axis, e.caxis.value, now); break;
+        default: break;
+    }
+}
+
+bool Host::setIcon(const std::string& file) {
+    if (!window_) return false;
+    Image image;
+    SDL_Surface* icon = image.loadFromFile(file)
+                            ? SDL_CreateRGBSurfaceWithFormatFrom(image.mutablePixels(), image.width(), image.height(),
+                                                                 32, image.width() * 4, SDL_PIXELFORMAT_RGBA32)
+                            : nullptr;
+    if (!icon) {
+        engineLog("the window has no icon of its own: %s cannot be read", file.c_str());
+        return false;
+    }
+    SDL_SetWindowIcon(window_, icon);  // SDL keeps a copy
+    SDL_FreeSurface(icon);
+    return true;
 }
 
 void Host::addFrameHook(std::function<void()> fn) { frameHooks_.push_back(std::move(fn)); }

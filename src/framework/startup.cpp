@@ -13,7 +13,7 @@
 #include <cstdlib>  // Required for: std::exit
 #include <cstring>  // Required for: std::strlen, std::strcmp
 
-#include "engine/audio_engine.h"         // Required for: hx::AudioEngine (start-up sound, music pause)
+#include "engine/audio_engine.h"         // Required for: hx::AudioEngine (start-up sound, the background's pause)
 #include "engine/director.h"             // Required for: hx::Director (scheduler, end)
 #include "engine/event_dispatcher.h"     // Required for: hx::EventDispatcher (multi-touch switch)
 #include "engine/file_utils.h"           // Required for: hx::FileUtils (the start-up sound's path)
@@ -85,10 +85,12 @@ void installLifecycleHooks() {
     qv_hookAtEnterBackground([] {
         if (MyScheduler* s = qv_myScheduler()) s->setLoopPaused(true);
         hx::AudioEngine::instance().pauseBackgroundMusic();
+        hx::AudioEngine::instance().pauseAllEffects();  // a looping sound too: nothing is heard from the background
     });
     qv_hookAtEnterForeground([] {
         if (MyScheduler* s = qv_myScheduler()) s->setLoopPaused(false);
         hx::AudioEngine::instance().resumeBackgroundMusic();
+        hx::AudioEngine::instance().resumeAllEffects();
         if (seams().foregroundAd) seams().foregroundAd();
     });
 }

@@ -20,6 +20,7 @@
 
 #include "board/qv_rand.h"            // Required for: qv_rand (the theme draw)
 #include "engine/event_dispatcher.h"  // Required for: the one-by-one touch listener
+#include "play/background_pause.h"    // Required for: play_pauseInBackground
 #include "play/bub_321.h"             // Required for: Bub321 (the countdown)
 #include "play/bub_fnt.h"             // Required for: BubFnt (added to the scene)
 #include "play/bub_menu.h"            // Required for: BubMenu (the booster bar)
@@ -97,6 +98,7 @@ bool GameRun::init() {
     QVPlayer::getInstance()->stopBackgroundMusic();
     My::mp4("run.mp3", true);
     listenToTouches();
+    play_pauseInBackground(this);
     qv_adHoldRating();  // the countdown comes first
     ratingHeld_ = true;
     schedule([this](float) { holdRatingWhileBusy(); }, kBusyKey);

@@ -20,6 +20,7 @@
 #include <vector>      // Required for: recorded calls
 
 #include "engine/actions.h"           // Required for: hx::MoveBy (a frame loop that holds)
+#include "engine/audio_engine.h"      // Required for: hx::AudioEngine (silent in the background)
 #include "engine/director.h"          // Required for: hx::Director
 #include "engine/event_dispatcher.h"  // Required for: the lifecycle events, keys
 #include "engine/file_utils.h"        // Required for: the resource directory
@@ -281,6 +282,28 @@ TEST_F(Startup, BackgroundHoldsTheLoopAndForegroundRestartsItAndAsksForAnAd) {
     EXPECT_EQ(ads, 1);
     h.step(30);
     EXPECT_NEAR(n->getPosition().x, 30.0f, 1e-3f);
+}
+
+// The music and every sounding effect stop in the background and go on
+// where they were in the foreground (the silent engine keeps their states).
+TEST_F(Startup, BackgroundSilencesTheMusicAndTheSoundsAndForegroundBringsThemBack) {
+    hx::Harness h({.width = 1280, .height = 720});
+    ASSERT_TRUE(h.ok());
+    qv_init();
+    hx::AudioEngine& audio = hx::AudioEngine::instance();
+    const hx::FileUtils& files = hx::FileUtils::instance();
+    ASSERT_TRUE(audio.playBackgroundMusic(files.fullPathForFilename("music/main.mp3"), true));
+    const int effect = audio.playEffect(files.fullPathForFilename("music/button.wav"), true);
+    ASSERT_NE(effect, 0);
+
+    hx::EventDispatcher::instance().dispatchCustomEvent(hx::kEventComeToBackground, nullptr);
+    EXPECT_TRUE(audio.isBackgroundMusicPaused());
+    EXPECT_TRUE(audio.isEffectPaused(effect)) << "a looping sound is silent too";
+    hx::EventDispatcher::instance().dispatchCustomEvent(hx::kEventComeToForeground, nullptr);
+    EXPECT_FALSE(audio.isBackgroundMusicPaused());
+    EXPECT_TRUE(audio.isEffectPlaying(effect));
+    audio.stopAllEffects();
+    audio.stopBackgroundMusic();
 }
 
 TEST_F(Startup, ExitFunctionsRunOnceInCallOrderWhenTheEngineShutsDown) {

@@ -1,8 +1,11 @@
 // The desktop emblem: a PNG of each launcher size that fills its square with
 // transparent corners, the large one as its reference picture in
-// tests/golden/tools, an SVG document of the same drawing, and a second build
-// that writes the same bytes.
+// tests/golden/tools, an SVG document of the same drawing, the window's icon
+// as a listed resource, and a second build that writes the same bytes.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "art_icon.h"
 #include "tools_test_support.h"
@@ -13,9 +16,11 @@ struct BuiltIcons {
     enginetest::TempDir dir;
     std::string iconDir = dir.path() + "icons/";
 
+    std::vector<std::string> listed;
+
     void build() {
         std::string why;
-        ASSERT_TRUE(art_buildIcons({.sourceDir = "", .outDir = dir.path() + "res/"}, why)) << why;
+        ASSERT_TRUE(art_buildIcons({.sourceDir = "", .outDir = dir.path() + "res/", .written = &listed}, why)) << why;
     }
     std::string png(int side) const { return iconDir + "hexpop-" + std::to_string(side) + ".png"; }
 };
@@ -38,6 +43,15 @@ TEST(IconArt, EverySizeIsASquareEmblemWithClearCorners) {
         EXPECT_EQ(alphaAt(image, side / 2, side / 16), 255) << "the panel reaches near the edge";
     }
     EXPECT_TRUE(golden::fileMatches("tools/icon", icons.png(256)));
+}
+
+TEST(IconArt, TheWindowsIconIsAListedResourceOfTheLauncherSize) {
+    BuiltIcons icons;
+    icons.build();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(icons.listed, std::vector<std::string>{ARTICON_WINDOW_FILE}) << "only the resource is listed, not ../icons";
+    EXPECT_EQ(toolstest::readAll(icons.dir.path() + "res/" + ARTICON_WINDOW_FILE),
+              toolstest::readAll(icons.png(ARTICON_WINDOW_SIDE)));
 }
 
 TEST(IconArt, TheSvgIsOneDocumentAndTheBuildRepeats) {

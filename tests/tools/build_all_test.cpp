@@ -28,7 +28,7 @@ TEST(BuildAll, ListsEveryResourceItWrote) {
         bytes += std::filesystem::file_size(out + name);
     }
     for (const char* must : {"qv.ini", "fonts/e-32.fnt", "fonts/e-128_0.png", "music/button.wav", "music/main.mp3",
-                             "nothing2play.wav", "particle/remove.plist", "board.plist", "board.png"})
+                             "nothing2play.wav", "particle/remove.plist", "board.plist", "board.png", "icon.png"})
         EXPECT_NE(text.find(must), std::string::npos) << must;
     EXPECT_GT(listed, 40u);
     EXPECT_LT(bytes, 30u * 1024 * 1024) << "the resource directory stays small";

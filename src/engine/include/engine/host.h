@@ -4,10 +4,18 @@
 // renderer that config.renderer and the machine choose (renderer_choice.h:
 // the accelerated one on a real GPU, SDL's software renderer on the window
 // surface where OpenGL is a software rasteriser), logs that choice and why
-// once, turns the mouse into the one finger, F11 into fullscreen, Escape into
-// the platform's back key, minimise and restore into the "background" and
-// "foreground" events, and ends cleanly: closing the window ends the
-// director, whose end hooks run.
+// once, turns the mouse into the one finger, F11 into fullscreen, the
+// keyboard and any gamepad into the game's keys (input_map.h: Escape is the
+// platform's back key), and ends cleanly: closing the window ends the
+// director, whose end hooks run. Gamepads are opened as they are plugged in
+// (those present at start too) and closed when they go.
+//
+// Background: the window is in the background while it is minimised or has
+// lost the keyboard focus. Going there cancels the finger and lets go of every
+// key held, then sends "background" (kEventComeToBackground); coming back
+// sends "foreground". Each is sent once per change: a minimise that also
+// takes the focus away is one "background", and a restore comes to the
+// foreground only once the window has the focus again.
 //
 // run() paces every frame by the clock (frame_pacer.h), vsync or not: frames
 // start on a schedule of the director's animation interval (at least one
@@ -26,7 +34,7 @@
 //   hx::Director::instance().runWithScene(scene);
 //   return host.run();
 //
-// Dependencies: director, renderer, view, event_dispatcher, image, frame_pacer, renderer_choice, SDL2.
+// Dependencies: director, renderer, view, event_dispatcher, input_map, image, frame_pacer, renderer_choice, SDL2.
 // Main thread only; one host at a time.
 #pragma once
 
@@ -34,16 +42,24 @@
 #include <string>
 #include <vector>
 
+#include "engine/input_map.h"        // Required for: InputMap (keys and gamepads)
 #include "engine/renderer_choice.h"  // Required for: RendererMode (the configuration)
 #include "engine/types.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct _SDL_GameController;
+union SDL_Event;
 
 namespace hx {
 
 class Renderer;
+
+// A mouse position in window coordinates (points, as SDL reports them) as a
+// pixel of the frame the renderer draws (output pixels): they differ on a
+// high-DPI screen, where one point is several pixels.
+Vec2 hostWindowToPixel(Vec2 point, Size window, Size output);
 
 struct HostConfig {
     int width = 1280;  // frame size, pixels
@@ -73,6 +89,8 @@ public:
     Size frameSize() const;
     void resizeFrame(int w, int h);  // pixels: the window is resized; headless, the view takes the new frame and the surface keeps its size (pictures show the part that fits)
     void requestQuit();              // ends the director at the next frame
+    bool setIcon(const std::string& file);  // window only: the window's icon from a PNG (found through FileUtils); false, with a log line, when it is missing or broken (the desktop's default stays)
+    bool isInBackground() const { return background_; }  // minimised or without the focus (see above)
 
 private:
     void resize();                     // the view takes the renderer's output size
@@ -80,7 +98,14 @@ private:
     void notePresent(bool vsyncHeld);  // counts the presents that waited for the display; logs the count of the first kVsyncSample once
     int displayRefreshHz() const;  // the refresh rate of the window's display; 0 = not known (headless, or not reported)
     void toggleFullscreen();
-    Vec2 mousePixel(int x, int y) const;
+    Vec2 mousePixel(int x, int y) const;  // window coordinates (points) to frame pixels
+    void onKey(const SDL_Event& e);
+    void onWindow(const SDL_Event& e);
+    void onPad(const SDL_Event& e);  // plugged in, pulled out, buttons and the left stick
+    void updateBackground();         // sends background or foreground when the window's state changed
+    void startPads();
+    void openPad(int device);  // SDL's device index
+    void closePads();
     HostConfig config_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
@@ -88,6 +113,10 @@ private:
     Renderer* renderer_ = nullptr;
     int windowedW_ = 0, windowedH_ = 0;  // the window's size before fullscreen
     bool mouseDown_ = false;
+    bool minimised_ = false, unfocused_ = false, background_ = false;
+    bool padsStarted_ = false;                // SDL's game controller part runs
+    std::vector<_SDL_GameController*> pads_;  // open gamepads
+    InputMap input_;
     bool quit_ = false;
     double presentSeconds_ = -1;           // this frame's present took; < 0: nothing presented yet this frame
     int presents_ = 0, presentsHeld_ = 0;  // of the first kVsyncSample presents, those that waited for the display

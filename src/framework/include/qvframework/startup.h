@@ -7,7 +7,7 @@
 // the version line "V3.406" in the log, one finger at a time, the engine-build
 // check (a mismatch ends the process, status 0), the records of every sheet
 // of the resource list, MyScheduler as the engine's scheduler, RGBA4444
-// textures, the background/foreground hooks (loop and music pause; an ad on
+// textures, the background/foreground hooks (loop, music and sound pause; an ad on
 // return), the design resolution, the INI start-up check, the Back key
 // listener and the first heartbeat. A second call does nothing.
 //
