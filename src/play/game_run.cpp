@@ -222,7 +222,6 @@ void GameRun::onExit() {
 }
 
 GameRun::~GameRun() {
-    if (keys_) keys_->stop();
     if (ray) ray->destroyWorld();
     // Gone with a lesson still up (quit from the pause dialog): the prompt
     // waits for the next request rather than popping up over what comes next.

@@ -10,11 +10,11 @@
 //   Up/Space/Enter pressed     ended at the aim point (began first when none is down): the shot
 //   Swap pressed               (a turning touch cancelled,) began and ended on the swap button
 //
-// The aim point lies kReach points from the launcher, kDegrees from straight
-// up (negative: to the left), and a turn starts from the last aim, whoever
-// made it (straight up before any). The angle is clamped to what a finger
-// above the launcher gives, less the few degrees nearest the horizontal,
-// where a shot only scrapes along the walls.
+// The aim point lies kReach points from the launcher, at the aim angle from
+// straight up (negative: to the left); a turn starts from the last aim,
+// whoever made it (straight up before any). The angle is clamped to what a
+// finger above the launcher gives (up to the horizontal) less the last few
+// degrees (kMaxDegrees), where a shot only scrapes along the walls.
 //
 // Repeat (KeyTurn, per held key): one step at the press, then after
 // kFirstRepeat s one step every kRepeat s; after kFastAfter s of holding the
@@ -66,12 +66,11 @@ public:
     void update(float dt);                    // every frame: held keys repeat
     void stop();                              // the scene leaves: a turning touch is cancelled, nothing is held
 
-    float degrees() const { return degrees_; }
-    hx::Vec2 aimPoint() const;                           // the canvas point at degrees() from the launcher
+    hx::Vec2 aimPoint() const;                           // the canvas point at the aim angle from the launcher
     static float degreesOf(hx::Vec2 from, hx::Vec2 at);  // the angle of a touch at `at`; 0 when not above `from`
 
 private:
-    void startFromLastAim();  // degrees() from the ray's last aim, clamped
+    void startFromLastAim();  // the aim angle from the ray's last aim, clamped
     void turn(float by);      // starts or moves the touch
     void fire();
     void swap();
