@@ -98,6 +98,24 @@ void Harness::hold(Vec2 at, int n) {
     step();
 }
 
+void Harness::key(KeyCode k, int n) {
+    EventDispatcher::instance().keyPressed(k);
+    step(n);
+    EventDispatcher::instance().keyReleased(k);
+    step();
+}
+
+std::optional<KeyCode> Harness::keyNamed(const std::string& name) {
+    static const std::pair<const char*, KeyCode> kNames[] = {
+        {"back", KeyCode::Back}, {"menu", KeyCode::Menu},   {"enter", KeyCode::Enter}, {"space", KeyCode::Space},
+        {"left", KeyCode::Left}, {"right", KeyCode::Right}, {"up", KeyCode::Up},       {"down", KeyCode::Down},
+        {"tab", KeyCode::Tab},   {"swap", KeyCode::Swap},
+    };
+    for (const auto& [n, k] : kNames)
+        if (name == n) return k;
+    return std::nullopt;
+}
+
 std::string Harness::runningSceneName() const {
     const Scene* s = shownScene();
     return s ? s->getName() : "";
@@ -166,6 +184,13 @@ int runScript(Harness& h, std::istream& script, const std::string& shotsDir, std
             else if (cmd == "move") h.touchMove({x1, y1});
             else h.touchUp({x1, y1});
             h.step();
+        } else if (cmd == "key" && in >> name) {
+            const std::optional<KeyCode> k = Harness::keyNamed(name);
+            if (!k) return fail("no key named '" + name + "'");
+            frames = 1;
+            if (!(in >> frames) && !in.eof()) return fail("cannot read '" + line + "'");
+            if (frames < 0 || in >> extra) return fail("cannot read '" + line + "'");
+            h.key(*k, frames);
         } else if (cmd == "wait" && in >> frames && frames >= 0) {
             h.step(frames);
         } else if (cmd == "shot" && in >> name) {

@@ -190,6 +190,17 @@ void Menu::onTouchEnded(Touch* touch, Event* event) {
     }
 }
 
+bool Menu::pressItem(MenuItem* item) {
+    if (state_ != State::Waiting || !isReachable()) return false;
+    if (!item || item->getParent() != this || !item->isVisible() || !item->isEnabled()) return false;
+    const RefPtr<Menu> keep(this);  // the item's callback may remove the menu
+    const RefPtr<MenuItem> pressed(item);
+    pressed->selected();
+    pressed->unselected();
+    pressed->activate();
+    return true;
+}
+
 void Menu::onTouchCancelled(Touch* touch, Event* event) {
     (void)touch;
     (void)event;

@@ -277,9 +277,8 @@ void SandboxStore::openDialog(int request, const SandboxProduct& product, const 
     hx::EventDispatcher::instance().addEventListenerWithFixedPriority(tap_.get(), kTouchPriority);
     keys_ = hx::EventListenerKeyboard::create();
     keys_->onKeyPressed = [this](hx::KeyCode key, hx::Event* e) {
-        if (key != hx::KeyCode::Back) return;
-        e->stopPropagation();  // Back answers the dialog, not the screen below
-        confirm(false);
+        e->stopPropagation();  // modal: no key reaches the screen below (its buttons would be pressed under the dialog)
+        if (key == hx::KeyCode::Back) confirm(false);
     };
     hx::EventDispatcher::instance().addEventListenerWithFixedPriority(keys_.get(), kKeyPriority);
     d.getScheduler()->schedule([this](float) { watchDialog(); }, this, 0, false, kWatchKey);

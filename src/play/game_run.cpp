@@ -30,9 +30,11 @@
 #include "play/bub_score.h"           // Required for: BubScore (added to the scene)
 #include "play/bub_time.h"            // Required for: BubTime (time mode)
 #include "play/bub_tutorial.h"        // Required for: the lessons (the rating prompt waits for them)
+#include "play/key_aim.h"             // Required for: KeyAim (the play keys)
 #include "play/play_routes.h"         // Required for: play_pushPause (Back)
 #include "qvcore/log.h"               // Required for: __QVLOG
 #include "qvframework/ad_policy.h"    // Required for: qv_adHoldRating, qv_adReleaseRating
+#include "qvwidgets/qv_menu.h"        // Required for: QVMenu (the swap button the Swap key taps)
 #include "qvwidgets/qv_sprite.h"      // Required for: QVSprite (the background)
 #include "qvwidgets/sound_player.h"   // Required for: QVPlayer (stopping the running music)
 #include "state/game_data.h"          // Required for: GameData
@@ -98,6 +100,7 @@ bool GameRun::init() {
     QVPlayer::getInstance()->stopBackgroundMusic();
     My::mp4("run.mp3", true);
     listenToTouches();
+    listenToKeys();
     play_pauseInBackground(this);
     qv_adHoldRating();  // the countdown comes first
     ratingHeld_ = true;
@@ -155,6 +158,20 @@ void GameRun::listenToTouches() {
     hx::EventDispatcher::instance().addEventListenerWithSceneGraphPriority(listener, this);
 }
 
+void GameRun::listenToKeys() {
+    keys_ = std::make_unique<KeyAim>(run, ray, [this](hx::Vec2& at) { return swapButtonAt(at); });
+    schedule([this](float dt) { keys_->update(dt); }, kKeysKey);
+}
+
+bool GameRun::swapButtonAt(hx::Vec2& at) const {
+    QVMenu* swap = bar ? bar->button(BubMenu::kSwapTag) : nullptr;
+    if (!swap || !swap->isVisible() || !swap->getParent()) return false;
+    at = swap->getParent()->convertToWorldSpace(swap->getPosition());
+    return true;
+}
+
+bool GameRun::onKeyQV(hx::KeyCode key, bool pressed) { return keys_ && keys_->key(key, pressed); }
+
 QVScene* GameRun::getQVScene() { return dynamic_cast<QVScene*>(getScene()); }
 
 bool GameRun::aiming() const { return run && ray && run->ready && !run->won; }
@@ -197,6 +214,7 @@ bool GameRun::onBackQV() {
 
 void GameRun::onExit() {
     hx::Layer::onExit();
+    if (keys_) keys_->stop();  // a turn held while a dialog comes up: the touch is let go
     // A dialog pushed over the play scene makes it exit too; the world goes
     // only when the scene has left the stack for good.
     hx::Scene* scene = getScene();

@@ -13,6 +13,7 @@
 #include "qvframework/iap.h"          // Required for: qv_iapSetStore (the store goes first at shut-down)
 #include "qvframework/scene_stack.h"  // Required for: qv_setNewestSceneForMenu
 #include "qvframework/startup.h"      // Required for: qv_init, qv_startupShutdown, the seams, MyScheduler, qv_set_*
+#include "qvwidgets/key_focus.h"      // Required for: qv_keyFocusInstall (menus from the keyboard)
 #include "qvwidgets/sound_player.h"   // Required for: QVPlayer (the two switches)
 #include "screens/game_buy.h"         // Required for: GameBuy::stampClock (the heart clock)
 #include "screens/game_main.h"        // Required for: GameMain (the first scene)
@@ -51,6 +52,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     qv_startupSetHeartbeat([] { qv_httpSendHeartBeat(); });
     qv_startupSetForegroundAd([] { qv_adShowAdEx(false, true, true, true); });
     qv_init();
+    qv_keyFocusInstall();  // menus and dialogs from the keyboard, after the Back key's listener
     screens_installPlayRoutes();
     installSoundSwitches();
     hx::Director& d = hx::Director::instance();  // always has its view; it shows no frame statistics

@@ -102,6 +102,45 @@ TEST(Harness, QueriesAndScripts) {
     EXPECT_TRUE(std::filesystem::exists(dir + "/held.png")) << "a shot while the finger is down";
 }
 
+TEST(Harness, ScriptedKeysArePressedHeldAndReleased) {
+    hx::Harness h;
+    hx::Director::instance().runWithScene(named("Main"));
+    h.step();
+    std::string seen;    // "+key@frame" for a press, "-key@frame" for a release
+    unsigned start = 0;  // frames counted from the start of each case's script
+    auto* l = hx::EventListenerKeyboard::create();
+    auto note = [&](const char* sign, hx::KeyCode k) {
+        seen += sign + std::to_string(static_cast<int>(k)) + "@" + std::to_string(h.frames() - start) + " ";
+    };
+    l->onKeyPressed = [&](hx::KeyCode k, hx::Event*) { note("+", k); };
+    l->onKeyReleased = [&](hx::KeyCode k, hx::Event*) { note("-", k); };
+    hx::EventDispatcher::instance().addEventListenerWithFixedPriority(l, 5);
+    const std::string left = std::to_string(static_cast<int>(hx::KeyCode::Left));
+    const std::string swap = std::to_string(static_cast<int>(hx::KeyCode::Swap));
+    const struct {
+        const char* script;
+        int status;
+        std::string seen;
+    } cases[] = {
+        {"key left 30\n", 0, "+" + left + "@0 -" + left + "@30 "},
+        {"key swap\n", 0, "+" + swap + "@0 -" + swap + "@1 "},
+        {"key left 0\n", 0, "+" + left + "@0 -" + left + "@0 "},
+        {"key jump\n", 1, ""},
+        {"key\n", 1, ""},
+        {"key left -1\n", 1, ""},
+        {"key left 3 4\n", 1, ""},
+        {"key left soon\n", 1, ""},
+    };
+    for (const auto& c : cases) {
+        seen.clear();
+        start = h.frames();
+        std::istringstream in(c.script);
+        std::ostringstream err;
+        EXPECT_EQ(hx::runScript(h, in, h.saveDir(), err), c.status) << c.script << err.str();
+        EXPECT_EQ(seen, c.seen) << c.script;
+    }
+}
+
 }  // namespace
 
 namespace {

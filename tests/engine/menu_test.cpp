@@ -138,7 +138,21 @@ TEST_F(MenuTest, TakesTouchesOnlyWhileReachableAndOverAnEnabledVisibleItem) {
         ed.touchBegan(1, px(kOnA));
         ed.touchEnded(1, px(kOnA));
         EXPECT_EQ(taken(), c.log) << c.what;
+        const bool pressed = menu->pressItem(a);  // a key press obeys the same rules as the tap
+        EXPECT_EQ(pressed, std::string(c.log) != "floor") << c.what;
+        EXPECT_EQ(taken(), pressed ? c.log : "") << c.what;
     }
+}
+
+TEST_F(MenuTest, AKeyPressWaitsForTheFingerAndTakesOnlyItsOwnItems) {
+    ed.touchBegan(1, px(kOnB));
+    EXPECT_FALSE(menu->pressItem(a)) << "a finger is on b";
+    ed.touchEnded(1, px(kOnB));
+    EXPECT_EQ(taken(), "b selected,b unselected,b activated");
+    LoggedItem* stranger = LoggedItem::make("stranger", &log);
+    EXPECT_FALSE(menu->pressItem(stranger));
+    EXPECT_FALSE(menu->pressItem(nullptr));
+    EXPECT_EQ(taken(), "");
 }
 
 TEST_F(MenuTest, TheTopmostItemWinsAndHitsFollowTheMenuTransform) {

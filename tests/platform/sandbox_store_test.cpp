@@ -189,13 +189,17 @@ TEST_F(SandboxStoreTest, TheDialogNamesTheProductByTheCallersTitleAndShowsItsPri
     }
 }
 
-TEST_F(SandboxStoreTest, BackCancelsTheDialogAndGoesNoFurther) {
+TEST_F(SandboxStoreTest, BackCancelsTheDialogAndNoKeyGoesFurther) {
     auto store = makeStore();
     int lower = 0;
     auto* keys = hx::EventListenerKeyboard::create();
     keys->onKeyPressed = [&](hx::KeyCode, hx::Event*) { ++lower; };
     hx::EventDispatcher::instance().addEventListenerWithFixedPriority(keys, -1000);
     store->requestPurchase(1, "0001_01");
+    for (hx::KeyCode k : {hx::KeyCode::Tab, hx::KeyCode::Enter, hx::KeyCode::Space, hx::KeyCode::Left})
+        hx::EventDispatcher::instance().keyPressed(k);
+    EXPECT_EQ(lower, 0) << "the keyboard's focus must not press the screen's buttons under the dialog";
+    EXPECT_TRUE(store->confirming());
     hx::EventDispatcher::instance().keyPressed(hx::KeyCode::Back);
     EXPECT_EQ(lower, 0);
     EXPECT_FALSE(store->confirming());

@@ -15,7 +15,9 @@
 // Scripts (runScript): one step per line, '#' starts a comment:
 //   tap X Y | drag X1 Y1 X2 Y2 FRAMES | hold X Y FRAMES | wait FRAMES |
 //   down X Y | move X Y | up X Y (one touch event, then a frame) |
+//   key NAME [FRAMES] (press, FRAMES frames (default 1), release, a frame) |
 //   shot NAME | expect-scene NAME | expect NAME VALUE
+// Key names: back, menu, enter, space, left, right, up, down, tab, swap.
 // `shot NAME` writes DIR/NAME.png (NAME: letters, digits, '-', '_', '.').
 // `expect NAME VALUE` asks the program's ScriptQuery for NAME and compares
 // its answer with VALUE (one word), so a script can check what only the game
@@ -30,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/event_dispatcher.h"  // Required for: hx::KeyCode (scripted keys)
 #include "engine/host.h"
 
 namespace hx {
@@ -57,6 +60,8 @@ public:
     void tap(Vec2 design);                      // down, a frame, up, a frame
     void drag(Vec2 from, Vec2 to, int frames);  // down, `frames` moves along the line (a frame each), up, a frame
     void hold(Vec2 at, int frames);             // down, `frames` frames, up, a frame
+    void key(KeyCode key, int frames = 1);      // pressed, `frames` frames, released, a frame
+    static std::optional<KeyCode> keyNamed(const std::string& name);  // a script's key name ("left"), or nullopt
     bool shot(const std::string& path) { return host_.saveSnapshot(path); }
     unsigned frames() const { return frames_; }
     const std::string& saveDir() const { return saveDir_; }

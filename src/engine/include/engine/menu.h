@@ -101,6 +101,12 @@ public:
     State getState() const { return state_; }
     MenuItem* getSelectedItem() const { return selected_.get(); }
     EventListenerTouchOneByOne* getTouchListener() const { return listener_.get(); }
+    bool isReachable() const;  // running, visible, enabled, every ancestor visible: a touch could reach it
+    // A press from the keyboard: what a tap that begins and ends on item does
+    // (selected, unselected, activate). Refused (false) while a finger is on
+    // the menu, when the menu is not reachable, or when item is not an
+    // enabled, visible item of this menu.
+    bool pressItem(MenuItem* item);
 
     // The listener's callbacks; override to change how the menu reacts.
     virtual bool onTouchBegan(Touch* touch, Event* event);  // true: an item was selected
@@ -112,7 +118,6 @@ public:
 protected:
     Menu() = default;
     virtual MenuItem* getItemForTouch(Touch* touch);  // topmost enabled visible item under the touch, or null
-    bool isReachable() const;                         // running, visible, enabled, every ancestor visible
     void select(MenuItem* item);                      // unselects the current item, selects item (may be null)
 
     bool enabled_ = true;

@@ -15,9 +15,13 @@
 // Main thread only.
 #pragma once
 
+#include <memory>  // Required for: std::unique_ptr (the play keys)
+
 #include "engine/scene.h"
+#include "play/key_aim.h"          // Required for: KeyAim (the play keys, held by the scene)
 #include "qvframework/back_key.h"  // Required for: QVBackHandler (Back pauses)
 #include "qvframework/scene_stack.h"
+#include "qvwidgets/key_focus.h"  // Required for: QVKeyReceiver (the play keys)
 
 namespace hx {
 class Touch;
@@ -29,13 +33,14 @@ class BubRay;
 class BubMenu;
 class Bub321;
 
-class GameRun : public hx::Layer, public QVBackHandler {
+class GameRun : public hx::Layer, public QVBackHandler, public QVKeyReceiver {
 public:
     QV_CREATE_SCENE(GameRun)
     bool init() override;
     virtual QVScene* getQVScene();
     void onExit() override;    // frees the aiming world once the scene has left the stack (not when a dialog covers it)
     bool onBackQV() override;  // Back: pushes the pause dialog when the controller is ready; always true (handled)
+    bool onKeyQV(hx::KeyCode key, bool pressed) override;  // the play keys (KeyAim); true for those
 
     bool onTouchBegan(hx::Touch* touch, hx::Event* event);
     void onTouchMoved(hx::Touch* touch, hx::Event* event);
@@ -55,13 +60,17 @@ protected:
     ~GameRun() override;
 
 private:
-    void aim(hx::Vec2 at);       // lastAim = at; the ray aims; visible exactly when it found a cell
-    bool aiming() const;         // the controller takes touches: ready and not won
-    void stackLayers();          // background, ray, board, overlays, header, counter, bar, countdown
-    void listenToTouches();      // one-by-one listener on this layer
-    bool busy() const;           // the countdown or a lesson is on screen
-    void holdRatingWhileBusy();  // every frame: the rating prompt is held exactly while busy()
+    void aim(hx::Vec2 at);                  // lastAim = at; the ray aims; visible exactly when it found a cell
+    bool aiming() const;                    // the controller takes touches: ready and not won
+    void stackLayers();                     // background, ray, board, overlays, header, counter, bar, countdown
+    void listenToTouches();                 // one-by-one listener on this layer
+    void listenToKeys();                    // the play keys, and their repeat every frame
+    bool swapButtonAt(hx::Vec2& at) const;  // the bar's swap button's centre on the canvas; false when it has none
+    bool busy() const;                      // the countdown or a lesson is on screen
+    void holdRatingWhileBusy();             // every frame: the rating prompt is held exactly while busy()
 
     static constexpr const char* kBusyKey = "GameRun.busy";
+    static constexpr const char* kKeysKey = "GameRun.keys";
+    std::unique_ptr<KeyAim> keys_;
     bool ratingHeld_ = false;  // this scene holds the rating prompt (qv_adHoldRating)
 };
