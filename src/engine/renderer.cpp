@@ -50,8 +50,17 @@ uint32_t textureFormatFor(SDL_Renderer* sdl, uint32_t output) {
 
 }  // namespace
 
+namespace {
+
+bool isSoftware(SDL_Renderer* sdl) {
+    SDL_RendererInfo info{};
+    return sdl && SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
+
 Renderer::Renderer(SDL_Renderer* sdl, View* view, uint32_t outputFormat)
-    : sdl_(sdl), view_(view), textureFormat_(textureFormatFor(sdl, outputFormat)) {}
+    : sdl_(sdl), view_(view), textureFormat_(textureFormatFor(sdl, outputFormat)), software_(isSoftware(sdl)) {}
 
 Renderer::~Renderer() {
     Texture2D::releaseAllFrom(sdl_);
@@ -98,10 +107,6 @@ void Renderer::drawTexture(Texture2D* tex, const Rect& src, bool rotated, const 
     if (!tex || !tex->sdl() || dst.size.width == 0 || dst.size.height == 0) return;
     if (targets_.empty()) targets_.assign(1, Target{nullptr, framePixels(), {}});
     const AffineTransform m = world.concat(targets_.back().toPixels);
-    SDL_Texture* t = tex->sdl();
-    SDL_SetTextureColorMod(t, style.tint.r, style.tint.g, style.tint.b);
-    SDL_SetTextureAlphaMod(t, style.tint.a);
-    SDL_SetTextureBlendMode(t, sdlBlend(style.blend));
     ++drawCalls_;
 
     const float ax = std::hypot(m.a, m.b), ay = std::hypot(m.c, m.d);
@@ -124,19 +129,20 @@ void Renderer::drawTexture(Texture2D* tex, const Rect& src, bool rotated, const 
         }
         const SDL_FRect d{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
         const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-        if (flip == 0 && std::fabs(angle) < 1e-4f) {
-            // The plain copy skips the software renderer's turning pass, and an
-            // opaque picture drawn upright needs no blending at all.
-            const bool opaque = style.blend == BlendMode::Alpha && style.tint.a == 255 && (style.opaque || tex->isOpaque());
-            if (opaque) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-            if (opaque && clearPending_ && coversFrame(d.x, d.y, d.w, d.h))
-                clearPending_ = false;  // nothing of the clear would show
-            clearNow();
-            SDL_RenderCopyF(sdl_, t, &s, &d);
-        } else {
-            clearNow();
-            SDL_RenderCopyExF(sdl_, t, &s, &d, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        const bool upright = std::fabs(angle) < 1e-4f;
+        if (upright && flip == 0) {
+            copyUpright(tex, tex->sdl(), s, d, style);
+            return;
         }
+        if (upright && static_cast<int>(d.w) == s.w && static_cast<int>(d.h) == s.h) {
+            if (SDL_Texture* copy = mirror(tex, s, flip)) {
+                copyUpright(tex, copy, {0, 0, s.w, s.h}, d, style);
+                return;
+            }
+        }
+        setTextureStyle(tex->sdl(), style, false);
+        clearNow();
+        SDL_RenderCopyExF(sdl_, tex->sdl(), &s, &d, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
     // Skewed: two triangles with texture coordinates.
@@ -172,8 +178,47 @@ void Renderer::drawTexture(Texture2D* tex, const Rect& src, bool rotated, const 
         v[i] = {{p.x, p.y}, sdlColor(style.tint), {uv[i].x, uv[i].y}};
     }
     const int idx[6] = {0, 1, 2, 0, 2, 3};
+    setTextureStyle(tex->sdl(), style, false);
     clearNow();
-    SDL_RenderGeometry(sdl_, t, v, 4, idx, 6);
+    SDL_RenderGeometry(sdl_, tex->sdl(), v, 4, idx, 6);
+}
+
+void Renderer::setTextureStyle(SDL_Texture* t, const QuadStyle& style, bool opaque) {
+    SDL_SetTextureColorMod(t, style.tint.r, style.tint.g, style.tint.b);
+    SDL_SetTextureAlphaMod(t, style.tint.a);
+    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : sdlBlend(style.blend));
+}
+
+// The plain copy skips the software renderer's turning pass, and an opaque
+// picture drawn upright needs no blending at all.
+void Renderer::copyUpright(Texture2D* tex, SDL_Texture* t, const SDL_Rect& s, const SDL_FRect& d, const QuadStyle& style) {
+    const bool opaque = style.blend == BlendMode::Alpha && style.tint.a == 255 && (style.opaque || tex->isOpaque());
+    setTextureStyle(t, style, opaque);
+    if (opaque && clearPending_ && coversFrame(d.x, d.y, d.w, d.h))
+        clearPending_ = false;  // nothing of the clear would show
+    clearNow();
+    SDL_RenderCopyF(sdl_, t, &s, &d);
+}
+
+// SDL's own flip, once, into a texture of the mirrored pixels (copied as
+// they are, alpha and all); only the software renderer turns pictures pixel
+// by pixel, and a render target's pixels change, so neither is kept.
+SDL_Texture* Renderer::mirror(Texture2D* tex, const SDL_Rect& s, int flip) {
+    if (!software_ || tex->isTarget()) return nullptr;
+    if (SDL_Texture* kept = tex->mirrored(s, flip)) return kept;
+    SDL_Texture* copy = SDL_CreateTexture(sdl_, textureFormat_, SDL_TEXTUREACCESS_TARGET, s.w, s.h);
+    if (!copy) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+    SDL_SetRenderTarget(sdl_, copy);
+    SDL_SetTextureColorMod(tex->sdl(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex->sdl(), 255);
+    SDL_SetTextureBlendMode(tex->sdl(), SDL_BLENDMODE_NONE);
+    const SDL_Rect whole{0, 0, s.w, s.h};
+    SDL_RenderCopyEx(sdl_, tex->sdl(), &s, &whole, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetRenderTarget(sdl_, previous);
+    applyClip();  // a change of target takes the clip away
+    tex->keepMirrored(s, flip, copy);
+    return copy;
 }
 
 void Renderer::drawSolidRect(const Rect& dst, const AffineTransform& world, Color4B color, BlendMode blend) {

@@ -3,7 +3,9 @@
 // Nodes draw in node space; the renderer maps node space -> design points
 // (the node's world transform) -> pixels of the frame or of the render target
 // in use. A quad whose axes stay perpendicular (any move, scale, rotation,
-// flip) goes through SDL_RenderCopyExF; a skewed one through
+// flip) goes through SDL_RenderCopyExF (a plain SDL_RenderCopyF when it is
+// upright; on the software renderer also when it is only mirrored at its own
+// size, from a mirrored copy the texture keeps); a skewed one through
 // SDL_RenderGeometry. The same code draws with OpenGL in a window and with the
 // software renderer headless.
 //
@@ -21,6 +23,9 @@
 #include "engine/types.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace hx {
 
@@ -84,12 +89,16 @@ private:
     void applyClip();
     void clearNow();                                             // the clear beginFrame asked for, if still pending
     bool coversFrame(float x, float y, float w, float h) const;  // on the frame, no clip: every pixel inside (pixels)
+    void setTextureStyle(SDL_Texture* t, const QuadStyle& style, bool opaque);  // tint and blending (none when opaque)
+    void copyUpright(Texture2D* tex, SDL_Texture* t, const SDL_Rect& s, const SDL_FRect& d, const QuadStyle& style);
+    SDL_Texture* mirror(Texture2D* tex, const SDL_Rect& s, int flip);  // the kept mirrored copy of s, or null
     bool clearPending_ = false;
     Color4B clear_;
     int frameW_ = 0, frameH_ = 0;  // the output's pixels at beginFrame
     SDL_Renderer* sdl_;
     View* view_;
     uint32_t textureFormat_;
+    bool software_;  // SDL's software renderer: a mirrored picture is drawn from a kept mirrored copy
     std::vector<Target> targets_;
     int drawCalls_ = 0;
 };

@@ -25,6 +25,7 @@
 
 struct SDL_Texture;
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace hx {
 
@@ -57,6 +58,12 @@ public:
     const std::string& path() const { return path_; }  // the file it came from, if any
     void setPath(const std::string& p) { path_ = p; }
 
+    // A mirrored copy of a rectangle, kept by the software renderer: SDL's
+    // software flip goes through a rotating pass on every draw, a plain copy
+    // of the mirrored pixels does not. Freed with the texture (or its renderer).
+    SDL_Texture* mirrored(const SDL_Rect& rect, int flip) const;           // null until kept
+    void keepMirrored(const SDL_Rect& rect, int flip, SDL_Texture* copy);  // takes ownership
+
 private:
     static Texture2D* upload(const uint8_t* rgba, int width, int height, bool opaque);
     Texture2D();
@@ -74,6 +81,12 @@ private:
     void findWideRuns(const uint8_t* rgba);
     PixelFormat format_ = PixelFormat::RGBA8888;
     std::string path_;
+    struct Mirror {
+        int x, y, w, h, flip;
+        SDL_Texture* copy;
+    };
+    std::vector<Mirror> mirrors_;
+    void dropMirrors();
     static PixelFormat defaultFormat_;
 };
 
