@@ -27,7 +27,11 @@ std::unordered_set<Texture2D*>& liveTextures() {
 
 }  // namespace
 
-Texture2D::Texture2D() { liveTextures().insert(this); }
+Texture2D::Texture2D() {
+    static uint64_t serials = 0;
+    serial_ = ++serials;
+    liveTextures().insert(this);
+}
 
 Texture2D::~Texture2D() {
     liveTextures().erase(this);

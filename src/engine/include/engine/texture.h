@@ -43,6 +43,11 @@ public:
     static PixelFormat defaultPixelFormat() { return defaultFormat_; }
 
     SDL_Texture* sdl() const { return tex_; }
+    // Which texture and which of its contents a drawing showed: the serial is
+    // never given twice, and a render target counts each time it is drawn into.
+    uint64_t serial() const { return serial_; }
+    uint64_t contentVersion() const { return contentVersion_; }
+    void noteNewContents() { ++contentVersion_; }
     int pixelsWide() const { return width_; }
     int pixelsHigh() const { return height_; }
     Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
@@ -70,6 +75,8 @@ private:
     ~Texture2D() override;
     SDL_Texture* tex_ = nullptr;
     SDL_Renderer* owner_ = nullptr;  // the renderer that made tex_
+    uint64_t serial_;
+    uint64_t contentVersion_ = 0;
     int width_ = 0, height_ = 0;
     bool target_ = false;
     bool opaque_ = false;
