@@ -7,10 +7,14 @@
 //                          the launcher ball's glow and the swap button run
 //   BM_PlayFrameAiming/L   the same with the finger moving every frame, so
 //                          each frame also aims (the dotted line follows)
+//   BM_PlayFrameIdleWhole/L  idle, every frame drawn whole: what the idle
+//                          frame costs without drawing only what changed (the
+//                          launcher ball's glow turns forever, so every frame draws)
 //
 // One iteration is one director frame (timers, actions, touches, drawing).
 // The counters give the median and the 95th percentile frame in
-// milliseconds, and the draw calls of the last frame.
+// milliseconds, the draw calls of the last frame, and the share of the frame
+// the last frame drew (1: whole).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>  // Required for: std::sort
@@ -23,13 +27,14 @@
 
 namespace {
 
-void runFrames(benchmark::State& state, bool aiming) {
+void runFrames(benchmark::State& state, bool aiming, bool whole = false) {
     PlayBenchWorld w(static_cast<int>(state.range(0)));
     if (!w.ok()) {
         state.SkipWithError(w.failure());
         return;
     }
     hx::Harness& h = *w.harness;
+    h.host().renderer().setLimitToChanges(!whole);
     const hx::Vec2 launcher = w.game->run->sendXY;
     if (aiming) h.touchDown(launcher + hx::Vec2(0, 200));
     std::vector<double> ms;
@@ -47,14 +52,19 @@ void runFrames(benchmark::State& state, bool aiming) {
         state.counters["median_ms"] = ms[ms.size() / 2];
         state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
     }
-    state.counters["draw_calls"] = h.host().renderer().drawCalls();
+    hx::Renderer& r = h.host().renderer();
+    state.counters["draw_calls"] = r.drawCalls();
+    const hx::Rect part = r.damage();
+    state.counters["drawn_share"] = part.size.width > 0 ? part.size.width * part.size.height / (1280.0 * 720.0) : 1.0;
 }
 
 void BM_PlayFrameIdle(benchmark::State& state) { runFrames(state, false); }
 void BM_PlayFrameAiming(benchmark::State& state) { runFrames(state, true); }
+void BM_PlayFrameIdleWhole(benchmark::State& state) { runFrames(state, false, true); }
 
 // Level 6 (time mode, a full board), 40 (ball count), 100 (a later chapter).
 BENCHMARK(BM_PlayFrameIdle)->Arg(6)->Arg(40)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_PlayFrameAiming)->Arg(6)->Arg(40)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_PlayFrameIdleWhole)->Arg(6)->Arg(40)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace

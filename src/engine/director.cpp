@@ -1,6 +1,8 @@
 #include "engine/director.h"
 
 #include <algorithm>  // Required for: std::find (a next scene is on the stack)
+#include <cstdlib>    // Required for: std::getenv (HEXPOP_CHECK_DAMAGE)
+#include <vector>     // Required for: the pixels the damage check compares
 
 #include "engine/audio_engine.h"
 #include "engine/event_dispatcher.h"
@@ -19,6 +21,8 @@ Director& Director::instance() {
 }
 
 Director::Director() : scheduler_(new Scheduler()), actionManager_(new ActionManager()) {
+    const char* check = std::getenv("HEXPOP_CHECK_DAMAGE");
+    damageCheck_ = check && *check && *check != '0';
     scheduler_->release();  // RefPtr holds the only reference
     actionManager_->release();
     ActionManager* am = actionManager_.get();
@@ -144,7 +148,10 @@ bool Director::mainLoop(float dt) {
 
 bool Director::drawFrame() {
     if (!renderer_) return false;
-    if (view_.frameSize() != drawnFrame_ || view_.viewport() != drawnViewport_) setNeedsDrawNow();
+    if (view_.frameSize() != drawnFrame_ || view_.viewport() != drawnViewport_) {
+        setNeedsDrawNow();
+        renderer_->forgetFrame();  // a window's new surface holds no picture yet
+    }
     sinceDraw_ += dt_;
     if (!needsDraw_) return false;
     const float interval = running_ ? running_->getAnimationDrawInterval() : 0;
@@ -155,10 +162,44 @@ bool Director::drawFrame() {
     drawnViewport_ = view_.viewport();
     Renderer::setCurrent(renderer_);
     renderer_->beginFrame(clear_);
-    if (running_) running_->visit(*renderer_, AffineTransform::identity(), false);
+    if (running_) drawRunning();
     renderer_->endFrame();
     ++drawnFrames_;
     return true;
+}
+
+void Director::drawRunning() {
+    Renderer::Damage damage = Renderer::Damage::Whole;
+    if (renderer_->keepsFrame()) {
+        renderer_->beginNoting();
+        running_->visit(*renderer_, AffineTransform::identity(), false);
+        damage = renderer_->endNoting();
+    }
+    if (damage != Renderer::Damage::None) running_->visit(*renderer_, AffineTransform::identity(), false);
+    if (damageCheck_ && damage != Renderer::Damage::Whole) checkAgainstWhole();
+}
+
+void Director::checkAgainstWhole() {
+    const Rect part = checked_.lastDamage = renderer_->damage();
+    renderer_->endFrame();
+    std::vector<uint8_t> drawn, whole;
+    int w = 0, h = 0;
+    renderer_->readPixels(drawn, w, h);
+    renderer_->beginFrame(clear_);
+    running_->visit(*renderer_, AffineTransform::identity(), false);
+    renderer_->endFrame();
+    renderer_->readPixels(whole, w, h);
+    renderer_->keepNotes();
+    ++checked_.partFrames;
+    if (drawn == whole) return;
+    ++checked_.differing;
+    size_t first = 0;
+    while (first * 4 < drawn.size() &&
+           std::equal(drawn.begin() + first * 4, drawn.begin() + first * 4 + 4, whole.begin() + first * 4))
+        ++first;
+    engineLog("damage check: frame %u drawn within %gx%g at (%g, %g) differs from the whole frame at pixel (%zu, %zu)",
+              frames_, part.size.width, part.size.height, part.origin.x, part.origin.y,
+              first % static_cast<size_t>(w > 0 ? w : 1), first / static_cast<size_t>(w > 0 ? w : 1));
 }
 
 void Director::end() { ending_ = true; }
@@ -168,6 +209,8 @@ void Director::endNow() {
 }
 
 void Director::purge() {
+    if (damageCheck_ && checked_.partFrames > 0)
+        engineLog("damage check: %u frames drawn in part, %u of them not as drawn whole", checked_.partFrames, checked_.differing);
     for (auto& hook : endHooks_) hook();
     endHooks_.clear();
     if (running_) {
@@ -191,6 +234,7 @@ void Director::reset() {
     endNow();
     ending_ = ended_ = false;
     frames_ = drawnFrames_ = 0;
+    checked_ = {};
     setNeedsDrawNow();
     sendCleanup_ = false;
     scheduler_->unscheduleAll();

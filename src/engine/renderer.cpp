@@ -50,8 +50,17 @@ uint32_t textureFormatFor(SDL_Renderer* sdl, uint32_t output) {
 
 }  // namespace
 
+namespace {
+
+bool isSoftware(SDL_Renderer* sdl) {
+    SDL_RendererInfo info{};
+    return sdl && SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
+
 Renderer::Renderer(SDL_Renderer* sdl, View* view, uint32_t outputFormat)
-    : sdl_(sdl), view_(view), textureFormat_(textureFormatFor(sdl, outputFormat)) {}
+    : sdl_(sdl), view_(view), textureFormat_(textureFormatFor(sdl, outputFormat)), software_(isSoftware(sdl)) {}
 
 Renderer::~Renderer() {
     Texture2D::releaseAllFrom(sdl_);
@@ -75,17 +84,29 @@ void Renderer::beginFrame(Color4B clear) {
     clear_ = clear;
     clearPending_ = true;
     drawCalls_ = 0;
+    ++frameSerial_;
+    frameOpen_ = true;
+    noting_ = damageOn_ = false;
 }
 
-void Renderer::endFrame() { clearNow(); }
+void Renderer::endFrame() {
+    clearNow();
+    frameOpen_ = false;
+}
 
 // Every call that draws, clips, changes the target or reads comes here
 // first, so the frame and no clip are still in force as beginFrame left them.
 void Renderer::clearNow() {
-    if (!clearPending_) return;
+    if (!clearPending_ || noting_) return;
     clearPending_ = false;
     SDL_SetRenderDrawColor(sdl_, clear_.r, clear_.g, clear_.b, clear_.a);
-    SDL_RenderClear(sdl_);
+    if (!damageOn_) {
+        SDL_RenderClear(sdl_);
+        return;
+    }
+    const SDL_Rect r{damage_.x0, damage_.y0, damage_.x1 - damage_.x0, damage_.y1 - damage_.y0};
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(sdl_, &r);  // SDL_RenderClear would take no notice of the clip
 }
 
 bool Renderer::coversFrame(float x, float y, float w, float h) const {
@@ -98,11 +119,8 @@ void Renderer::drawTexture(Texture2D* tex, const Rect& src, bool rotated, const 
     if (!tex || !tex->sdl() || dst.size.width == 0 || dst.size.height == 0) return;
     if (targets_.empty()) targets_.assign(1, Target{nullptr, framePixels(), {}});
     const AffineTransform m = world.concat(targets_.back().toPixels);
-    SDL_Texture* t = tex->sdl();
-    SDL_SetTextureColorMod(t, style.tint.r, style.tint.g, style.tint.b);
-    SDL_SetTextureAlphaMod(t, style.tint.a);
-    SDL_SetTextureBlendMode(t, sdlBlend(style.blend));
     ++drawCalls_;
+    touchFrame();
 
     const float ax = std::hypot(m.a, m.b), ay = std::hypot(m.c, m.d);
     const bool perpendicular = std::fabs(m.a * m.c + m.b * m.d) <= 1e-4f * ax * ay;
@@ -124,19 +142,24 @@ void Renderer::drawTexture(Texture2D* tex, const Rect& src, bool rotated, const 
         }
         const SDL_FRect d{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
         const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-        if (flip == 0 && std::fabs(angle) < 1e-4f) {
-            // The plain copy skips the software renderer's turning pass, and an
-            // opaque picture drawn upright needs no blending at all.
-            const bool opaque = style.blend == BlendMode::Alpha && style.tint.a == 255 && (style.opaque || tex->isOpaque());
-            if (opaque) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-            if (opaque && clearPending_ && coversFrame(d.x, d.y, d.w, d.h))
-                clearPending_ = false;  // nothing of the clear would show
-            clearNow();
-            SDL_RenderCopyF(sdl_, t, &s, &d);
-        } else {
-            clearNow();
-            SDL_RenderCopyExF(sdl_, t, &s, &d, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        const bool upright = std::fabs(angle) < 1e-4f;
+        if (noting_) {
+            noteCopy(tex, s, d, upright ? 0 : angle, flip, style);
+            return;
         }
+        if (upright && flip == 0) {
+            copyUpright(tex, tex->sdl(), s, d, style);
+            return;
+        }
+        if (upright && static_cast<int>(d.w) == s.w && static_cast<int>(d.h) == s.h) {
+            if (SDL_Texture* copy = mirror(tex, s, flip)) {
+                copyUpright(tex, copy, {0, 0, s.w, s.h}, d, style);
+                return;
+            }
+        }
+        setTextureStyle(tex->sdl(), style, false);
+        clearNow();
+        SDL_RenderCopyExF(sdl_, tex->sdl(), &s, &d, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
     // Skewed: two triangles with texture coordinates.
@@ -172,16 +195,125 @@ void Renderer::drawTexture(Texture2D* tex, const Rect& src, bool rotated, const 
         v[i] = {{p.x, p.y}, sdlColor(style.tint), {uv[i].x, uv[i].y}};
     }
     const int idx[6] = {0, 1, 2, 0, 2, 3};
+    if (noting_) {
+        const float xy[8] = {v[0].position.x, v[0].position.y, v[1].position.x, v[1].position.y,
+                             v[2].position.x, v[2].position.y, v[3].position.x, v[3].position.y};
+        note(tex,
+             {2,
+              xy[0],
+              xy[1],
+              xy[2],
+              xy[3],
+              xy[4],
+              xy[5],
+              xy[6],
+              xy[7],
+              uv[0].x,
+              uv[0].y,
+              uv[1].x,
+              uv[1].y,
+              uv[2].x,
+              uv[2].y,
+              uv[3].x,
+              uv[3].y,
+              float(style.tint.r),
+              float(style.tint.g),
+              float(style.tint.b),
+              float(style.tint.a),
+              float(style.blend)},
+             xy, 4, 2, true);  // a skewed picture is sampled from the clip's edge too
+        return;
+    }
+    setTextureStyle(tex->sdl(), style, false);
     clearNow();
-    SDL_RenderGeometry(sdl_, t, v, 4, idx, 6);
+    SDL_RenderGeometry(sdl_, tex->sdl(), v, 4, idx, 6);
+}
+
+// The software renderer places a plain copy at whole pixels (it truncates the
+// rectangle), so a copy that moved by less than a pixel shows the same
+// pixels; a turned or mirrored one is placed from the exact rectangle.
+void Renderer::noteCopy(const Texture2D* tex, const SDL_Rect& s, const SDL_FRect& d, float angle, int flip, const QuadStyle& style) {
+    const bool sameSize = static_cast<int>(d.w) == s.w && static_cast<int>(d.h) == s.h;
+    const bool plain = angle == 0 && (flip == 0 || sameSize);
+    const auto whole = [plain](float v) { return plain ? static_cast<float>(static_cast<int>(v)) : v; };
+    // The corners turned about the centre, as SDL turns the picture.
+    const float rad = angle / kRadToDeg, cs = std::cos(rad), sn = std::sin(rad);
+    const float cx = d.x + d.w * 0.5f, cy = d.y + d.h * 0.5f;
+    float xy[8];
+    for (int i = 0; i < 4; ++i) {
+        const float x = (i == 1 || i == 2 ? 0.5f : -0.5f) * d.w, y = (i >= 2 ? 0.5f : -0.5f) * d.h;
+        xy[2 * i] = cx + x * cs - y * sn;
+        xy[2 * i + 1] = cy + x * sn + y * cs;
+    }
+    // A plain copy at another size is scaled as it is clipped (a turned or
+    // mirrored one is scaled first, then copied).
+    note(tex,
+         {1, float(s.x), float(s.y), float(s.w), float(s.h), whole(d.x), whole(d.y), whole(d.w), whole(d.h), angle,
+          float(flip), float(style.tint.r), float(style.tint.g), float(style.tint.b), float(style.tint.a),
+          float(style.blend), float(style.opaque)},
+         xy, 4, plain ? 1 : 3, plain && !sameSize);
+}
+
+void Renderer::setTextureStyle(SDL_Texture* t, const QuadStyle& style, bool opaque) {
+    SDL_SetTextureColorMod(t, style.tint.r, style.tint.g, style.tint.b);
+    SDL_SetTextureAlphaMod(t, style.tint.a);
+    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : sdlBlend(style.blend));
+}
+
+// The plain copy skips the software renderer's turning pass, and an opaque
+// picture drawn upright needs no blending at all.
+void Renderer::copyUpright(Texture2D* tex, SDL_Texture* t, const SDL_Rect& s, const SDL_FRect& d, const QuadStyle& style) {
+    const bool opaque = style.blend == BlendMode::Alpha && style.tint.a == 255 && (style.opaque || tex->isOpaque());
+    setTextureStyle(t, style, opaque);
+    if (opaque && clearPending_ && coversFrame(d.x, d.y, d.w, d.h))
+        clearPending_ = false;  // nothing of the clear would show
+    clearNow();
+    SDL_RenderCopyF(sdl_, t, &s, &d);
+}
+
+// SDL's own flip, once, into a texture of the mirrored pixels (copied as
+// they are, alpha and all); only the software renderer turns pictures pixel
+// by pixel, and a render target's pixels change, so neither is kept.
+SDL_Texture* Renderer::mirror(Texture2D* tex, const SDL_Rect& s, int flip) {
+    if (!software_ || tex->isTarget()) return nullptr;
+    if (SDL_Texture* kept = tex->mirrored(s, flip)) return kept;
+    SDL_Texture* copy = SDL_CreateTexture(sdl_, textureFormat_, SDL_TEXTUREACCESS_TARGET, s.w, s.h);
+    if (!copy) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+    SDL_SetRenderTarget(sdl_, copy);
+    SDL_SetTextureColorMod(tex->sdl(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex->sdl(), 255);
+    SDL_SetTextureBlendMode(tex->sdl(), SDL_BLENDMODE_NONE);
+    const SDL_Rect whole{0, 0, s.w, s.h};
+    SDL_RenderCopyEx(sdl_, tex->sdl(), &s, &whole, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetRenderTarget(sdl_, previous);
+    applyClip();  // a change of target takes the clip away
+    tex->keepMirrored(s, flip, copy);
+    return copy;
 }
 
 void Renderer::drawSolidRect(const Rect& dst, const AffineTransform& world, Color4B color, BlendMode blend) {
     if (targets_.empty()) targets_.assign(1, Target{nullptr, framePixels(), {}});
     const AffineTransform m = world.concat(targets_.back().toPixels);
+    ++drawCalls_;
+    touchFrame();
+    const Vec2 corners[4] = {
+        {dst.minX(), dst.minY()}, {dst.maxX(), dst.minY()}, {dst.maxX(), dst.maxY()}, {dst.minX(), dst.maxY()}};
+    if (noting_) {
+        float xy[8];
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 p = m.apply(corners[i]);
+            xy[2 * i] = p.x;
+            xy[2 * i + 1] = p.y;
+        }
+        note(nullptr,
+             {3, xy[0], xy[1], xy[2], xy[3], xy[4], xy[5], xy[6], xy[7], float(color.r), float(color.g), float(color.b),
+              float(color.a), float(blend)},
+             xy, 4, 2, false);
+        return;
+    }
     clearNow();
     SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(blend));
-    ++drawCalls_;
     if (m.b == 0 && m.c == 0) {
         const Vec2 p0 = m.apply(dst.origin), p1 = m.apply({dst.maxX(), dst.maxY()});
         const SDL_FRect r{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
@@ -189,8 +321,6 @@ void Renderer::drawSolidRect(const Rect& dst, const AffineTransform& world, Colo
         SDL_RenderFillRectF(sdl_, &r);
         return;
     }
-    const Vec2 corners[4] = {
-        {dst.minX(), dst.minY()}, {dst.maxX(), dst.minY()}, {dst.maxX(), dst.maxY()}, {dst.minX(), dst.maxY()}};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
         const Vec2 p = m.apply(corners[i]);
@@ -200,16 +330,30 @@ void Renderer::drawSolidRect(const Rect& dst, const AffineTransform& world, Colo
     SDL_RenderGeometry(sdl_, nullptr, v, 4, idx, 6);
 }
 
+namespace {
+
+PixelBox pixelsOf(const Rect& c) {
+    const int x = static_cast<int>(std::floor(c.minX())), y = static_cast<int>(std::floor(c.minY()));
+    return {x, y, x + std::max(0, static_cast<int>(std::ceil(c.size.width))),
+            y + std::max(0, static_cast<int>(std::ceil(c.size.height)))};
+}
+
+}  // namespace
+
+// On the frame, a limited frame's damage clips everything too. An empty clip
+// is given to SDL as one beside the frame, since SDL takes an empty
+// rectangle for no clip at all.
 void Renderer::applyClip() {
     const std::vector<Rect>& clips = targets_.back().clips;
-    if (clips.empty()) {
+    const bool limited = damageOn_ && targets_.size() == 1;
+    if (clips.empty() && !limited) {
         SDL_RenderSetClipRect(sdl_, nullptr);
         return;
     }
-    const Rect& c = clips.back();
-    const SDL_Rect r{static_cast<int>(std::floor(c.minX())), static_cast<int>(std::floor(c.minY())),
-                     std::max(0, static_cast<int>(std::ceil(c.size.width))),
-                     std::max(0, static_cast<int>(std::ceil(c.size.height)))};
+    PixelBox box = clips.empty() ? damage_ : pixelsOf(clips.back());
+    if (limited) box = box.within(damage_);
+    if (box.empty()) box = {-2, -2, -1, -1};
+    const SDL_Rect r{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
     SDL_RenderSetClipRect(sdl_, &r);
 }
 
@@ -236,6 +380,12 @@ void Renderer::popClip() {
 
 void Renderer::pushTarget(Texture2D* target) {
     if (!target || !target->sdl()) return;
+    if (noting_) {  // the frame is drawn whole: its drawings show through the target
+        unnotable_ = true;
+        ++notingTargets_;
+        return;
+    }
+    target->noteNewContents();
     clearNow();
     if (targets_.empty()) targets_.assign(1, Target{nullptr, framePixels(), {}});
     const float h = static_cast<float>(target->pixelsHigh());
@@ -245,6 +395,10 @@ void Renderer::pushTarget(Texture2D* target) {
 }
 
 void Renderer::popTarget() {
+    if (noting_ && notingTargets_ > 0) {
+        --notingTargets_;
+        return;
+    }
     if (targets_.size() <= 1) return;
     targets_.pop_back();
     SDL_SetRenderTarget(sdl_, targets_.back().texture ? targets_.back().texture->sdl() : nullptr);
@@ -252,6 +406,7 @@ void Renderer::popTarget() {
 }
 
 bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    unnotable_ = unnotable_ || noting_;
     clearNow();
     if (SDL_GetRendererOutputSize(sdl_, &width, &height) != 0) return false;
     if (!targets_.empty() && targets_.back().texture) {
@@ -260,6 +415,73 @@ bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     }
     rgba.assign(static_cast<size_t>(width) * height * 4, 0);
     return SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+}
+
+// [SECTION] Drawing only what changed
+
+void Renderer::beginNoting() {
+    noting_ = true;
+    unnotable_ = false;
+    notingTargets_ = 0;
+    callsBefore_ = drawCalls_;
+    clearBefore_ = clearPending_;
+    noted_.clear();
+}
+
+bool Renderer::note(const Texture2D* tex, std::initializer_list<float> values, const float* xy, int points, int margin, bool scaled) {
+    if (notingTargets_ > 0) return true;  // into a target: the frame is drawn whole
+    Drawing& d = noted_.emplace_back();
+    if (tex) {
+        d.texture = tex->serial();
+        d.version = tex->contentVersion();
+    }
+    const PixelBox frame{0, 0, frameW_, frameH_};
+    const std::vector<Rect>& clips = targets_.back().clips;
+    d.clip = clips.empty() ? frame : pixelsOf(clips.back());
+    std::copy(values.begin(), values.begin() + std::min(values.size(), d.values.size()), d.values.begin());
+    d.touches = PixelBox::around(xy, points, margin).within(d.clip).within(frame);
+    d.scaled = scaled;
+    return true;
+}
+
+Renderer::Damage Renderer::endNoting() {
+    noting_ = false;
+    const int noted = drawCalls_ - callsBefore_;
+    drawCalls_ = callsBefore_;
+    clearPending_ = clearBefore_;
+    const PixelBox frame{0, 0, frameW_, frameH_};
+    const bool comparable = notedSerial_ != 0 && notedSerial_ + 1 == frameSerial_ && !unnotable_ && lastW_ == frameW_ &&
+                            lastH_ == frameH_ && lastClear_ == clear_;
+    const PixelBox damage = comparable ? damageBetween(last_, noted_).within(frame) : frame;
+    last_.swap(noted_);
+    notedSerial_ = unnotable_ ? 0 : frameSerial_;
+    lastW_ = frameW_;
+    lastH_ = frameH_;
+    lastClear_ = clear_;
+    if (!comparable || damage.area() * 2 > frame.area()) return Damage::Whole;
+    if (damage.empty()) {  // the frame as it is
+        clearPending_ = false;
+        drawCalls_ += noted;
+        return Damage::None;
+    }
+    damage_ = damage;
+    damageOn_ = true;
+    applyClip();
+    return Damage::Part;
+}
+
+Rect Renderer::damage() const {
+    if (!damageOn_) return {};
+    return {static_cast<float>(damage_.x0), static_cast<float>(damage_.y0), static_cast<float>(damage_.x1 - damage_.x0),
+            static_cast<float>(damage_.y1 - damage_.y0)};
+}
+
+void Renderer::keepNotes() {
+    if (notedSerial_ != 0 && notedSerial_ + 1 == frameSerial_) notedSerial_ = frameSerial_;
+}
+
+void Renderer::touchFrame() {
+    if (!frameOpen_ && !noting_ && targets_.size() == 1) notedSerial_ = 0;
 }
 
 }  // namespace hx

@@ -27,19 +27,40 @@ std::unordered_set<Texture2D*>& liveTextures() {
 
 }  // namespace
 
-Texture2D::Texture2D() { liveTextures().insert(this); }
+Texture2D::Texture2D() {
+    static uint64_t serials = 0;
+    serial_ = ++serials;
+    liveTextures().insert(this);
+}
 
 Texture2D::~Texture2D() {
     liveTextures().erase(this);
+    dropMirrors();
     if (tex_) SDL_DestroyTexture(tex_);
 }
 
 void Texture2D::releaseAllFrom(SDL_Renderer* renderer) {
     for (Texture2D* t : liveTextures()) {
         if (t->owner_ != renderer || !t->tex_) continue;
+        t->dropMirrors();
         SDL_DestroyTexture(t->tex_);
         t->tex_ = nullptr;
     }
+}
+
+void Texture2D::dropMirrors() {
+    for (const Mirror& m : mirrors_) SDL_DestroyTexture(m.copy);
+    mirrors_.clear();
+}
+
+SDL_Texture* Texture2D::mirrored(const SDL_Rect& rect, int flip) const {
+    for (const Mirror& m : mirrors_)
+        if (m.x == rect.x && m.y == rect.y && m.w == rect.w && m.h == rect.h && m.flip == flip) return m.copy;
+    return nullptr;
+}
+
+void Texture2D::keepMirrored(const SDL_Rect& rect, int flip, SDL_Texture* copy) {
+    mirrors_.push_back({rect.x, rect.y, rect.w, rect.h, flip, copy});
 }
 
 namespace {

@@ -22,6 +22,11 @@
 // once (setNeedsDrawNow). Otherwise the frame runs its timers and actions
 // and draws nothing: a window shows the last picture, which is still right,
 // so a dialog or a paused level over a still scene costs next to nothing.
+// On a software renderer a frame that draws draws only the pixels that differ
+// from the frame before (renderer.h), so a turning glow redraws its own
+// square, not the whole level. setDamageCheck(true) (or HEXPOP_CHECK_DAMAGE=1
+// in the environment) draws every such frame whole as well and compares the
+// two: a frame that differs is logged and counted.
 //
 // Scene changes (push, pop, replace, pop to a level) are only recorded; they
 // apply at step 3 of the next frame, so until then the running scene is the
@@ -104,6 +109,12 @@ public:
     bool mainLoop(float dt);  // true when the frame was drawn (a window then presents it)
     unsigned getTotalFrames() const { return frames_; }
     unsigned getDrawnFrames() const { return drawnFrames_; }  // of getTotalFrames(), those that drew
+    struct DamageCheck {
+        unsigned partFrames = 0, differing = 0;  // frames drawn in part (or not at all); of those, not as drawn whole
+        Rect lastDamage;                         // the pixels the last of them drew (top-left origin; empty: none)
+    };
+    void setDamageCheck(bool on) { damageCheck_ = on; }
+    const DamageCheck& getDamageCheck() const { return checked_; }
     void setNeedsDraw() { needsDraw_ = true; }                // a later frame draws; see the overview
     void setNeedsDrawNow() { needsDraw_ = drawNow_ = true; }  // the next frame draws, whatever the scene's interval
     bool needsDraw() const { return needsDraw_; }
@@ -118,7 +129,9 @@ public:
 private:
     Director();
     void applyNextScene();
-    bool drawFrame();  // step 4; true when it drew
+    bool drawFrame();          // step 4; true when it drew
+    void drawRunning();        // the running scene, only where it changed when the renderer can
+    void checkAgainstWhole();  // the frame just drawn in part against the same frame drawn whole
     void purge();
 
     RefPtr<Scheduler> scheduler_;
@@ -139,6 +152,8 @@ private:
     float dt_ = 0;
     Color4B clear_{0, 0, 0, 255};
     std::vector<std::function<void()>> endHooks_;
+    bool damageCheck_ = false;
+    DamageCheck checked_;
 };
 
 }  // namespace hx

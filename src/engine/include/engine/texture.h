@@ -25,6 +25,7 @@
 
 struct SDL_Texture;
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace hx {
 
@@ -42,6 +43,11 @@ public:
     static PixelFormat defaultPixelFormat() { return defaultFormat_; }
 
     SDL_Texture* sdl() const { return tex_; }
+    // Which texture and which of its contents a drawing showed: the serial is
+    // never given twice, and a render target counts each time it is drawn into.
+    uint64_t serial() const { return serial_; }
+    uint64_t contentVersion() const { return contentVersion_; }
+    void noteNewContents() { ++contentVersion_; }
     int pixelsWide() const { return width_; }
     int pixelsHigh() const { return height_; }
     Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
@@ -57,12 +63,20 @@ public:
     const std::string& path() const { return path_; }  // the file it came from, if any
     void setPath(const std::string& p) { path_ = p; }
 
+    // A mirrored copy of a rectangle, kept by the software renderer: SDL's
+    // software flip goes through a rotating pass on every draw, a plain copy
+    // of the mirrored pixels does not. Freed with the texture (or its renderer).
+    SDL_Texture* mirrored(const SDL_Rect& rect, int flip) const;           // null until kept
+    void keepMirrored(const SDL_Rect& rect, int flip, SDL_Texture* copy);  // takes ownership
+
 private:
     static Texture2D* upload(const uint8_t* rgba, int width, int height, bool opaque);
     Texture2D();
     ~Texture2D() override;
     SDL_Texture* tex_ = nullptr;
     SDL_Renderer* owner_ = nullptr;  // the renderer that made tex_
+    uint64_t serial_;
+    uint64_t contentVersion_ = 0;
     int width_ = 0, height_ = 0;
     bool target_ = false;
     bool opaque_ = false;
@@ -74,6 +88,12 @@ private:
     void findWideRuns(const uint8_t* rgba);
     PixelFormat format_ = PixelFormat::RGBA8888;
     std::string path_;
+    struct Mirror {
+        int x, y, w, h, flip;
+        SDL_Texture* copy;
+    };
+    std::vector<Mirror> mirrors_;
+    void dropMirrors();
     static PixelFormat defaultFormat_;
 };
 
