@@ -105,6 +105,7 @@ bool GameRun::init() {
     qv_adHoldRating();  // the countdown comes first
     ratingHeld_ = true;
     schedule([this](float) { holdRatingWhileBusy(); }, kBusyKey);
+    schedule([this](float) { paceIdleDrawing(); }, kIdleDrawKey);
     return true;
 }
 
@@ -148,6 +149,10 @@ void GameRun::holdRatingWhileBusy() {
     ratingHeld_ = hold;
     if (hold) qv_adHoldRating();
     else qv_adReleaseRating(true);
+}
+
+void GameRun::paceIdleDrawing() {
+    if (hx::Scene* scene = getScene()) scene->setAnimationDrawInterval(aiming() ? kIdleDrawInterval : 0);
 }
 
 void GameRun::listenToTouches() {

@@ -1,7 +1,8 @@
 // Still screens draw next to nothing: once a dialog has popped in over a
 // paused level or over the world map, the frames go on (timers, the refill
 // clock) but none is drawn until something moves or a finger comes. The main
-// menu, always moving, draws every other frame.
+// menu, always moving, and a level waiting for its shot draw every other
+// frame.
 #include <gtest/gtest.h>
 
 #include "dialogs_fixture.h"
@@ -49,6 +50,14 @@ TEST_F(StillFrames, TheMainMenuDrawsItsAnimationsThirtyTimesASecond) {
     qv_sceneReplace(GameMain::createScene(), false);
     seconds(3);  // the buttons pop in
     EXPECT_EQ(drawnIn(2), 60u);
+}
+
+TEST_F(StillFrames, AnIdleLevelDrawsThirtyTimesASecondAndAShotEveryFrame) {
+    ASSERT_NE(startReady(5), nullptr);
+    EXPECT_EQ(drawnIn(2), 60u) << "the glow turns while the launcher waits";
+    harness().tap(aimPoint());
+    frames(1);
+    EXPECT_EQ(drawnIn(0.1f), 6u) << "the ball in flight";
 }
 
 }  // namespace

@@ -68,6 +68,15 @@ private:
     bool swapButtonAt(hx::Vec2& at) const;  // the bar's swap button's centre on the canvas; false when it has none
     bool busy() const;                      // the countdown or a lesson is on screen
     void holdRatingWhileBusy();             // every frame: the rating prompt is held exactly while busy()
+    void paceIdleDrawing();                 // every frame: the scene's animation draw interval, by aiming()
+
+    // While the launcher waits for a shot only slow things move (the glow
+    // turns 3 degrees a frame, the lesson hand, a moving board's creep): they
+    // draw 30 times a second, which halves an idle level's cost; touches and
+    // keys draw at once, and a shot in flight, the pops and the results draw
+    // every frame.
+    static constexpr float kIdleDrawInterval = 1.0f / 30;
+    static constexpr const char* kIdleDrawKey = "GameRun.idleDraw";
 
     static constexpr const char* kBusyKey = "GameRun.busy";
     static constexpr const char* kKeysKey = "GameRun.keys";
