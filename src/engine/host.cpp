@@ -10,7 +10,6 @@
 
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
-#include "engine/frame_pacer.h"  // Required for: FramePacer (run)
 #include "engine/image.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
@@ -357,25 +356,27 @@ int Host::displayRefreshHz() const {
     return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
 }
 
-// One frame per slot of the pacer; dt is the measured time between frame
-// starts, so the game runs at the same speed however the frames are paced.
+// dt is the measured time between frame starts, so the game runs at the same
+// speed however the frames are paced.
+void Host::runFrame() {
+    const double began = secondsNow();
+    pacer_.begin(began, frameInterval(Director::instance().getAnimationInterval(), displayRefreshHz()));
+    presentSeconds_ = -1;
+    pumpEvents();
+    frame(lastFrameStart_ < 0 ? 0.0f : static_cast<float>(began - lastFrameStart_));
+    lastFrameStart_ = began;
+    if (presentSeconds_ < 0) return;
+    pacer_.presented(presentSeconds_);
+    notePresent(pacer_.vsyncHeld());
+}
+
+// One frame per slot of the pacer.
 int Host::run() {
     if (!ok()) return 1;
     Director& d = Director::instance();
-    FramePacer pacer;
-    double last = secondsNow();
     while (!d.isEnded()) {
-        const double began = secondsNow();
-        pacer.begin(began, frameInterval(d.getAnimationInterval(), displayRefreshHz()));
-        presentSeconds_ = -1;
-        pumpEvents();
-        frame(static_cast<float>(began - last));
-        last = began;
-        if (presentSeconds_ >= 0) {
-            pacer.presented(presentSeconds_);
-            notePresent(pacer.vsyncHeld());
-        }
-        for (double w; (w = pacer.waitAt(secondsNow())) > 0;)
+        runFrame();
+        for (double w; (w = pacer_.waitAt(secondsNow())) > 0;)
             std::this_thread::sleep_for(std::chrono::duration<double>(w));
     }
     return 0;

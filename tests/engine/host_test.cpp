@@ -1,8 +1,9 @@
 // The window host on SDL's dummy video driver, driven by pushed SDL events:
-// mouse points to design points (a high-DPI scale, a resized window), the
-// background and foreground events (once per change), the finger and the held
-// keys let go when the focus goes, the keyboard's and a (virtual) gamepad's
-// keys, the fullscreen switch, and the window's icon.
+// mouse points to design points (a high-DPI scale, a resized window), one
+// pass of the frame loop, the background and foreground events (once per
+// change), the finger and the held keys let go when the focus goes, the
+// keyboard's and a (virtual) gamepad's keys, the fullscreen switch, and the
+// window's icon.
 #include "engine/host.h"
 
 #include <SDL.h>
@@ -215,6 +216,23 @@ TEST_F(HostTest, KeysReachTheGameOncePerPressAndTheAimRepeatsByTheClock) {
     const std::string heard = taken(), press = key(KeyCode::Right) + " ";
     EXPECT_EQ(heard.rfind(press + press, 0), 0u) << "held 0.4 s: pressed, then repeated: " << heard;
     EXPECT_TRUE(heard.ends_with(key(KeyCode::Right, false))) << heard;
+}
+
+// One pass of the loop reads the events and steps the game by the time since
+// the last pass began, whatever the pacing; the first pass steps by nothing.
+TEST_F(HostTest, EachPassOfTheLoopReadsTheEventsAndStepsByTheMeasuredTime) {
+    const hx::Director& d = hx::Director::instance();
+    host->runFrame();
+    EXPECT_EQ(d.getDeltaTime(), 0.0f) << "no pass before the first";
+    SDL_Event down = mouse(SDL_MOUSEBUTTONDOWN, 320, 180);
+    ASSERT_EQ(SDL_PushEvent(&down), 1) << SDL_GetError();
+    const Uint64 start = SDL_GetPerformanceCounter();
+    SDL_Delay(40);
+    host->runFrame();
+    const double waited = static_cast<double>(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
+    EXPECT_GE(d.getDeltaTime(), 0.04f);
+    EXPECT_LE(d.getDeltaTime(), waited + 0.001) << "the time since the last pass began, not a fixed step";
+    EXPECT_EQ(taken(), "began 640,360") << "the pass read the pushed touch";
 }
 
 TEST_F(HostTest, F11SwitchesFullscreenAndBackToTheWindowsSize) {

@@ -17,10 +17,11 @@
 // takes the focus away is one "background", and a restore comes to the
 // foreground only once the window has the focus again.
 //
-// run() paces every frame by the clock (frame_pacer.h), vsync or not: frames
-// start on a schedule of the director's animation interval (at least one
-// refresh of the window's display), and the frame step gets the measured
-// time since the last frame began.
+// The loop's body is runFrame(): the events, one frame with the measured time
+// since the last frame began, and the pacer's note of how the present went.
+// run() calls it and then sleeps as the pacer says (frame_pacer.h), vsync or
+// not: frames start on a schedule of the director's animation interval (at
+// least one refresh of the window's display).
 //
 // A headless host draws with the software renderer into an off-screen
 // surface of the chosen frame size; nothing is shown, no events are read.
@@ -42,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame_pacer.h"      // Required for: FramePacer (runFrame's pacing state)
 #include "engine/input_map.h"        // Required for: InputMap (keys and gamepads)
 #include "engine/renderer_choice.h"  // Required for: RendererMode (the configuration)
 #include "engine/types.h"
@@ -83,8 +85,9 @@ public:
     void pumpEvents();                            // window: reads SDL events and dispatches them
     void frame(float dt);                         // the frame hooks, one director frame, then shows it
     void addFrameHook(std::function<void()> fn);  // runs at the start of every frame of this host, before the director's step; unlike a scheduler callback it survives a replaced scheduler
-    int run();                                    // frames until the director has ended; returns the exit status
-    bool saveSnapshot(const std::string& path);   // the last frame as PNG (or JPEG by extension)
+    void runFrame();  // one pass of the frame loop: events, frame(dt) with dt the seconds since the last runFrame began (0 for the first), the pacer's note of the present; run() calls it, never waits itself
+    int run();        // frames until the director has ended; returns the exit status
+    bool saveSnapshot(const std::string& path);  // the last frame as PNG (or JPEG by extension)
     Renderer& renderer() { return *renderer_; }
     Size frameSize() const;
     void resizeFrame(int w, int h);  // pixels: the window is resized; headless, the view takes the new frame and the surface keeps its size (pictures show the part that fits)
@@ -118,6 +121,8 @@ private:
     std::vector<_SDL_GameController*> pads_;  // open gamepads
     InputMap input_;
     bool quit_ = false;
+    FramePacer pacer_;
+    double lastFrameStart_ = -1;           // seconds on secondsNow's clock; < 0: no frame ran yet
     double presentSeconds_ = -1;           // this frame's present took; < 0: nothing presented yet this frame
     int presents_ = 0, presentsHeld_ = 0;  // of the first kVsyncSample presents, those that waited for the display
     std::vector<std::function<void()>> frameHooks_;
