@@ -18,6 +18,35 @@
 #include "renderer_probe.h"  // Required for: the facts auto chooses by
 #include "frame_log.h"       // Required for: hx::countPresentedFrame (HEXPOP_FRAME_LOG)
 
+// The browser's differences, all here: the page's animation frames drive
+// runFrame (the director's end stops them), WebGL is the renderer, no probe
+// runs and F11 stays the browser's.
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>  // Required for: emscripten_set_main_loop_arg
+
+namespace hx {
+namespace {
+constexpr bool kBrowser = true;
+
+void browserFrame(void* host) {
+    static_cast<Host*>(host)->runFrame();
+    if (Director::instance().isEnded()) emscripten_cancel_main_loop();
+}
+
+// 0 frames a second: the browser's requestAnimationFrame paces; 1: the
+// caller's stack is left as it is and the call does not return.
+void runInBrowser(Host& host) { emscripten_set_main_loop_arg(browserFrame, &host, 0, 1); }
+}  // namespace
+}  // namespace hx
+#else
+namespace hx {
+namespace {
+constexpr bool kBrowser = false;
+void runInBrowser(Host&) {}
+}  // namespace
+}  // namespace hx
+#endif
+
 namespace hx {
 
 namespace {
@@ -53,7 +82,9 @@ SDL_Renderer* createSoftwareRenderer(SDL_Window* window, Uint32 vsync) {
 // The window's renderer as chooseRenderer decides, the software one when the
 // accelerated one cannot be made; the choice and its reason logged once.
 SDL_Renderer* createWindowRenderer(SDL_Window* window, const HostConfig& config, const RendererFacts& facts) {
-    RendererChoice choice = chooseRenderer(config.renderer, facts);
+    RendererChoice choice = kBrowser && config.renderer == RendererMode::Auto
+                                ? RendererChoice{false, "a browser page draws with WebGL"}
+                                : chooseRenderer(config.renderer, facts);
     const Uint32 vsync = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     SDL_Renderer* sdl = nullptr;
     if (!choice.software) {
@@ -78,7 +109,7 @@ SDL_Renderer* createWindowRenderer(SDL_Window* window, const HostConfig& config,
 }  // namespace
 
 Host::Host(const HostConfig& config) : config_(config), input_(sendKey) {
-    const bool probing = !config.headless && config.renderer == RendererMode::Auto;
+    const bool probing = !kBrowser && !config.headless && config.renderer == RendererMode::Auto;
     RendererProbe probe = probing ? startRendererProbe() : RendererProbe{};  // before this process's video starts
     const Uint32 systems = config.headless ? SDL_INIT_TIMER : SDL_INIT_VIDEO | SDL_INIT_TIMER;
     const bool started = SDL_InitSubSystem(systems) == 0;
@@ -238,8 +269,9 @@ void Host::onKey(const SDL_Event& e) {
         input_.release(source);
         return;
     }
-    if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
-    else input_.press(source, keyForKeyboard(e.key.keysym.sym, e.key.keysym.mod), secondsNow());
+    if (e.key.keysym.sym == SDLK_F11) {
+        if (!kBrowser) toggleFullscreen();
+    } else input_.press(source, keyForKeyboard(e.key.keysym.sym, e.key.keysym.mod), secondsNow());
 }
 
 void Host::onWindow(const SDL_Event& e) {
@@ -256,8 +288,14 @@ void Host::onWindow(const SDL_Event& e) {
     updateBackground();
 }
 
+void Host::setPageHidden(bool hidden) {
+    pageHidden_ = hidden;
+    Director::instance().setNeedsDrawNow();  // as for the window's own events: the picture may be gone
+    updateBackground();
+}
+
 void Host::updateBackground() {
-    const bool background = minimised_ || unfocused_;
+    const bool background = minimised_ || unfocused_ || pageHidden_;
     if (background == background_) return;
     background_ = background;
     EventDispatcher& events = EventDispatcher::instance();
@@ -357,7 +395,8 @@ int Host::displayRefreshHz() const {
 }
 
 // dt is the measured time between frame starts, so the game runs at the same
-// speed however the frames are paced.
+// speed however the frames are paced. In the browser the presents never wait
+// for the display (the page's frames do), so there is no vsync to report.
 void Host::runFrame() {
     const double began = secondsNow();
     pacer_.begin(began, frameInterval(Director::instance().getAnimationInterval(), displayRefreshHz()));
@@ -367,12 +406,16 @@ void Host::runFrame() {
     lastFrameStart_ = began;
     if (presentSeconds_ < 0) return;
     pacer_.presented(presentSeconds_);
-    notePresent(pacer_.vsyncHeld());
+    if (!kBrowser) notePresent(pacer_.vsyncHeld());
 }
 
 // One frame per slot of the pacer.
 int Host::run() {
     if (!ok()) return 1;
+    if (kBrowser) {
+        runInBrowser(*this);
+        return 0;
+    }
     Director& d = Director::instance();
     while (!d.isEnded()) {
         runFrame();

@@ -75,7 +75,12 @@ std::string currentGlRenderer() {
     return out;
 }
 
+// A browser page has no processes, and WebGL is its one renderer anyway: the
+// host never asks there, and an ask gets no facts.
 RendererProbe startRendererProbe() {
+#ifdef __EMSCRIPTEN__
+    return {.failure = "a browser page cannot start a probe"};
+#endif
     if (SDL_WasInit(SDL_INIT_VIDEO)) return {.failure = "SDL's video already runs in this process"};
     int ends[2];
     if (pipe(ends) != 0) return {.failure = "no pipe for the probe"};

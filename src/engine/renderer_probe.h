@@ -15,7 +15,8 @@
 //   SDL_InitSubSystem(SDL_INIT_VIDEO); ... SDL_CreateWindow(...);
 //   RendererFacts facts = finishRendererProbe(probe);
 //
-// Internal to the engine library. POSIX (fork, pipe, poll).
+// Internal to the engine library. POSIX (fork, pipe, poll); in the browser
+// (emscripten) startRendererProbe gives only its failure.
 #pragma once
 
 #include <string>  // Required for: the failure

@@ -1,9 +1,9 @@
 // The window host on SDL's dummy video driver, driven by pushed SDL events:
 // mouse points to design points (a high-DPI scale, a resized window), one
 // pass of the frame loop, the background and foreground events (once per
-// change), the finger and the held keys let go when the focus goes, the
-// keyboard's and a (virtual) gamepad's keys, the fullscreen switch, and the
-// window's icon.
+// change, a hidden page among them), a touch as one finger, the finger and the
+// held keys let go when the focus goes, the keyboard's and a (virtual)
+// gamepad's keys, the fullscreen switch, and the window's icon.
 #include "engine/host.h"
 
 #include <SDL.h>
@@ -187,6 +187,51 @@ TEST_F(HostTest, BackgroundAndForegroundAreSentOncePerChange) {
         push({window(SDL_WINDOWEVENT_RESTORED), window(SDL_WINDOWEVENT_FOCUS_GAINED)});
         taken();
     }
+}
+
+// The page's hidden state is a third reason for the background, beside the
+// window's own two: the game hears one change however they overlap.
+TEST_F(HostTest, AHiddenPageIsTheBackgroundTogetherWithTheWindowsOwnStates) {
+    push({mouse(SDL_MOUSEBUTTONDOWN, 100, 100)});
+    host->setPageHidden(true);
+    EXPECT_EQ(taken(), "began 200,520 cancelled 200,520 background") << "the finger goes as for a lost focus";
+    push({window(SDL_WINDOWEVENT_MINIMIZED)});
+    host->setPageHidden(true);
+    host->setPageHidden(false);
+    EXPECT_EQ(taken(), "") << "still minimised";
+    EXPECT_TRUE(host->isInBackground());
+    push({window(SDL_WINDOWEVENT_FOCUS_LOST), window(SDL_WINDOWEVENT_RESTORED)});
+    host->setPageHidden(true);
+    push({window(SDL_WINDOWEVENT_FOCUS_GAINED)});
+    EXPECT_EQ(taken(), "") << "the page is still hidden";
+    host->setPageHidden(false);
+    EXPECT_EQ(taken(), "foreground");
+    EXPECT_FALSE(host->isInBackground());
+}
+
+// SDL turns a touch screen's first finger into mouse events of its own mouse
+// (SDL_TOUCH_MOUSEID) as well as sending finger events: the host takes the
+// mouse, so a touch is one finger and a second finger adds nothing.
+TEST_F(HostTest, ATouchIsOneFingerThroughSDLsTouchMouse) {
+    const auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    };
+    const auto touchMouse = [](Uint32 type, int x, int y) {
+        SDL_Event e = mouse(type, x, y);
+        if (type == SDL_MOUSEMOTION) e.motion.which = SDL_TOUCH_MOUSEID;
+        else e.button.which = SDL_TOUCH_MOUSEID;
+        return e;
+    };
+    push({finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), touchMouse(SDL_MOUSEMOTION, 320, 180), touchMouse(SDL_MOUSEBUTTONDOWN, 320, 180),
+          finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f), finger(SDL_FINGERMOTION, 7, 0.0f, 0.0f), touchMouse(SDL_MOUSEMOTION, 0, 0),
+          finger(SDL_FINGERUP, 8, 0.1f, 0.1f), finger(SDL_FINGERUP, 7, 1.0f, 1.0f), touchMouse(SDL_MOUSEBUTTONUP, 640, 360)});
+    EXPECT_EQ(taken(), "began 640,360 moved 0,720 ended 1280,0");
 }
 
 TEST_F(HostTest, LosingTheFocusCancelsTheFingerWhereItIsAndLetsGoOfTheKeys) {

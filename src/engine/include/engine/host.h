@@ -10,18 +10,33 @@
 // director, whose end hooks run. Gamepads are opened as they are plugged in
 // (those present at start too) and closed when they go.
 //
-// Background: the window is in the background while it is minimised or has
-// lost the keyboard focus. Going there cancels the finger and lets go of every
-// key held, then sends "background" (kEventComeToBackground); coming back
-// sends "foreground". Each is sent once per change: a minimise that also
-// takes the focus away is one "background", and a restore comes to the
-// foreground only once the window has the focus again.
+// Background: the window is in the background while it is minimised, has
+// lost the keyboard focus, or its page is hidden (setPageHidden). Going there
+// cancels the finger and lets go of every key held, then sends "background"
+// (kEventComeToBackground); coming back sends "foreground". Each is sent once
+// per change: a minimise that also takes the focus away is one "background",
+// and a restore comes to the foreground only once the window has the focus
+// again.
 //
 // The loop's body is runFrame(): the events, one frame with the measured time
 // since the last frame began, and the pacer's note of how the present went.
-// run() calls it and then sleeps as the pacer says (frame_pacer.h), vsync or
-// not: frames start on a schedule of the director's animation interval (at
-// least one refresh of the window's display).
+// Natively run() calls it and then sleeps as the pacer says (frame_pacer.h),
+// vsync or not: frames start on a schedule of the director's animation
+// interval (at least one refresh of the window's display). In the browser
+// run() hands runFrame to the page's animation frames
+// (emscripten_set_main_loop_arg), which pace it at the display's rate, and
+// never returns to its caller: the page lives on in its event loop, so what
+// the frames use must outlive the call (static or on the heap). The director's
+// end there stops the animation frames; the page keeps the last picture.
+//
+// In the browser the canvas is the window: it follows the page's size (SDL
+// resizes it with the browser's window and sends SIZE_CHANGED), F11 is left
+// to the browser, and the accelerated renderer (WebGL) is the one choice: no
+// probe runs. A touch is one finger there as well: SDL makes mouse events of
+// the first finger down (SDL_TOUCH_MOUSEID), the host takes those, and leaves
+// SDL's finger events alone. setPageHidden is the page's third background
+// state, beside minimised and unfocused (a tab behind another, a phone held
+// upright under the "turn your phone" picture).
 //
 // A headless host draws with the software renderer into an off-screen
 // surface of the chosen frame size; nothing is shown, no events are read.
@@ -86,14 +101,15 @@ public:
     void frame(float dt);                         // the frame hooks, one director frame, then shows it
     void addFrameHook(std::function<void()> fn);  // runs at the start of every frame of this host, before the director's step; unlike a scheduler callback it survives a replaced scheduler
     void runFrame();  // one pass of the frame loop: events, frame(dt) with dt the seconds since the last runFrame began (0 for the first), the pacer's note of the present; run() calls it, never waits itself
-    int run();        // frames until the director has ended; returns the exit status
+    int run();  // frames until the director has ended; returns the exit status; in the browser it does not return (see above)
     bool saveSnapshot(const std::string& path);  // the last frame as PNG (or JPEG by extension)
     Renderer& renderer() { return *renderer_; }
     Size frameSize() const;
     void resizeFrame(int w, int h);  // pixels: the window is resized; headless, the view takes the new frame and the surface keeps its size (pictures show the part that fits)
     void requestQuit();              // ends the director at the next frame
     bool setIcon(const std::string& file);  // window only: the window's icon from a PNG (found through FileUtils); false, with a log line, when it is missing or broken (the desktop's default stays)
-    bool isInBackground() const { return background_; }  // minimised or without the focus (see above)
+    bool isInBackground() const { return background_; }  // minimised, without the focus or on a hidden page (see above)
+    void setPageHidden(bool hidden);  // the browser page is hidden (true) or shown again: background and foreground as for the window
 
 private:
     void resize();                     // the view takes the renderer's output size
@@ -116,7 +132,7 @@ private:
     Renderer* renderer_ = nullptr;
     int windowedW_ = 0, windowedH_ = 0;  // the window's size before fullscreen
     bool mouseDown_ = false;
-    bool minimised_ = false, unfocused_ = false, background_ = false;
+    bool minimised_ = false, unfocused_ = false, pageHidden_ = false, background_ = false;
     bool padsStarted_ = false;                // SDL's game controller part runs
     std::vector<_SDL_GameController*> pads_;  // open gamepads
     InputMap input_;
