@@ -2,8 +2,9 @@
 // before the application object launches.
 #include "launch.h"
 
-#include <cstdio>  // Required for: std::sscanf (a cell's row and column)
-#include <memory>  // Required for: std::make_unique (the bridge backend)
+#include <algorithm>  // Required for: std::max (level 1's stars)
+#include <cstdio>     // Required for: std::sscanf (a cell's row and column), the scene report
+#include <memory>     // Required for: std::make_unique (the bridge backend)
 
 #include "demo_scene.h"                    // Required for: demo::createMainScene
 #include "widgets_demo.h"                  // Required for: demo::createWidgetsScene
@@ -50,10 +51,16 @@ void openSoundAfterFirstFrame(hx::Host& host) {
     });
 }
 
+// The scene on screen: a transition's incoming one; null before the first.
+hx::Scene* shownScene() {
+    hx::Scene* scene = hx::Director::instance().getRunningScene();
+    if (auto* t = dynamic_cast<hx::TransitionScene*>(scene)) return t->getInScene();
+    return scene;
+}
+
 // The turn controller of the level on screen, or null.
 const BubRun* runningLevel() {
-    hx::Scene* scene = hx::Director::instance().getRunningScene();
-    if (auto* t = dynamic_cast<hx::TransitionScene*>(scene)) scene = t->getInScene();
+    hx::Scene* scene = shownScene();
     if (!scene) return nullptr;
     for (hx::Node* child : scene->getChildren())
         if (auto* game = dynamic_cast<GameRun*>(child)) return game->run;
@@ -71,6 +78,15 @@ int cellNamed(const std::string& text) {
         return -1;
     if (row < 0 || row >= BubBase::kMaxRows || column < 0 || column >= BubBase::kCols) return -1;
     return row * BubBase::kCols + column;
+}
+
+// "open N stars1 S" from the saved record (see launch_scriptAnswer).
+std::string progress() {
+    const GameData& gd = *GameData::getInstance();
+    int open = 1;
+    for (int lv = 0; lv < GAME_LEVELS; ++lv)
+        if (gd.lvStar[lv] >= 0) open = lv + 1;
+    return "open " + std::to_string(open) + " stars1 " + std::to_string(std::max(gd.lvStar[0], 0));
 }
 
 }  // namespace
@@ -123,7 +139,25 @@ void launch_startHeadless(AppDelegate& app, hx::Harness& harness) {
     harness.step();
 }
 
+// A running scene at the start of a frame was drawn in an earlier one.
+void launch_reportScenes(hx::Host& host, std::FILE* to) {
+    host.addFrameHook([to, drawn = false, reported = std::string()]() mutable {
+        hx::Scene* scene = hx::Director::instance().getRunningScene();
+        const auto say = [to](const std::string& line) {
+            std::fprintf(to, "hexpop: %s\n", line.c_str());
+            std::fflush(to);
+        };
+        if (scene && !drawn) say("first frame");
+        drawn = drawn || scene;
+        if (!scene || dynamic_cast<hx::TransitionScene*>(scene) || scene->getName() == reported) return;
+        reported = scene->getName();
+        say("scene " + reported);
+    });
+}
+
 std::optional<std::string> launch_scriptAnswer(const std::string& name) {
+    if (name == "scene") return shownScene() ? shownScene()->getName() : "";
+    if (name == "progress") return progress();
     const bool isCell = name.rfind("cell:", 0) == 0;
     const int cell = isCell ? cellNamed(name.substr(5)) : -1;
     if (name != "mode" && name != "shots" && name != "landed" && cell < 0) return std::nullopt;

@@ -23,6 +23,7 @@
 // thread only.
 #pragma once
 
+#include <cstdio>    // Required for: std::FILE (the scene report)
 #include <optional>  // Required for: the script's answers
 #include <string>    // Required for: std::string (the demo's name)
 
@@ -63,14 +64,25 @@ void launch_startWindowed(AppDelegate& app, hx::Host& host, DesktopBridgeOptions
 void launch_finishWindowed(AppDelegate& app);  // after the frame loop: the application's shut-down while the window and the sound device are still there, then the log closes
 void launch_startHeadless(AppDelegate& app, hx::Harness& harness);  // the recording backend, the launch, one frame
 
-// The running level as a headless script's `expect NAME VALUE` sees it
-// (an hx::ScriptQuery):
+// For a test that watches the program from outside (the browser page's): a
+// line "hexpop: first frame" once the first frame has been drawn, and
+// "hexpop: scene NAME" each time another screen is in and takes touches (the
+// running scene's name, once its transition is over), each written to `to`
+// and flushed, at the start of the host's next frame.
+void launch_reportScenes(hx::Host& host, std::FILE* to);
+
+// The game as a headless script's `expect NAME VALUE` sees it (an
+// hx::ScriptQuery), and the browser page's test through hexpop_web_answer:
+//   scene     the running screen's name (a transition's incoming one); "" before the first
+//   progress  "open N stars1 S": the highest level open (as the player
+//             counts, 1..225) and level 1's best stars (0..3)
+// and the running level:
 //   mode      "time", "count" (ball count) or "moving"
 //   shots     shots fired in the level so far
 //   landed    "R,C", row and column of the cell where the last shot's ball
 //             landed (as the shot was resolved); "none" before the first
 //   cell:R,C  that board cell now: "empty", or its byte (0..6 colours,
 //             7 rainbow, 8 bomb, 9 question mark)
-// "no level" while no level is running; nullopt for any other name or for a
-// cell off the board.
+// which answer "no level" while no level is running; nullopt for any other
+// name or for a cell off the board.
 std::optional<std::string> launch_scriptAnswer(const std::string& name);

@@ -1,9 +1,11 @@
 // The program's start-up in a window (SDL's dummy video driver) and headless:
 // the windowed game opens pages in the player's browser (a recording opener
 // stands in for xdg-open), shares into the player's pictures folder and shows
-// its message boxes on screen; the headless one only records them.
+// its message boxes on screen; the headless one only records them. The
+// screens and the progress as a test outside the program sees them.
 #include <gtest/gtest.h>
 
+#include <cstdio>      // Required for: std::tmpfile (the console lines)
 #include <cstdlib>     // Required for: setenv, unsetenv (the player's pictures folder)
 #include <filesystem>  // Required for: the save directory
 #include <memory>      // Required for: std::unique_ptr (the host)
@@ -171,6 +173,40 @@ TEST(HeadlessLaunch, PagesAreRecordedNotOpened) {
     qv_show_privacypolicy();
     ASSERT_FALSE(bridge->events().empty());
     EXPECT_EQ(bridge->events().back().kind, "openUrl");
+    hx::Director::instance().reset();
+    resetProcess();
+    qv_fileSetBackend({});
+}
+
+// What a test outside the program watches (the browser page's): the console
+// lines of the first frame and of each screen once it is in, and the scene
+// and progress answers.
+TEST(HeadlessLaunch, EachScreenIsReportedOnceItIsInAndTheProgressIsAnswered) {
+    hx::Harness h({.width = 1280, .height = 720});
+    ASSERT_TRUE(h.ok());
+    hx::FileUtils::instance().setSearchPaths({HEXPOP_RES_DIR});
+    GameData::purgeInstance();
+    std::FILE* console = std::tmpfile();
+    ASSERT_NE(console, nullptr);
+    launch_reportScenes(h.host(), console);
+    EXPECT_EQ(launch_scriptAnswer("scene"), "") << "no screen yet";
+    LaunchApp app({});
+    launch_startHeadless(app, h);
+    h.step(60);
+    EXPECT_EQ(launch_scriptAnswer("scene"), "GameMain");
+    EXPECT_EQ(launch_scriptAnswer("progress"), "open 1 stars1 0") << "a fresh save";
+    GameData& gd = *GameData::getInstance();
+    gd.lvStar[0] = 3;
+    gd.lvStar[1] = 0;
+    EXPECT_EQ(launch_scriptAnswer("progress"), "open 2 stars1 3");
+    gd.shopPage = GameShop::kGemPage;
+    qv_scenePush(GameShop::createScene());
+    h.step(60);
+    std::rewind(console);
+    std::string lines(4096, '\0');
+    lines.resize(std::fread(lines.data(), 1, lines.size(), console));
+    std::fclose(console);
+    EXPECT_EQ(lines, "hexpop: first frame\nhexpop: scene GameMain\nhexpop: scene GameShop\n");
     hx::Director::instance().reset();
     resetProcess();
     qv_fileSetBackend({});
