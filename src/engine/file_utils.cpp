@@ -317,7 +317,15 @@ std::string FileUtils::resolveResourceDir(const std::string& cliValue, const std
     return {};
 }
 
-std::string FileUtils::defaultSaveDir() { return baseDir("XDG_DATA_HOME", ".local/share"); }
+std::string FileUtils::defaultSaveDir() {
+#ifdef __EMSCRIPTEN__
+    if (makeDirs("/save", 0700)) return "/save/";
+    engineLog("cannot create the directory '/save': %s", std::strerror(errno));
+    return {};
+#else
+    return baseDir("XDG_DATA_HOME", ".local/share");
+#endif
+}
 
 std::string FileUtils::baseDir(const char* variable, const char* underHome) {
     const char* xdg = std::getenv(variable);

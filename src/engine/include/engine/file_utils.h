@@ -24,6 +24,13 @@
 // file in the save directory: adoptFile moves such a file to its new place
 // the first time it is asked for, so no setting is lost.
 //
+// In the browser (emscripten) the default save directory is /save, which the
+// page mounts on its IndexedDB before the program starts (made in memory
+// when the page did not, so progress then lasts as long as the page). The
+// config and state directories stay the XDG ones under the browser runtime's
+// $HOME, in memory: the settings are the defaults and the log, which is on
+// the console as well, does not fill the page's storage.
+//
 // Dependencies: C++ standard library, POSIX, qvcore (the atomic write).
 // Threads: main thread only.
 // Lifetime: instance() lives for the whole process; tests may make their own.
@@ -78,7 +85,7 @@ public:
 
     // Start-up helpers -------------------------------------------------------
     static std::string resolveResourceDir(const std::string& cliValue, const std::string& exeDir);  // first existing directory of: cliValue (--res), $HEXPOP_RES, exeDir/res, exeDir/../share/hexpop; canonical, ends in '/'; "" when none
-    static std::string defaultSaveDir();  // baseDir("XDG_DATA_HOME", ".local/share"): $XDG_DATA_HOME/hexpop/ or ~/.local/share/hexpop/
+    static std::string defaultSaveDir();  // baseDir("XDG_DATA_HOME", ".local/share"): $XDG_DATA_HOME/hexpop/ or ~/.local/share/hexpop/; in the browser /save/
     static std::string baseDir(const char* variable, const char* underHome);  // $variable/hexpop/ (absolute values only) or ~/underHome/hexpop/, created with mode 0700 where missing; "" (and a message) on failure
     static std::string makeTempSaveDir();  // a fresh private dir (0700) under $TMPDIR or /tmp, ends in '/'; the caller removes it; "" on failure
 
