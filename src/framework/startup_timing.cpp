@@ -9,6 +9,10 @@
 #include <fstream>  // Required for: /proc/self/stat
 #include <sstream>  // Required for: std::istringstream
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>  // Required for: emscripten_get_now (the page's clock)
+#endif
+
 #include "engine/director.h"    // Required for: hx::Director (the running scene)
 #include "engine/host.h"        // Required for: hx::Host (its frame hook)
 #include "engine/transition.h"  // Required for: hx::TransitionScene (the scene coming in)
@@ -41,7 +45,12 @@ double sinceBoot() {
 
 }  // namespace
 
+// A browser page's program starts with the page: its clock counts from the
+// navigation (performance.now), which the first frame's time is measured from.
 double qv_processSeconds() {
+#ifdef __EMSCRIPTEN__
+    return emscripten_get_now() / 1000;
+#endif
     static const double start = startSinceBoot();
     static const auto firstCall = std::chrono::steady_clock::now();
     const double now = sinceBoot();

@@ -20,6 +20,6 @@ namespace hx {
 class Host;
 }
 
-double qv_processSeconds();  // wall seconds since the process started (Linux: /proc/self/stat, 1/100 s steps); since the first call where that cannot be read
+double qv_processSeconds();  // wall seconds since the process started (Linux: /proc/self/stat, 1/100 s steps; a browser page: since its navigation); since the first call where that cannot be read
 std::string qv_startupFirstFrameLine(const std::string& scene, double seconds);  // "start-up: SCENE on screen S.SSS s after the process started\n"
 void qv_startupReportFirstFrame(hx::Host& host);  // logs that line once, for the first scene the host shows (a transition's incoming scene)
