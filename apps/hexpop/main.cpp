@@ -34,6 +34,17 @@
 // harness), then the log closes.
 // The log tells how long the first screen took to show ("start-up: ...",
 // qvframework/startup_timing.h).
+//
+// In the browser (emscripten) there is no command line: the resources are the
+// page's packed /res, the save directory its /save (kept in IndexedDB by the
+// page), and the game starts windowed at the main menu on the canvas. The page
+// calls hexpop_web_pageHidden and hexpop_web_answer (below); stdout, which the
+// page puts on the console, gets "hexpop: first frame" and "hexpop: scene
+// NAME" (launch_reportScenes). host.run() hands the frames to the page and
+// does not return, so the host and the application object live on as
+// statics. Nothing shuts down there: a tab closes without warning, so what is
+// saved is saved as it happens (the store's commit, the settings), never at
+// the end.
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -51,8 +62,44 @@
 #include "state/game_data.h"             // Required for: GAME_LEVELS
 
 namespace {
+constexpr const char* kTitle = "Hexpop";  // the window's title
+}  // namespace
 
-constexpr const char* kTitle = "Hexpop";    // the window's title
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>  // Required for: EMSCRIPTEN_KEEPALIVE (what the page calls)
+
+namespace {
+hx::Host* webHost = nullptr;  // the page's one host, once it is open
+}  // namespace
+
+// The page is hidden (1: a tab in the background, a phone held upright) or
+// shown again (0): the game's background and foreground.
+extern "C" EMSCRIPTEN_KEEPALIVE void hexpop_web_pageHidden(int hidden) {
+    if (webHost) webHost->setPageHidden(hidden != 0);
+}
+
+// launch_scriptAnswer's answer to NAME, "" for a name it does not know; the
+// text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* hexpop_web_answer(const char* name) {
+    static std::string answer;
+    answer = launch_scriptAnswer(name ? name : "").value_or("");
+    return answer.c_str();
+}
+
+int main() {
+    hx::FileUtils::instance().setSearchPaths({"/res"});
+    static hx::Host host(launch_windowConfig({.title = kTitle}, std::nullopt));
+    if (!host.ok()) return 1;
+    webHost = &host;
+    qv_startupReportFirstFrame(host);
+    launch_reportScenes(host, stdout);
+    static LaunchApp app({});
+    launch_startWindowed(app, host, {.headless = false});
+    return host.run();
+}
+#else
+namespace {
+
 constexpr int kMaxSide = 8192;              // --size: pixels per side
 constexpr int kMaxFrames = 1'000'000;       // --frames: about 4.6 hours of game time
 constexpr int kMaxSeedAdd = 2'147'483'647;  // --seed-add: any positive offset the record can hold
@@ -246,3 +293,4 @@ int main(int argc, char** argv) {
     launch_finishWindowed(app);
     return status;
 }
+#endif
