@@ -75,7 +75,10 @@ web() {
   build
   local prefix
   prefix=$(tools/web/build-libs.sh "${HEXPOP_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/hexpop-web}" | tail -n 1)
-  emcmake cmake -S . -B "$WEB_DIR" -G Ninja -DHEXPOP_WERROR="${HEXPOP_WERROR:-OFF}" \
+  # emcc's JavaScript optimiser needs Debian's acorn, which a Node.js from
+  # elsewhere does not look for.
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  emcmake cmake -S . -B "$WEB_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXPOP_WERROR="${HEXPOP_WERROR:-OFF}" \
         -DHEXPOP_WEB_PREFIX="$prefix" -DHEXPOP_WEB_NATIVE_BUILD="$PWD/$BUILD_DIR" \
         -DCMAKE_CROSSCOMPILING_EMULATOR=node >/dev/null
   cmake --build "$WEB_DIR" -j "$JOBS"

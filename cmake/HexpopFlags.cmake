@@ -6,6 +6,11 @@
 # board library checks FLT_EVAL_METHOD == 0 when it compiles.
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow)
 add_compile_options(-ffp-contract=off -fno-fast-math)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # The play field's classes take their arguments in init(...) beside the
+  # engine's init(), as named; gcc's -Wall does not count that, clang's does.
+  add_compile_options(-Wno-overloaded-virtual)
+endif()
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$" AND NOT EMSCRIPTEN)  # emscripten says x86 for wasm, whose floats are single already
   add_compile_options(-msse2 -mfpmath=sse)
 endif()

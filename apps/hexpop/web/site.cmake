@@ -11,6 +11,9 @@ set_target_properties(hexpop PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${
 target_link_options(hexpop PRIVATE
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sFETCH=1 -lidbfs.js
   -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS
+  # SDL's audio calls these from its own JavaScript, which does not declare
+  # them (a file: their '$' does not pass through the build tool)
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/audio_funcs.json
   -sEXPORTED_FUNCTIONS=_main,_hexpop_web_pageHidden,_hexpop_web_answer
   "SHELL:--pre-js ${web}/hexpop_pre.js"
   "SHELL:--preload-file ${HEXPOP_WEB_RES}@/res"
