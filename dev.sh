@@ -10,6 +10,9 @@
 #   ./dev.sh package         install what is missing (and the desktop files' validators, lintian), build,
 #                            check the installed tree, make the Debian package build/package/hexpop_*.deb
 #   ./dev.sh sanitize        install what is missing, build with ASan, UBSan and LSan in build-asan, run the tests
+#   ./dev.sh web             install what is missing (emscripten, chromium), build the game natively, the web
+#                            libraries from Debian's sources once (cached in HEXPOP_WEB_CACHE, default
+#                            ~/.cache/hexpop-web), then the browser's copy into build-web/site
 #   ./dev.sh fuzz [TIME]     build the fuzz targets with clang in build-fuzz, run each for TIME (default 1m;
 #                            30s, 10m, 1h), JOBS at a time; new inputs go to build-fuzz/corpus, crashes to build-fuzz/crashes
 # BUILD_DIR (default: build) and JOBS (default: all cores) can be set.
@@ -61,6 +64,22 @@ sanitize() {
   cmake -S . -B build-asan -G Ninja -DHEXPOP_SANITIZE=ON -DHEXPOP_BUILD_BENCH=OFF -DHEXPOP_WERROR="${HEXPOP_WERROR:-OFF}" >/dev/null
   cmake --build build-asan -j "$JOBS"
   ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+}
+
+# The browser's copy: the native build makes the resources it packs, the
+# libraries come from the cache (tools/web/build-libs.sh builds them the
+# first time), then the site.
+WEB_DIR=${WEB_DIR:-build-web}
+web() {
+  install_missing emscripten chromium
+  build
+  local prefix
+  prefix=$(tools/web/build-libs.sh "${HEXPOP_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/hexpop-web}" | tail -n 1)
+  emcmake cmake -S . -B "$WEB_DIR" -G Ninja -DHEXPOP_WERROR="${HEXPOP_WERROR:-OFF}" \
+        -DHEXPOP_WEB_PREFIX="$prefix" -DHEXPOP_WEB_NATIVE_BUILD="$PWD/$BUILD_DIR" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR=node >/dev/null
+  cmake --build "$WEB_DIR" -j "$JOBS"
+  echo "The site is in $PWD/$WEB_DIR/site (serve it, e.g.: python3 -m http.server -d $WEB_DIR/site 8000)"
 }
 
 # "90", "30s", "10m" or "1h" in seconds.
@@ -125,6 +144,7 @@ case "$cmd" in
     exec "$BUILD_DIR/bench/hexpop-bench" "$@" ;;
   package) package ;;
   sanitize) sanitize ;;
+  web) web ;;
   fuzz) fuzz "$@" ;;
-  *) echo "usage: $0 run|test|golden|lab|bench|build|package|sanitize|fuzz [TIME]" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|golden|lab|bench|build|package|sanitize|web|fuzz [TIME]" >&2; exit 2 ;;
 esac

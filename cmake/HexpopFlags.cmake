@@ -6,7 +6,7 @@
 # board library checks FLT_EVAL_METHOD == 0 when it compiles.
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow)
 add_compile_options(-ffp-contract=off -fno-fast-math)
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$" AND NOT EMSCRIPTEN)  # emscripten says x86 for wasm, whose floats are single already
   add_compile_options(-msse2 -mfpmath=sse)
 endif()
 option(HEXPOP_WERROR "Treat warnings as errors" OFF)

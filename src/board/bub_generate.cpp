@@ -11,9 +11,9 @@
 // below the spacing threshold of that count. Because sqrtf is correctly rounded
 // and so monotonic, "d2 < table[j]" is exactly "sqrtf(d2) < threshold(j)".
 #include <algorithm>  // Required for: std::max, std::min, std::find
-#include <bit>        // Required for: std::bit_cast
-#include <cfloat>     // Required for: FLT_EVAL_METHOD
-#include <cmath>      // Required for: sqrtf, ceilf
+#include <bit>  // Required for: std::countr_zero (__builtin_bit_cast: the browser build's C++ library has no std::bit_cast)
+#include <cfloat>  // Required for: FLT_EVAL_METHOD
+#include <cmath>   // Required for: sqrtf, ceilf
 
 #if defined(__SSE2__)
 #include <emmintrin.h>  // Required for: the 8-lane seed comparison
@@ -29,7 +29,7 @@ static_assert(FLT_EVAL_METHOD == 0, "the board rules need every float operation 
 namespace {
 
 // The seed-spacing slope, about 1.6667222e-5 (not exactly 1/60000).
-const float kSpacingSlope = std::bit_cast<float>(0x378BD096u);
+const float kSpacingSlope = __builtin_bit_cast(float, 0x378BD096u);
 constexpr int kComparisonLimit = 29998;
 constexpr int kLanes = 8;  // the seed and spacing arrays carry this much padding
 

@@ -1,6 +1,6 @@
 #include "board/qv_rand.h"
 
-#include <bit>      // Required for: std::bit_cast (seedNow)
+// seedNow: __builtin_bit_cast, as the browser build's C++ library has no std::bit_cast
 #include <utility>  // Required for: std::swap
 
 #include "qvcore/log.h"  // Required for: qv_timeNowSec
@@ -40,7 +40,7 @@ void QVRand::seed(unsigned int s) {
 }
 
 void QVRand::seedNow() {
-    const uint64_t bits = std::bit_cast<uint64_t>(qv_timeNowSec());
+    const uint64_t bits = __builtin_bit_cast(uint64_t, qv_timeNowSec());
     seed((static_cast<uint32_t>(bits) + static_cast<uint32_t>(bits >> 32)) & 0x7FFFFFFFu);
 }
 

@@ -12,11 +12,12 @@
 #include "engine_log.h"
 
 #include <algorithm>  // Required for: std::max, std::find
-#include <charconv>   // Required for: std::from_chars (locale-independent numbers)
 #include <cmath>      // Required for: std::abs
 #include <fstream>    // Required for: std::ifstream (loadFile)
 #include <sstream>
 #include <string_view>
+
+#include "qvcore/number_chars.h"  // Required for: qv_fromChars (locale-independent numbers)
 
 namespace hx {
 namespace {
@@ -113,7 +114,7 @@ struct BMFontParser {
         }
         const char* b = v->data();
         if (!v->empty() && *b == '+') ++b;
-        const auto [end, ec] = std::from_chars(b, v->data() + v->size(), out);
+        const auto [end, ec] = qv_fromChars(b, v->data() + v->size(), out);
         if (ec != std::errc() || end != v->data() + v->size()) {
             error = "line " + std::to_string(lineNo) + ": " + std::string(key) + "=" + *v + " is not a number";
             return false;

@@ -1,7 +1,6 @@
 #include "engine/plist.h"
 
 #include <algorithm>  // Required for: std::sort
-#include <charconv>   // Required for: std::from_chars (locale-independent numbers)
 #include <cstdint>
 #include <cstring>  // Required for: std::strerror
 #include <fstream>  // Required for: std::ifstream
@@ -14,6 +13,7 @@
 #include "qvcore/files.h"     // Required for: qv_fileWriteAtomic (writeFile)
 #include "qvcore/text.h"      // Required for: qv_utf8Decode (what XML can carry)
 #include "engine_log.h"
+#include "qvcore/number_chars.h"  // Required for: qv_fromChars (locale-independent numbers)
 
 namespace hx {
 namespace {
@@ -62,7 +62,7 @@ bool parseWhole(std::string_view s, T& out) {
     s = trimmed(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return false;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    const auto [end, ec] = qv_fromChars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size();
 }
 
@@ -303,7 +303,7 @@ struct Cursor {
     bool number(float& out) {
         skipSpace();
         if (i < s.size() && s[i] == '+') ++i;
-        const auto [end, ec] = std::from_chars(s.data() + i, s.data() + s.size(), out);
+        const auto [end, ec] = qv_fromChars(s.data() + i, s.data() + s.size(), out);
         if (ec != std::errc()) return false;
         i = static_cast<size_t>(end - s.data());
         return true;

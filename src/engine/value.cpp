@@ -1,10 +1,11 @@
 #include "engine/value.h"
 
 #include <algorithm>  // Required for: std::clamp
-#include <charconv>   // Required for: std::from_chars, std::to_chars (locale-independent)
 #include <climits>    // Required for: INT_MIN, INT_MAX
 #include <cmath>      // Required for: std::isnan, std::trunc
 #include <string_view>
+
+#include "qvcore/number_chars.h"  // Required for: qv_fromChars, qv_toChars (locale-independent)
 
 namespace hx {
 namespace {
@@ -25,7 +26,7 @@ bool parseNumber(std::string_view s, double& out) {
     s = trimmed(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return false;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    const auto [end, ec] = qv_fromChars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size();
 }
 
@@ -46,7 +47,7 @@ int clampToInt(double d) {
 template <class T>
 std::string shortest(T v) {
     char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    const auto [end, ec] = qv_toChars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 

@@ -364,6 +364,9 @@ void BubRay::setDebugDraw(bool on) {
 // itself is untouched. Box2D linked statically takes them instead of its own
 // b2_timer object the same way.
 
+// Elsewhere than Linux (the browser build) Box2D's own timers read no clock.
+#if defined(__linux__)
 b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
 void b2Timer::Reset() {}
 float b2Timer::GetMilliseconds() const { return 0; }
+#endif

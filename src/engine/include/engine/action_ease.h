@@ -92,11 +92,15 @@ public:
     static constexpr bool kHasPeriod = !kHasRate && K <= EaseKind::ElasticInOut;
     static constexpr float kDefaultPeriod = 0.3f;
 
-    static Ease* create(ActionInterval* action, float rate) requires kHasRate { return make(action, rate); }
-    static Ease* create(ActionInterval* action, float period = kDefaultPeriod) requires kHasPeriod {
-        return make(action, period);
+    // One overload per parameter list: clang before 16 gives overloads that
+    // differ only in their constraints one name, which the browser build's
+    // explicit instantiations would define twice.
+    static Ease* create(ActionInterval* action, float rateOrPeriod) requires(kHasRate || kHasPeriod) {
+        return make(action, rateOrPeriod);
     }
-    static Ease* create(ActionInterval* action) requires(!kHasRate && !kHasPeriod) { return make(action, 1); }
+    static Ease* create(ActionInterval* action) requires(!kHasRate) {
+        return make(action, kHasPeriod ? kDefaultPeriod : 1);
+    }
 
     float getRate() const requires kHasRate { return param_; }
     void setRate(float rate) requires kHasRate { param_ = rate; }  // > 0; takes effect at the next step
