@@ -8,10 +8,12 @@
 // sends it), navigation to the first drawn frame, and the longest frame
 // while the level is played.
 //
-//   node browser_test.mjs SITE_DIR --native-menu PNG [--record FILE]
+//   node browser_test.mjs SITE_DIR --native-menu DIR [--record FILE]
 //
-// PNG: the native headless snapshot of a first launch's main menu after
-// 150 frames (run.sh makes it). --record writes the measurements as JSON.
+// DIR: the native headless pictures of a first launch's main menu, a few
+// frames apart around the time the page's picture is taken (run.sh makes
+// them); the page's is matched against the nearest in time, which is the one
+// that differs least. --record writes the measurements as JSON.
 // HEXPOP_CHROMIUM names the browser (default: chromium on PATH).
 import fs from 'node:fs';
 import os from 'node:os';
@@ -27,8 +29,12 @@ const kFlags = ['--headless=new', '--use-gl=angle', '--use-angle=swiftshader', '
                 '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
                 '--disable-quic'];
 const kBudget = {siteGzipBytes: 10e6, firstFrameMs: 3000, longestFrameMs: 33};
-const kMenuSettleMs = 2500;  // the native snapshot's 150 frames: the buttons have popped in
-const kMaxMenuDiff = 2.0;    // mean of the largest channel difference per pixel, 0..255 (see README)
+const kMenuSettleMs = 2700;  // the buttons have popped in; the middle of run.sh's native frames
+// The mean over the pixels of the largest channel difference (0..255) from
+// the nearest native frame: measured 2.4 to 2.9 (WebGL samples the sheets'
+// pictures a little differently, and the endless animations drift by a
+// frame or so); a row of buttons missing makes 19.
+const kMaxMenuDiff = 3.5;
 const kMaxShots = 30;        // level 1 gives 24 balls, and more for a big pop
 // Points on the 1280x720 canvas (y down), from the screens' layouts.
 const kPlay = {x: 640, y: 420};           // main menu: Play
@@ -51,7 +57,7 @@ function parseArgs(argv) {
         else if (!args.site && !argv[i].startsWith('--')) args.site = argv[i];
         else fail(`cannot read the argument ${argv[i]}`);
     }
-    if (!args.site || !args.nativeMenu) fail('usage: node browser_test.mjs SITE_DIR --native-menu PNG [--record FILE]');
+    if (!args.site || !args.nativeMenu) fail('usage: node browser_test.mjs SITE_DIR --native-menu DIR [--record FILE]');
     return args;
 }
 
@@ -105,10 +111,13 @@ class Console {
     mark() {
         return this.lines.length;
     }
+    check() {
+        if (this.errors.length) fail(this.errors.join('\n'));
+    }
     // The first line from `since` on that `pattern` matches.
     async waitFor(pattern, since, ms) {
         for (const end = Date.now() + ms; Date.now() < end; await sleep(50)) {
-            if (this.errors.length) fail(this.errors.join('\n'));
+            this.check();
             const hit = this.lines.slice(since).find((l) => pattern.test(l));
             if (hit) return hit;
         }
@@ -156,6 +165,15 @@ function meanDifference(a, b) {
     return sum / (a.width * a.height);
 }
 
+// The native picture nearest to `shot`: {name, difference}.
+function nearestPicture(shot, dir) {
+    const names = fs.readdirSync(dir).filter((n) => n.endsWith('.png'));
+    if (!names.length) fail(`no native pictures in ${dir}`);
+    return names
+        .map((name) => ({name, difference: meanDifference(shot, PNG.sync.read(fs.readFileSync(path.join(dir, name))))}))
+        .reduce((a, b) => (b.difference < a.difference ? b : a));
+}
+
 // Every file the page downloaded, raw and gzip-compressed.
 function siteSize(site) {
     const files = {};
@@ -182,7 +200,7 @@ async function playLevel(page, log, finger) {
         else await finger.drag(kLauncher, {x: kAimXs[before % kAimXs.length], y: kAimY});
         await sleep(before === 0 ? 400 : 1700);  // the ball flies, the board settles
         shots = Number(await answer(page, 'shots')) || shots;
-        if (log.errors.length) fail(log.errors.join('\n'));
+        log.check();
         if (tries > 4 * kMaxShots) fail(`level 1: only ${shots} shots taken in ${tries} tries`);
     }
     return {shots, scene: await answer(page, 'scene')};
@@ -209,10 +227,12 @@ async function runTest(args) {
         await log.waitFor(/^hexpop: first frame$/, 0, 20000);
         result.firstFrameMs = Math.round(await page.evaluate(() => window.hexpopTimes.firstFrame));
         await sleep(kMenuSettleMs);
+        log.check();
         const shot = path.join(os.tmpdir(), `hexpop-web-main-menu-${process.pid}.png`);
         fs.writeFileSync(shot, await page.screenshot({type: 'png'}));
-        result.menuDifference = meanDifference(PNG.sync.read(fs.readFileSync(shot)), PNG.sync.read(fs.readFileSync(args.nativeMenu)));
-        console.log(`main menu: mean difference ${result.menuDifference.toFixed(3)} from ${args.nativeMenu} (at most ${kMaxMenuDiff}; the page's picture: ${shot})`);
+        const nearest = nearestPicture(PNG.sync.read(fs.readFileSync(shot)), args.nativeMenu);
+        result.menuDifference = Math.round(nearest.difference * 1000) / 1000;
+        console.log(`main menu: mean difference ${result.menuDifference} from the native ${nearest.name} (at most ${kMaxMenuDiff}; the page's picture: ${shot})`);
         if (result.menuDifference > kMaxMenuDiff) fail('the main menu differs from the native snapshot');
         fs.rmSync(shot);
         const fresh = await answer(page, 'progress');
@@ -254,7 +274,7 @@ async function runTest(args) {
         await page.setViewportSize(kViewport);
         if (await turnShown()) fail('the "turn your phone" picture stays sideways');
         await sleep(500);
-        if (log.errors.length) fail(log.errors.join('\n'));
+        log.check();
         await context.close();
     } finally {
         await browser.close();
