@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Developer entry point.
 #   ./dev.sh run [args...]   install what is missing, build, start the game (a window)
-#   ./dev.sh test            install what is missing, build, run the tests
+#   ./dev.sh test            install what is missing, build, run the tests, then build the browser's copy
+#                            (./dev.sh web) and play it in headless Chromium (tests/web/run.sh)
 #   ./dev.sh lab [args...]   install what is missing, build, run the level lab (default: chapter 1)
 #   ./dev.sh bench           install what is missing, build, run the board benchmarks
 #   ./dev.sh golden          install what is missing, build, run the tests re-recording the reference pictures
@@ -72,6 +73,7 @@ sanitize() {
 WEB_DIR=${WEB_DIR:-build-web}
 web() {
   install_missing emscripten chromium
+  command -v npm >/dev/null || install_missing npm  # the browser test's packages (Node.js comes with emscripten)
   build
   local prefix
   prefix=$(tools/web/build-libs.sh "${HEXPOP_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/hexpop-web}" | tail -n 1)
@@ -137,7 +139,9 @@ case "$cmd" in
     exec "$BUILD_DIR/apps/lab/hexpop-lab" "$@" ;;
   test)
     build
-    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" ;;
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
+    web
+    tests/web/run.sh "$WEB_DIR/site" "$BUILD_DIR" ;;
   golden)
     build
     HEXPOP_GOLDEN=record ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
