@@ -16,12 +16,12 @@
 
 #include <strings.h>  // Required for: strcasecmp (header names)
 
-#include <cctype>       // Required for: std::tolower (host names)
 #include <cstdlib>      // Required for: std::atol (the status line)
 #include <string_view>  // Required for: header parsing
 
 #include "engine/main_queue.h"  // Required for: handing completions to the main thread
 #include "engine_log.h"
+#include "http_rules.h"  // Required for: httpRequestFault, redirectAllowed
 
 namespace hx {
 namespace {
@@ -42,24 +42,6 @@ std::string resolve(const std::string& base, const std::string& location) {
     curl_free(text);
     curl_url_cleanup(url);
     return resolved;
-}
-
-// The lower-cased scheme and host of an absolute URL ("" when it has none).
-void schemeAndHost(const std::string& address, std::string& scheme, std::string& host) {
-    CURLU* url = curl_url();
-    char* part = nullptr;
-    scheme.clear();
-    host.clear();
-    if (url && curl_url_set(url, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK) {
-        if (curl_url_get(url, CURLUPART_SCHEME, &part, 0) == CURLUE_OK) scheme = part;
-        curl_free(part);
-        part = nullptr;
-        if (curl_url_get(url, CURLUPART_HOST, &part, 0) == CURLUE_OK) host = part;
-        curl_free(part);
-    }
-    curl_url_cleanup(url);
-    for (std::string* s : {&scheme, &host})
-        for (char& c : *s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
 // What one transfer collects; the curl callbacks write into it.
@@ -126,22 +108,6 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     if (strcasecmp(name.c_str(), "Location") == 0 && !t->checkRedirect(value)) return 0;  // curl stops the transfer
     t->response->headers.emplace_back(name, std::string(value));
     return len;
-}
-
-bool hasControlBreak(const std::string& s) {
-    return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
-}
-
-// An error text when the request cannot be sent as it is, "" when it can.
-std::string validate(const HttpRequest& r) {
-    if (r.url.empty()) return "empty URL";
-    for (unsigned char c : r.url)
-        if (c <= 0x20 || c == 0x7f) return "URL holds a space or a control character";
-    for (const auto& [name, value] : r.headers) {
-        if (name.empty() || hasControlBreak(name) || hasControlBreak(value) || name.find(':') != std::string::npos)
-            return "bad request header \"" + name.substr(0, 40) + "\"";
-    }
-    return "";
 }
 
 long toMs(double seconds) {
@@ -223,7 +189,7 @@ std::string errorFor(CURLcode rc, const Transfer& t, const HttpClientConfig& cfg
 HttpResponse perform(CURLM* multi, CURL* easy, const HttpRequest& r, const HttpClientConfig& cfg, const std::atomic<bool>& stop) {
     HttpResponse response;
     response.tag = r.tag;
-    response.errorText = validate(r);
+    response.errorText = httpRequestFault(r);
     if (!response.errorText.empty()) return response;
 
     Transfer t{.limit = cfg.maxResponseBytes, .response = &response, .follows = cfg.maxRedirects > 0, .url = r.url};
@@ -251,18 +217,6 @@ HttpResponse perform(CURLM* multi, CURL* easy, const HttpRequest& r, const HttpC
 }
 
 }  // namespace
-
-// The answer decides what the game does (ads, promotions): a redirect may
-// move to another path or to https on the same host, never to another host
-// and never from https down to http.
-bool HttpClient::redirectAllowed(const std::string& from, const std::string& to) {
-    std::string fromScheme, fromHost, toScheme, toHost;
-    schemeAndHost(from, fromScheme, fromHost);
-    schemeAndHost(to, toScheme, toHost);
-    if (fromHost.empty() || toHost != fromHost) return false;
-    if (toScheme != "http" && toScheme != "https") return false;
-    return !(fromScheme == "https" && toScheme == "http");
-}
 
 HttpClient& HttpClient::instance() {
     static HttpClient client;
