@@ -19,14 +19,12 @@
 #include <cstdlib>      // Required for: std::atol (the status line)
 #include <string_view>  // Required for: header parsing
 
-#include "engine/main_queue.h"  // Required for: handing completions to the main thread
 #include "engine_log.h"
-#include "http_rules.h"  // Required for: httpRequestFault, redirectAllowed
+#include "http_rules.h"  // Required for: the request checks, header lines, timeouts, redirectAllowed
 
 namespace hx {
 namespace {
 
-constexpr double kDefaultTimeoutSeconds = 10;
 constexpr int kPollMs = 1000;  // longest nap between checks of the stop flag (wakeup cuts it short)
 
 std::once_flag gCurlInit;
@@ -82,17 +80,10 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     return len;
 }
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
-}
-
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t len = size * count;
-    const std::string_view line = trim(std::string_view(data, len));
+    const std::string_view line = httpTrim(std::string_view(data, len));
     if (line.starts_with("HTTP/")) {  // a new answer (after a redirect or a 100): forget the previous one
         t->received = 0;
         t->response->headers.clear();
@@ -101,18 +92,11 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         t->status = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
     }
     if (!t->take(len)) return 0;
-    const size_t colon = line.find(':');
-    if (colon == std::string_view::npos || colon == 0) return len;
-    const std::string name(trim(line.substr(0, colon)));
-    const std::string_view value = trim(line.substr(colon + 1));
+    std::string name, value;
+    if (!httpHeaderField(line, name, value)) return len;
     if (strcasecmp(name.c_str(), "Location") == 0 && !t->checkRedirect(value)) return 0;  // curl stops the transfer
-    t->response->headers.emplace_back(name, std::string(value));
+    t->response->headers.emplace_back(std::move(name), std::move(value));
     return len;
-}
-
-long toMs(double seconds) {
-    const double s = seconds > 0 ? seconds : kDefaultTimeoutSeconds;
-    return static_cast<long>(s * 1000.0 + 0.5);
 }
 
 curl_slist* buildHeaders(const HttpHeaders& headers) {
@@ -134,8 +118,8 @@ void configure(CURL* easy, const HttpRequest& r, const HttpClientConfig& cfg, Tr
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, toMs(r.timeoutSeconds));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, toMs(r.connectTimeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, httpTimeoutMs(r.timeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, httpTimeoutMs(r.connectTimeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cfg.maxResponseBytes));
     curl_easy_setopt(easy, CURLOPT_USERAGENT, cfg.userAgent.c_str());
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // whatever this libcurl can decode
@@ -218,17 +202,6 @@ HttpResponse perform(CURLM* multi, CURL* easy, const HttpRequest& r, const HttpC
 
 }  // namespace
 
-HttpClient& HttpClient::instance() {
-    static HttpClient client;
-    return client;
-}
-
-HttpClient::HttpClient(HttpClientConfig config) : config_(std::move(config)) {
-    MainQueue::instance();  // built first, so it outlives the process-wide client and its last cancellations
-}
-
-HttpClient::~HttpClient() { shutdown(); }
-
 void HttpClient::send(HttpRequest request, HttpCallback callback) {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.push_back(Job{std::move(request), std::move(callback)});
@@ -294,11 +267,4 @@ void HttpClient::shutdown() {
     }
     for (Job& job : cancelled) complete(job, HttpResponse{.errorText = "cancelled", .tag = job.request.tag});
 }
-
-void HttpClient::complete(Job& job, HttpResponse response) {
-    MainQueue::instance().post([callback = std::move(job.callback), r = std::move(response)] {
-        if (callback) callback(r);
-    });
-}
-
 }  // namespace hx

@@ -7,8 +7,12 @@
 // the path, which browsers read as a slash, or a host with other characters
 // than a name or an address has) makes it no host at all, and a redirect to
 // it is refused.
+// The client's members that do not touch the transport are here too, so that
+// both backends have them once.
 
 #include "http_rules.h"
+
+#include "engine/main_queue.h"  // Required for: handing completions to the main thread
 
 #include <algorithm>    // Required for: std::all_of
 #include <cctype>       // Required for: std::isalnum, std::tolower
@@ -16,6 +20,8 @@
 
 namespace hx {
 namespace {
+
+constexpr double kDefaultTimeoutSeconds = 10;
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -51,6 +57,26 @@ std::string httpRequestFault(const HttpRequest& r) {
             return "bad request header \"" + name.substr(0, 40) + "\"";
     }
     return "";
+}
+
+std::string_view httpTrim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool httpHeaderField(std::string_view line, std::string& name, std::string& value) {
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    name = httpTrim(line.substr(0, colon));
+    value = httpTrim(line.substr(colon + 1));
+    return true;
+}
+
+long httpTimeoutMs(double seconds) {
+    const double s = seconds > 0 ? seconds : kDefaultTimeoutSeconds;
+    return static_cast<long>(s * 1000.0 + 0.5);
 }
 
 bool httpSchemeAndHost(const std::string& url, std::string& scheme, std::string& host) {
@@ -91,6 +117,24 @@ bool HttpClient::redirectAllowed(const std::string& from, const std::string& to)
     if (toHost != fromHost) return false;
     if (toScheme != "http" && toScheme != "https") return false;
     return !(fromScheme == "https" && toScheme == "http");
+}
+
+// [SECTION] The client's members both backends share
+HttpClient& HttpClient::instance() {
+    static HttpClient client;
+    return client;
+}
+
+HttpClient::HttpClient(HttpClientConfig config) : config_(std::move(config)) {
+    MainQueue::instance();  // built first, so it outlives the process-wide client and its last cancellations
+}
+
+HttpClient::~HttpClient() { shutdown(); }
+
+void HttpClient::complete(Job& job, HttpResponse response) {
+    MainQueue::instance().post([callback = std::move(job.callback), r = std::move(response)] {
+        if (callback) callback(r);
+    });
 }
 
 }  // namespace hx
