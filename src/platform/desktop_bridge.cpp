@@ -255,7 +255,9 @@ void DesktopBridge::openUrl(const std::string& url) {
 
 void DesktopBridge::shareScreen(const std::string& text, const std::string& imagePath) {
     record("share", {text, imagePath});
-    msgBox("Screenshot saved", "Your screenshot is saved as\n" + imagePath + "\nShare it with: " + text);
+    const std::string where = options_.offerFile ? options_.offerFile(imagePath) : imagePath;
+    if (where.empty()) return msgBox("Screenshot not shared", "Your screenshot could not be handed over.");
+    msgBox("Screenshot saved", "Your screenshot is saved as\n" + where + "\nShare it with: " + text);
 }
 
 std::string DesktopBridge::findPicturesDir(const char* xdgPictures, const char* home, const std::string& userDirsText) {
