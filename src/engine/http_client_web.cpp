@@ -71,9 +71,10 @@ struct HttpClient::Flight {
     bool starting = true;  // inside emscripten_fetch(): an end reported now is taken after it returns
     bool endedEarly = false;
 
-    static void startNext(HttpClient& client);
+    static void startNext(HttpClient& client);  // fetches the queue's front unless a request is in flight
     static void onEnd(emscripten_fetch_t* fetch);
     static void onProgress(emscripten_fetch_t* fetch);
+    void start();
     HttpResponse answer() const;
     HttpResponse tooLarge() const;
     void finish(HttpResponse response, bool abort);
@@ -124,7 +125,6 @@ void HttpClient::Flight::finish(HttpResponse response, bool abort) {
 void HttpClient::Flight::onEnd(emscripten_fetch_t* fetch) {
     auto* flight = static_cast<Flight*>(fetch->userData);
     if (flight == nullptr) return;
-    flight->fetch = fetch;
     if (flight->starting) {
         flight->endedEarly = true;
         return;
@@ -141,6 +141,37 @@ void HttpClient::Flight::onProgress(emscripten_fetch_t* fetch) {
         flight->finish(flight->tooLarge(), true);
 }
 
+// Starts the fetch; from here on the flight is the client's.
+void HttpClient::Flight::start() {
+    const HttpRequest& r = job.request;
+    for (const auto& [name, value] : r.headers) headerTexts.insert(headerTexts.end(), {name.c_str(), value.c_str()});
+    headerTexts.push_back(nullptr);
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, r.method == HttpMethod::Post ? "POST" : "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;  // never the fetch cache in IndexedDB
+    attr.timeoutMSecs = static_cast<unsigned long>(httpTimeoutMs(r.timeoutSeconds));
+    attr.requestHeaders = headerTexts.data();
+    if (r.method == HttpMethod::Post) {
+        attr.requestData = r.body.data();
+        attr.requestDataSize = r.body.size();
+    }
+    attr.userData = this;
+    attr.onsuccess = onEnd;
+    attr.onerror = onEnd;
+    attr.onprogress = onProgress;
+    client->flight_ = this;
+    fetch = emscripten_fetch(&attr, r.url.c_str());
+    starting = false;
+    if (fetch == nullptr) {
+        client->flight_ = nullptr;
+        complete(job, HttpResponse{.errorText = "the browser could not start the request", .tag = r.tag});
+        delete this;
+    } else if (endedEarly) {
+        finish(answer(), false);
+    }
+}
+
 void HttpClient::Flight::startNext(HttpClient& client) {
     while (client.flight_ == nullptr && !client.queue_.empty()) {
         Job job = std::move(client.queue_.front());
@@ -148,42 +179,10 @@ void HttpClient::Flight::startNext(HttpClient& client) {
         std::string fault = httpRequestFault(job.request);
         if (fault.empty() && !hx_fetchUrlUsable(job.request.url.c_str()))
             fault = "not an http or https address (protocol not supported or disabled)";
-        if (!fault.empty()) {
-            complete(job, HttpResponse{.errorText = fault, .tag = job.request.tag});
-            continue;
-        }
-        auto* flight = new Flight{.client = &client, .job = std::move(job), .startedMs = emscripten_get_now()};
-        const HttpRequest& r = flight->job.request;
-        for (const auto& [name, value] : r.headers)
-            flight->headerTexts.insert(flight->headerTexts.end(), {name.c_str(), value.c_str()});
-        flight->headerTexts.push_back(nullptr);
-
-        emscripten_fetch_attr_t attr;
-        emscripten_fetch_attr_init(&attr);
-        std::strcpy(attr.requestMethod, r.method == HttpMethod::Post ? "POST" : "GET");
-        attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;  // never the fetch cache in IndexedDB
-        attr.timeoutMSecs = static_cast<unsigned long>(httpTimeoutMs(r.timeoutSeconds));
-        attr.requestHeaders = flight->headerTexts.data();
-        if (r.method == HttpMethod::Post) {
-            attr.requestData = r.body.data();
-            attr.requestDataSize = r.body.size();
-        }
-        attr.userData = flight;
-        attr.onsuccess = onEnd;
-        attr.onerror = onEnd;
-        attr.onprogress = onProgress;
-        client.flight_ = flight;
-        emscripten_fetch_t* fetch = emscripten_fetch(&attr, r.url.c_str());
-        flight->starting = false;
-        if (fetch == nullptr) {
-            client.flight_ = nullptr;
-            complete(flight->job, HttpResponse{.errorText = "the browser could not start the request", .tag = r.tag});
-            delete flight;
-        } else if (flight->endedEarly) {
-            flight->fetch = fetch;
-            flight->finish(flight->answer(), false);
+        if (fault.empty()) {
+            (new Flight{.client = &client, .job = std::move(job), .startedMs = emscripten_get_now()})->start();
         } else {
-            flight->fetch = fetch;
+            complete(job, HttpResponse{.errorText = fault, .tag = job.request.tag});
         }
     }
 }
