@@ -16,17 +16,15 @@
 
 #include <strings.h>  // Required for: strcasecmp (header names)
 
-#include <cctype>       // Required for: std::tolower (host names)
 #include <cstdlib>      // Required for: std::atol (the status line)
 #include <string_view>  // Required for: header parsing
 
-#include "engine/main_queue.h"  // Required for: handing completions to the main thread
 #include "engine_log.h"
+#include "http_rules.h"  // Required for: the request checks, header lines, timeouts, redirectAllowed
 
 namespace hx {
 namespace {
 
-constexpr double kDefaultTimeoutSeconds = 10;
 constexpr int kPollMs = 1000;  // longest nap between checks of the stop flag (wakeup cuts it short)
 
 std::once_flag gCurlInit;
@@ -42,24 +40,6 @@ std::string resolve(const std::string& base, const std::string& location) {
     curl_free(text);
     curl_url_cleanup(url);
     return resolved;
-}
-
-// The lower-cased scheme and host of an absolute URL ("" when it has none).
-void schemeAndHost(const std::string& address, std::string& scheme, std::string& host) {
-    CURLU* url = curl_url();
-    char* part = nullptr;
-    scheme.clear();
-    host.clear();
-    if (url && curl_url_set(url, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK) {
-        if (curl_url_get(url, CURLUPART_SCHEME, &part, 0) == CURLUE_OK) scheme = part;
-        curl_free(part);
-        part = nullptr;
-        if (curl_url_get(url, CURLUPART_HOST, &part, 0) == CURLUE_OK) host = part;
-        curl_free(part);
-    }
-    curl_url_cleanup(url);
-    for (std::string* s : {&scheme, &host})
-        for (char& c : *s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
 // What one transfer collects; the curl callbacks write into it.
@@ -100,17 +80,10 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     return len;
 }
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
-}
-
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t len = size * count;
-    const std::string_view line = trim(std::string_view(data, len));
+    const std::string_view line = httpTrim(std::string_view(data, len));
     if (line.starts_with("HTTP/")) {  // a new answer (after a redirect or a 100): forget the previous one
         t->received = 0;
         t->response->headers.clear();
@@ -119,34 +92,11 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         t->status = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
     }
     if (!t->take(len)) return 0;
-    const size_t colon = line.find(':');
-    if (colon == std::string_view::npos || colon == 0) return len;
-    const std::string name(trim(line.substr(0, colon)));
-    const std::string_view value = trim(line.substr(colon + 1));
+    std::string name, value;
+    if (!httpHeaderField(line, name, value)) return len;
     if (strcasecmp(name.c_str(), "Location") == 0 && !t->checkRedirect(value)) return 0;  // curl stops the transfer
-    t->response->headers.emplace_back(name, std::string(value));
+    t->response->headers.emplace_back(std::move(name), std::move(value));
     return len;
-}
-
-bool hasControlBreak(const std::string& s) {
-    return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
-}
-
-// An error text when the request cannot be sent as it is, "" when it can.
-std::string validate(const HttpRequest& r) {
-    if (r.url.empty()) return "empty URL";
-    for (unsigned char c : r.url)
-        if (c <= 0x20 || c == 0x7f) return "URL holds a space or a control character";
-    for (const auto& [name, value] : r.headers) {
-        if (name.empty() || hasControlBreak(name) || hasControlBreak(value) || name.find(':') != std::string::npos)
-            return "bad request header \"" + name.substr(0, 40) + "\"";
-    }
-    return "";
-}
-
-long toMs(double seconds) {
-    const double s = seconds > 0 ? seconds : kDefaultTimeoutSeconds;
-    return static_cast<long>(s * 1000.0 + 0.5);
 }
 
 curl_slist* buildHeaders(const HttpHeaders& headers) {
@@ -168,8 +118,8 @@ void configure(CURL* easy, const HttpRequest& r, const HttpClientConfig& cfg, Tr
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, toMs(r.timeoutSeconds));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, toMs(r.connectTimeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, httpTimeoutMs(r.timeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, httpTimeoutMs(r.connectTimeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cfg.maxResponseBytes));
     curl_easy_setopt(easy, CURLOPT_USERAGENT, cfg.userAgent.c_str());
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // whatever this libcurl can decode
@@ -223,7 +173,7 @@ std::string errorFor(CURLcode rc, const Transfer& t, const HttpClientConfig& cfg
 HttpResponse perform(CURLM* multi, CURL* easy, const HttpRequest& r, const HttpClientConfig& cfg, const std::atomic<bool>& stop) {
     HttpResponse response;
     response.tag = r.tag;
-    response.errorText = validate(r);
+    response.errorText = httpRequestFault(r);
     if (!response.errorText.empty()) return response;
 
     Transfer t{.limit = cfg.maxResponseBytes, .response = &response, .follows = cfg.maxRedirects > 0, .url = r.url};
@@ -251,29 +201,6 @@ HttpResponse perform(CURLM* multi, CURL* easy, const HttpRequest& r, const HttpC
 }
 
 }  // namespace
-
-// The answer decides what the game does (ads, promotions): a redirect may
-// move to another path or to https on the same host, never to another host
-// and never from https down to http.
-bool HttpClient::redirectAllowed(const std::string& from, const std::string& to) {
-    std::string fromScheme, fromHost, toScheme, toHost;
-    schemeAndHost(from, fromScheme, fromHost);
-    schemeAndHost(to, toScheme, toHost);
-    if (fromHost.empty() || toHost != fromHost) return false;
-    if (toScheme != "http" && toScheme != "https") return false;
-    return !(fromScheme == "https" && toScheme == "http");
-}
-
-HttpClient& HttpClient::instance() {
-    static HttpClient client;
-    return client;
-}
-
-HttpClient::HttpClient(HttpClientConfig config) : config_(std::move(config)) {
-    MainQueue::instance();  // built first, so it outlives the process-wide client and its last cancellations
-}
-
-HttpClient::~HttpClient() { shutdown(); }
 
 void HttpClient::send(HttpRequest request, HttpCallback callback) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -340,11 +267,4 @@ void HttpClient::shutdown() {
     }
     for (Job& job : cancelled) complete(job, HttpResponse{.errorText = "cancelled", .tag = job.request.tag});
 }
-
-void HttpClient::complete(Job& job, HttpResponse response) {
-    MainQueue::instance().post([callback = std::move(job.callback), r = std::move(response)] {
-        if (callback) callback(r);
-    });
-}
-
 }  // namespace hx

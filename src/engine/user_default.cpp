@@ -20,6 +20,7 @@
 #include <cstdio>  // Required for: std::rename
 
 #include "engine/file_utils.h"  // Required for: the default path in the save directory
+#include "engine/save_sync.h"   // Required for: saveWritten (the browser keeps each commit)
 #include "engine_log.h"
 
 namespace hx {
@@ -326,6 +327,7 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
         const int rc = sqlite3_step(upsert_);
         sqlite3_reset(upsert_);
         sqlite3_clear_bindings(upsert_);
+        if (rc == SQLITE_DONE && !memoryOnly_) saveWritten();
         if (rc == SQLITE_DONE || !handleFailure(rc, "store", key)) return;
     }
 }
@@ -346,14 +348,17 @@ void UserDefault::deleteValueForKey(const std::string& key) {
         const int rc = sqlite3_step(delete_);
         sqlite3_reset(delete_);
         sqlite3_clear_bindings(delete_);
+        if (rc == SQLITE_DONE && !memoryOnly_) saveWritten();
         if (rc == SQLITE_DONE || !handleFailure(rc, "delete", key)) return;
     }
 }
 
 void UserDefault::flush() {
     if (!db_ || memoryOnly_) return;
-    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    int copied = 0;  // journal frames written into the database now (-1 without a journal)
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, &copied);
     if (rc != SQLITE_OK) engineLog("key-value store: flush failed: %s", sqlite3_errmsg(db_));
+    else if (copied > 0) saveWritten();  // a flush with nothing new changes no file
 }
 
 }  // namespace hx

@@ -10,11 +10,6 @@
 
 #include "platform/desktop_bridge.h"
 
-#include <spawn.h>        // Required for: posix_spawnp
-#include <sys/utsname.h>  // Required for: uname
-#include <sys/wait.h>     // Required for: waitpid (reaping xdg-open)
-#include <unistd.h>       // Required for: readlink
-
 #include <cstdlib>  // Required for: std::getenv
 #include <fstream>  // Required for: std::ifstream
 #include <random>   // Required for: std::random_device (fallback)
@@ -26,24 +21,16 @@
 #include "engine/label_ttf.h"         // Required for: hx::LabelTTF
 #include "engine/scene.h"             // Required for: hx::LayerColor, hx::Scene
 #include "engine/user_default.h"      // Required for: hx::UserDefault (the device identifier)
+#include "desktop_host.h"             // Required for: desktopHost_openUrl, desktopHost_facts
 #include "platform/settings.h"        // Required for: platform_settings, platform_settingsIsHttpUrl
 #include "qvcore/log.h"               // Required for: __QVUTF8LOG2, qv_osMsgBox, qv_timeGetLocal
 #include "qvcore/text.h"              // Required for: qv_utf8ToWchar, qv_stringTrim
-
-extern char** environ;
 
 namespace {
 
 constexpr int kTapPriority = -999;  // just after the message-box overlay's tap (-1000)
 constexpr char kScheduleKey[] = "desktop_bridge_dialog";
 const char* const kServiceNames[2] = {"first ad service (Chartboost)", "second ad service (AdMob)"};
-
-std::string readFirstLine(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    return qv_stringTrim(line);
-}
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path);
@@ -84,35 +71,6 @@ hx::LabelTTF* makeLabel(const std::string& text, float size, float width, hx::Co
     label->setAnchorPoint({0.5f, 0.5f});
     label->setColor(color);
     return label;
-}
-
-// The xdg-open processes started and not yet reaped (only ours: other
-// children of the process are left to their owners).
-std::vector<pid_t>& spawned() {
-    static std::vector<pid_t> pids;
-    return pids;
-}
-
-void reapChildren() {
-    std::vector<pid_t>& pids = spawned();
-    std::erase_if(pids, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
-}
-
-// Starts xdg-open on the address; false when it cannot be started. No
-// shell: the address is one argument.
-bool spawnXdgOpen(const std::string& url) {
-    reapChildren();
-    char program[] = "xdg-open";
-    std::string arg = url;
-    char* argv[] = {program, arg.data(), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);
-    if (rc != 0) {
-        __QVUTF8LOG2("bridge: cannot start xdg-open (error %d)\n", rc);
-        return false;
-    }
-    spawned().push_back(pid);
-    return true;
 }
 
 }  // namespace
@@ -291,13 +249,15 @@ void DesktopBridge::openUrl(const std::string& url) {
         return;
     }
     __QVUTF8LOG2("bridge: opening %s\n", urlForLog(url).c_str());
-    const bool opened = options_.open ? options_.open(url) : spawnXdgOpen(url);
+    const bool opened = options_.open ? options_.open(url) : desktopHost_openUrl(url);
     if (!opened) __QVUTF8LOG2("bridge: %s could not be opened\n", urlForLog(url).c_str());
 }
 
 void DesktopBridge::shareScreen(const std::string& text, const std::string& imagePath) {
     record("share", {text, imagePath});
-    msgBox("Screenshot saved", "Your screenshot is saved as\n" + imagePath + "\nShare it with: " + text);
+    const std::string where = options_.offerFile ? options_.offerFile(imagePath) : imagePath;
+    if (where.empty()) return msgBox("Screenshot not shared", "Your screenshot could not be handed over.");
+    msgBox("Screenshot saved", "Your screenshot is saved as\n" + where + "\nShare it with: " + text);
 }
 
 std::string DesktopBridge::findPicturesDir(const char* xdgPictures, const char* home, const std::string& userDirsText) {
@@ -384,8 +344,6 @@ std::string DesktopBridge::deviceId() {
 }
 
 std::string DesktopBridge::fact(PlatformFact which) {
-    struct utsname host {};
-    uname(&host);
     const QVDateTime now = qv_timeGetLocal(false);
     static const char* const kDays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     switch (which) {
@@ -393,17 +351,10 @@ std::string DesktopBridge::fact(PlatformFact which) {
         case PlatformFact::DeviceId: return deviceId();
         case PlatformFact::AppVersionName: return options_.appVersion;
         case PlatformFact::AppTitle: return options_.appTitle;
-        case PlatformFact::OsType: return host.sysname;
-        case PlatformFact::OsVersion: return host.release;
-        case PlatformFact::ModelType: {
-            const std::string model = readFirstLine("/sys/devices/virtual/dmi/id/product_name");
-            return model.empty() ? std::string(host.machine) : model;
-        }
-        case PlatformFact::ExeFile: {
-            char path[4096];
-            const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-            return n > 0 ? std::string(path, static_cast<size_t>(n)) : "";
-        }
+        case PlatformFact::OsType: return desktopHost_facts().osType;
+        case PlatformFact::OsVersion: return desktopHost_facts().osVersion;
+        case PlatformFact::ModelType: return desktopHost_facts().model;
+        case PlatformFact::ExeFile: return desktopHost_facts().exeFile;
         case PlatformFact::LocaleWeekDay: {
             const long long days = (now.epochSec - now.minutesWest * 60LL) / 86400;  // 1970-01-01 was a Thursday
             return kDays[((days % 7) + 7 + 4) % 7];
@@ -415,7 +366,7 @@ std::string DesktopBridge::fact(PlatformFact which) {
             return std::to_string(now.year) + "-" + twoDigits(now.month) + "-" + twoDigits(now.day);
         case PlatformFact::LocaleTime:
             return twoDigits(now.hour) + ":" + twoDigits(now.minute) + ":" + twoDigits(now.second);
-        case PlatformFact::Manufacturer: return readFirstLine("/sys/devices/virtual/dmi/id/sys_vendor");
+        case PlatformFact::Manufacturer: return desktopHost_facts().manufacturer;
         case PlatformFact::Count: break;
     }
     return "";

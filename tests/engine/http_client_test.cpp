@@ -361,10 +361,21 @@ TEST(HttpClient, RedirectsStayOnTheirHostAndNeverLeaveHttps) {
         const char* to;
         bool allowed;
     } cases[] = {
-        {"http://a.org/x", "http://a.org/y", true},        {"http://a.org/x", "https://A.ORG/y", true},
-        {"https://a.org/x", "https://a.org:8443/y", true}, {"https://a.org/x", "http://a.org/y", false},
-        {"http://a.org/x", "http://b.org/y", false},       {"http://a.org/x", "http://a.org.evil.example/y", false},
+        {"http://a.org/x", "http://a.org/y", true},
+        {"http://a.org/x", "https://A.ORG/y", true},
+        {"https://a.org/x", "https://a.org:8443/y", true},
+        {"https://a.org/x", "http://a.org/y", false},
+        {"http://a.org/x", "http://b.org/y", false},
+        {"http://a.org/x", "http://a.org.evil.example/y", false},
         {"http://a.org/x", "ftp://a.org/y", false},
+        // The URL's reading: user part, port and IPv6 brackets are not the host; odd hosts are none.
+        {"http://a.org/x", "HTTPS://user:pw@a.org/y", true},
+        {"http://a.org/x", "http://a.org@b.org/y", false},
+        {"http://[::1]:8080/x", "https://[::1]/y", true},
+        {"http://a.org/x", "http://a.org\\@b.org/y", false},
+        {"http://a.org/x", "http:///y", false},
+        {"a.org/x", "http://a.org/y", false},
+        {"http://a.org/x", "http://a org/y", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(hx::HttpClient::redirectAllowed(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
@@ -393,6 +404,7 @@ TEST(HttpClient, RequestsThatCannotBeSentSafelyFailWithoutTraffic) {
         {{.url = server.url("/a b")}, "control character"},
         {{.url = server.url("/"), .headers = {{"X-Evil", "1\r\nX-Injected: 2"}}}, "bad request header"},
         {{.url = server.url("/"), .headers = {{"X-Bad:Name", "1"}}}, "bad request header"},
+        {{.url = server.url("/"), .headers = {{"X Bad(Name)", "1"}}}, "bad request header"},
     };
     hx::HttpClient client;
     for (const auto& c : cases) {

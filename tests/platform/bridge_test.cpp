@@ -353,6 +353,31 @@ TEST_F(DesktopBridgeTest, ShareWritesTheHalfSizeJpegAndTellsThePlayerWhere) {
     EXPECT_NE(platform_recordedMessageBoxes()[0].text.find(file), std::string::npos);
 }
 
+// The browser hands the file on as a download: the player is told where that
+// went, or that it failed, never the in-memory path.
+TEST_F(DesktopBridgeTest, ShareHandsTheFileOnWhenAskedTo) {
+    showScene();
+    const std::string file = pictures_ + "/_screen_.jpg";
+    for (const std::string where : {"shot.jpg, in your downloads", ""}) {
+        std::vector<std::string> offered;
+        install({.headless = false, .offerFile = [&](const std::string& path) {
+                     offered.push_back(path);
+                     return where;
+                 }});
+        platform_clearRecordedMessageBoxes();
+        qv_shareScreenText("x");
+        SCOPED_TRACE(where);
+        EXPECT_EQ(offered, std::vector<std::string>{file});
+        ASSERT_EQ(platform_recordedMessageBoxes().size(), 1u);
+        const PlatformMessageBox& box = platform_recordedMessageBoxes()[0];
+        EXPECT_EQ(box.title, where.empty() ? "Screenshot not shared" : "Screenshot saved");
+        EXPECT_EQ(box.text.find(file), std::string::npos) << box.text;
+        if (!where.empty()) {
+            EXPECT_NE(box.text.find(where), std::string::npos) << box.text;
+        }
+    }
+}
+
 TEST_F(DesktopBridgeTest, ShareWithTheConfiguredAppAndWithoutAFolder) {
     DesktopBridge& bridge = install();
     showScene();

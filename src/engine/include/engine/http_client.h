@@ -14,6 +14,15 @@
 // come, with succeeded false and errorText "cancelled".
 // Dependencies: libcurl, Threads, main_queue. send() and shutdown() on the
 // main thread.
+// In the browser (http_client_web.cpp) the browser's XMLHttpRequest, through
+// emscripten's fetch, does the transfers, one at a time in send order, with
+// no thread; the same checks, limits, answers and callbacks, except what the
+// browser decides itself: it does TLS, follows redirects by its own rules
+// (any host the CORS checks let through, never https to http from an https
+// page; maxRedirects is not used), has no connect time of its own (the whole
+// transfer's timeoutSeconds holds), sends its own User-Agent, and shows a
+// cross-origin server's answer only when that server allows it (CORS), which
+// fails the request otherwise.
 //
 //   hx::HttpClient::instance().send({.url = "https://example.org/hb", .method = hx::HttpMethod::Post,
 //                                    .body = "a=1&b=2", .tag = "HEART_BEAT"},
@@ -83,6 +92,7 @@ private:
         HttpRequest request;
         HttpCallback callback;
     };
+    struct Flight;  // the browser's request in flight (http_client_web.cpp)
 
     void startWorker();  // caller holds mutex_
     void workerLoop();
@@ -95,7 +105,8 @@ private:
     bool inFlight_ = false;  // guarded by mutex_
     std::atomic<bool> stopping_{false};
     std::thread worker_;
-    void* multi_ = nullptr;  // CURLM*, created with the worker, freed after it joined
+    void* multi_ = nullptr;     // CURLM*, created with the worker, freed after it joined
+    Flight* flight_ = nullptr;  // in the browser: the request being fetched, or null
 };
 
 }  // namespace hx

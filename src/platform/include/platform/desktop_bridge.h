@@ -14,7 +14,8 @@
 //     is only recorded;
 //   - sharing: the shareable folder is $XDG_PICTURES_DIR, else the
 //     "XDG_PICTURES_DIR" line of ~/.config/user-dirs.dirs, else ~/Pictures,
-//     made when missing; the share tells the player where the file is;
+//     made when missing; the share tells the player where the file is (or,
+//     with the options' offerFile, where it was handed on to);
 //   - facts: from the host (uname, /sys DMI names, LANG, the clock); the
 //     device identifier is a random 128-bit identifier made once and kept in
 //     the key-value store under "hexpop_device_id" (never a hardware serial);
@@ -47,6 +48,7 @@ struct DesktopBridgeOptions {
     std::string appVersion = "1.0";         // version name (the never-rate marks go by it)
     std::string picturesDir{};              // shareable folder; "" = found as in the overview
     std::function<bool(const std::string& url)> open{};  // windowed: opens a checked address; empty = xdg-open; false = it could not be started (tests record here)
+    std::function<std::string(const std::string& path)> offerFile{};  // sharing: hands the saved screenshot on (the browser: as a download) and says where the player finds it; empty = the file stays where it was saved; "" = it could not be handed on
 };
 
 // One call the backend received, for tests and logs.
