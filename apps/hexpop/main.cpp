@@ -68,6 +68,8 @@ constexpr const char* kTitle = "Hexpop";  // the window's title
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>  // Required for: EMSCRIPTEN_KEEPALIVE (what the page calls)
 
+#include "platform/web_bridge.h"  // Required for: platform_webBridgeOptions (new tabs, downloads)
+
 namespace {
 hx::Host* webHost = nullptr;  // the page's one host, once it is open
 }  // namespace
@@ -94,7 +96,7 @@ int main() {
     qv_startupReportFirstFrame(host);
     launch_reportScenes(host, stdout);
     static LaunchApp app({});
-    launch_startWindowed(app, host, {.headless = false});
+    launch_startWindowed(app, host, platform_webBridgeOptions());
     return host.run();
 }
 #else

@@ -9,7 +9,7 @@ set(web ${CMAKE_CURRENT_SOURCE_DIR}/web)
 set(HEXPOP_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)  # hx::LabelTTF::kDefaultFontFile (fonts-dejavu-core)
 set_target_properties(hexpop PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${HEXPOP_SITE_DIR})
 target_link_options(hexpop PRIVATE
-  -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sFETCH=1 -lidbfs.js
+  -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -lidbfs.js
   -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS
   # SDL's audio calls these from its own JavaScript, which does not declare
   # them (a file: their '$' does not pass through the build tool)
