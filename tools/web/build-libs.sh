@@ -11,6 +11,7 @@
 # system's own deb entries with the type changed) and installs the tools.
 set -euo pipefail
 ROOT=${1:?usage: build-libs.sh CACHE_ROOT}
+mkdir -p "$ROOT" && ROOT=$(cd "$ROOT" && pwd)
 JOBS=${JOBS:-$(nproc)}
 HERE=$(cd "$(dirname "$0")" && pwd)
 
@@ -73,25 +74,32 @@ fetch() {
   exit 1
 }
 
+# Runs a build step with its output in the package's build.log, shown when
+# the step fails.
+step() {  # source dir, command...
+  local log=$1/build.log
+  shift
+  "$@" >>"$log" 2>&1 || { tail -n 40 "$log" >&2; echo "build-libs: failed: $*" >&2; exit 1; }
+}
+
 cmake_lib() {  # source dir, cmake options...
   local src=$1
   shift
-  emcmake cmake -S "$src" -B "$src/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  step "$src" emcmake cmake -S "$src" -B "$src/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
-    -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
-  cmake --build "$src/build-web" -j "$JOBS" >/dev/null
-  cmake --install "$src/build-web" >/dev/null
+    -DBUILD_SHARED_LIBS=OFF "$@"
+  step "$src" cmake --build "$src/build-web" -j "$JOBS"
+  step "$src" cmake --install "$src/build-web"
 }
 
 # SQLite's source tree makes its one-file amalgamation with native tools and
 # tclsh; that file is what emcc compiles.
 sqlite_lib() {
-  local src=$1
-  (mkdir -p "$src/build-native" && cd "$src/build-native" && ../configure --disable-tcl >/dev/null &&
-    make -j "$JOBS" sqlite3.c >/dev/null)
-  local b=$src/build-native
-  emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 -c "$b/sqlite3.c" -o "$b/sqlite3.o"
-  emar rcs "$PREFIX/lib/libsqlite3.a" "$b/sqlite3.o"
+  local src=$1 b=$1/build-native
+  mkdir -p "$b"
+  (cd "$b" && step "$src" ../configure --disable-tcl && step "$src" make -j "$JOBS" sqlite3.c)
+  step "$src" emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 -c "$b/sqlite3.c" -o "$b/sqlite3.o"
+  step "$src" emar rcs "$PREFIX/lib/libsqlite3.a" "$b/sqlite3.o"
   install -m 644 "$b/sqlite3.h" "$b/sqlite3ext.h" "$PREFIX/include/"
 }
 
@@ -99,7 +107,8 @@ build_one() {
   local pkg=$1 src=$2
   echo "  $pkg"
   case $pkg in
-    zlib) (cd "$src" && emconfigure ./configure --static --prefix="$PREFIX" >/dev/null && emmake make -j "$JOBS" install >/dev/null) ;;
+    zlib) (cd "$src" && step "$src" emconfigure ./configure --static --prefix="$PREFIX" &&
+      step "$src" emmake make -j "$JOBS" install) ;;
     libsdl2) cmake_lib "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF ;;
     libsdl2-image)
       cmake_lib "$src" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=OFF \
