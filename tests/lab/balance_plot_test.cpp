@@ -1,12 +1,18 @@
-// The balance plot: the picture it writes, and the input it refuses.
+// The balance plot read back as pixels. Each check draws two plots that
+// differ in one thing (a model's data, a chapter start, a mode) and looks at
+// where the pictures differ, so it holds whatever the colours and margins.
+// The win-rate panel fills the upper half of the picture, the three-star rate
+// the lower half.
 #include <gtest/gtest.h>
 
 #include <cairo.h>  // Required for: reading the PNGs back
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,10 +21,18 @@
 
 namespace {
 
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int kHalf = 450;  // the row between the two panels
+
+struct Point {
+    int x, y;
+};
+
 // A PNG as 0xRRGGBB pixels; 0x0 when it cannot be read.
 struct Picture {
     int w = 0, h = 0;
     std::vector<uint32_t> px;
+    uint32_t at(Point p) const { return px[size_t(p.y) * w + p.x]; }
 };
 
 Picture readPng(const std::string& path) {
@@ -35,6 +49,48 @@ Picture readPng(const std::string& path) {
     }
     cairo_surface_destroy(s);
     return pic;
+}
+
+// The pixels in which b differs from a, top to bottom, in rows y0..y1-1.
+std::vector<Point> changed(const Picture& a, const Picture& b, int y0 = 0, int y1 = 1 << 30) {
+    std::vector<Point> where;
+    for (int y = y0; y < std::min(y1, a.h); ++y) {
+        for (int x = 0; x < a.w; ++x) {
+            if (a.at({x, y}) != b.at({x, y})) where.push_back({x, y});
+        }
+    }
+    return where;
+}
+
+int medianRow(const std::vector<Point>& pts) { return pts.empty() ? -1 : pts[pts.size() / 2].y; }
+int middleColumn(const std::vector<Point>& pts) {
+    const auto [lo, hi] = std::minmax_element(pts.begin(), pts.end(), [](Point a, Point b) { return a.x < b.x; });
+    return (lo->x + hi->x) / 2;
+}
+
+// The colour most of `pts` have in `pic`.
+uint32_t commonest(const Picture& pic, const std::vector<Point>& pts) {
+    std::map<uint32_t, int> count;
+    for (Point p : pts) ++count[pic.at(p)];
+    return std::max_element(count.begin(), count.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+}
+
+// The runs of at least 20 columns without any of `pts` between the first and
+// the last column that has some: where a line is broken.
+int gapCount(const std::vector<Point>& pts, int width) {
+    std::vector<bool> used(width);
+    for (Point p : pts) used[p.x] = true;
+    const int first = int(std::find(used.begin(), used.end(), true) - used.begin());
+    int gaps = 0, run = 0;
+    for (int x = first; x < width; ++x) {
+        if (used[x]) {
+            gaps += run >= 20;
+            run = 0;
+        } else {
+            ++run;
+        }
+    }
+    return gaps;
 }
 
 BalanceCurve flat(const std::string& model, double win, double threeStars, int levels = 10) {
@@ -57,12 +113,106 @@ protected:
         EXPECT_TRUE(balance_plot(in, path, error)) << error;
         return readPng(path);
     }
+    // The plot of `in` with every rate of every model unknown: the frame alone.
+    Picture frameOf(BalancePlotInput in) {
+        for (BalanceCurve& c : in.curves) c = flat(c.model, kNaN, kNaN, int(c.winRate.size()));
+        return plot(in);
+    }
 };
 
 TEST_F(BalancePlot, WritesAPictureOfTheExpectedSize) {
     const Picture pic = plot(tenLevels());
     EXPECT_EQ(pic.w, 1600);
     EXPECT_EQ(pic.h, 900);
+}
+
+TEST_F(BalancePlot, EachModelIsDrawnInItsOwnColourAtItsRateInBothPanels) {
+    BalancePlotInput in = tenLevels();
+    in.curves = {flat("expert", 0.9, 0.2), flat("beginner", 0.2, 0.9)};
+    const Picture none = frameOf(in);
+    BalancePlotInput onlyExpert = in, onlyBeginner = in;
+    onlyExpert.curves[1] = flat("beginner", kNaN, kNaN);
+    onlyBeginner.curves[0] = flat("expert", kNaN, kNaN);
+    const Picture expert = plot(onlyExpert), beginner = plot(onlyBeginner);
+
+    const std::vector<Point> expertWins = changed(none, expert, 0, kHalf), expertStars = changed(none, expert, kHalf);
+    const std::vector<Point> beginnerWins = changed(none, beginner, 0, kHalf);
+    const std::vector<Point> beginnerStars = changed(none, beginner, kHalf);
+    ASSERT_FALSE(expertWins.empty() || expertStars.empty() || beginnerWins.empty() || beginnerStars.empty());
+    EXPECT_NE(commonest(expert, expertWins), commonest(beginner, beginnerWins));
+    EXPECT_EQ(commonest(expert, expertWins), commonest(expert, expertStars));
+    EXPECT_LT(medianRow(expertWins), medianRow(beginnerWins)) << "the higher win rate is drawn higher";
+    EXPECT_GT(medianRow(expertStars), medianRow(beginnerStars)) << "the lower three-star rate is drawn lower";
+}
+
+TEST_F(BalancePlot, ALevelWithoutDataBreaksTheLine) {
+    struct Case {
+        const char* name;
+        std::vector<int> unknown;  // level indices with NaN
+        int gaps;
+    };
+    const Case cases[] = {
+        {"all known: one line", {}, 0},
+        {"one level unknown: two lines", {4}, 1},
+        {"a lone known level between unknown ones: a dot between two lines", {3, 5}, 2},
+    };
+    const Picture none = frameOf(tenLevels());
+    for (const Case& c : cases) {
+        BalancePlotInput in = tenLevels();
+        for (int i : c.unknown) in.curves[0].winRate[i] = kNaN;
+        EXPECT_EQ(gapCount(changed(none, plot(in), 0, kHalf), none.w), c.gaps) << c.name;
+    }
+}
+
+TEST_F(BalancePlot, AChapterLineStandsBetweenTheLastLevelOfOneChapterAndTheFirstOfTheNext) {
+    BalancePlotInput in = tenLevels();
+    in.curves[0].winRate = {1, 1, 1, 1, 1, 0, 0, 0, 0, 0};  // 100 % in the first chapter, 0 % in the second
+    const Picture oneChapter = plot(in);
+    in.chapterStarts = {1, 6};
+    const Picture twoChapters = plot(in);
+
+    std::vector<int> perColumn(oneChapter.w);
+    for (Point p : changed(oneChapter, twoChapters)) ++perColumn[p.x];
+    const int line = int(std::max_element(perColumn.begin(), perColumn.end()) - perColumn.begin());
+    EXPECT_GT(perColumn[line], 600) << "a line through both panels";
+
+    const std::vector<Point> curve = changed(frameOf(in), twoChapters, 0, kHalf);
+    ASSERT_FALSE(curve.empty());
+    const int top = curve.front().y, bottom = curve.back().y;
+    int rightmostHigh = 0, leftmostLow = oneChapter.w;
+    for (Point p : curve) {
+        if (p.y < top + 5) rightmostHigh = std::max(rightmostHigh, p.x);
+        if (p.y > bottom - 5) leftmostLow = std::min(leftmostLow, p.x);
+    }
+    EXPECT_LT(rightmostHigh, line) << "levels 1-5 at 100 % lie left of the line";
+    EXPECT_GT(leftmostLow, line) << "levels 6-10 at 0 % lie right of the line";
+}
+
+TEST_F(BalancePlot, EachLevelsModeIsAColourUnderItsLevel) {
+    BalancePlotInput dotAtLevel5 = tenLevels();
+    dotAtLevel5.curves[0] = flat("player", kNaN, kNaN);
+    dotAtLevel5.curves[0].winRate[4] = 0.5;
+    const Picture none = frameOf(dotAtLevel5);
+    const int level5 = middleColumn(changed(none, plot(dotAtLevel5)));
+
+    std::vector<Picture> byMode;
+    for (char mode : std::string("tcm")) {
+        BalancePlotInput in = tenLevels();
+        in.modes[4] = mode;
+        byMode.push_back(plot(in));
+    }
+    for (int a = 0; a < 3; ++a) {
+        const std::vector<Point> diff = changed(byMode[a], byMode[(a + 1) % 3]);
+        ASSERT_FALSE(diff.empty()) << "modes " << a << " and " << (a + 1) % 3 << " look the same";
+        EXPECT_NEAR(middleColumn(diff), level5, 3);
+        int farthest = 0;
+        for (Point p : diff) farthest = std::max(farthest, std::abs(p.x - level5));
+        EXPECT_LE(farthest, 1600 / 10 / 2 + 2) << "within level 5's slot";
+        std::vector<int> rows;
+        for (Point p : diff) rows.push_back(p.y);
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        EXPECT_LE(rows.size(), 2u * 12) << "two thin bands, not the panels";
+    }
 }
 
 TEST_F(BalancePlot, InputThatMakesNoPlotIsRefusedWithAReasonAndNoFile) {
