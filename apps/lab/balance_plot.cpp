@@ -180,22 +180,26 @@ void drawModes(cairo_t* cr, const Axis& ax, int panel, const std::string& modes)
 }
 
 // A line at each chapter start through the panel and its band; above the top
-// panel its number, unless the previous number is in the way.
+// panel each chapter's number (the one `from` lies in too, when it began
+// before), unless the previous number is in the way.
 void drawChapters(cairo_t* cr, const Axis& ax, int panel, const std::vector<int>& starts) {
-    const int firstChapter = (ax.from - 1) / kLevelsPerChapter + 1;
-    const int skipped = !starts.empty() && starts.front() > ax.from;  // `from` is inside a chapter
+    const bool inside = starts.empty() || starts.front() > ax.from;      // `from` is not a chapter's first level
+    int chapter = (ax.from - 1) / kLevelsPerChapter + (inside ? 2 : 1);  // the first start's number
     double freeFrom = 0;
-    for (size_t i = 0; i < starts.size(); ++i) {
-        const double x = std::round(ax.edge(starts[i] - ax.from));
+    const auto label = [&](double x, int number) {
+        if (panel != 0 || x + 5 < freeFrom) return;
+        const std::string s = "Chapter " + std::to_string(number);
+        freeFrom = x + 5 + text(cr, s, x + 5, kPanelTop[0] - 6, {.size = 13, .colour = kChapter, .bold = true}) + 8;
+    };
+    if (inside) label(kLeft, chapter - 1);
+    for (int start : starts) {
+        const double x = std::round(ax.edge(start - ax.from));
         paint(cr, kChapter);
         cairo_set_line_width(cr, kChapterWidth);
         cairo_move_to(cr, x, kPanelTop[panel] - (panel == 0 ? 18 : 0));
         cairo_line_to(cr, x, kPanelTop[panel] + kPanelH + kBandH);
         cairo_stroke(cr);
-        if (panel != 0 || x + 5 < freeFrom) continue;
-        const std::string label = "Chapter " + std::to_string(firstChapter + skipped + int(i));
-        const double w = text(cr, label, x + 5, kPanelTop[0] - 6, {.size = 13, .colour = kChapter, .bold = true});
-        freeFrom = x + 5 + w + 8;
+        label(x, chapter++);
     }
 }
 
