@@ -13,6 +13,7 @@
 #include <algorithm>  // Required for: std::max
 #include <cmath>      // Required for: std::isnan, std::round
 #include <cstdio>     // Required for: std::snprintf (rates in messages)
+#include <iterator>   // Required for: std::size
 #include <numbers>    // Required for: std::numbers::pi
 
 // [SECTION] Checking the input
@@ -27,13 +28,13 @@ std::string number(double v) {
     return s;
 }
 
-// Why `rates` cannot be one of the model's series, or "".
-std::string ratesFault(const std::vector<double>& rates, size_t levels, const std::string& what) {
-    if (rates.size() != levels)
-        return what + " has " + std::to_string(rates.size()) + " levels, the modes " + std::to_string(levels);
+// Why `rates` cannot be one of a model's series over the levels of `in`, or "".
+std::string ratesFault(const BalancePlotInput& in, const std::vector<double>& rates, const std::string& what) {
+    if (rates.size() != in.modes.size())
+        return what + " has " + std::to_string(rates.size()) + " levels, the modes " + std::to_string(in.modes.size());
     for (size_t i = 0; i < rates.size(); ++i) {
         if (!std::isnan(rates[i]) && !(rates[i] >= 0 && rates[i] <= 1))
-            return what + " of level " + std::to_string(i + 1) + " is " + number(rates[i]) + ", not 0..1";
+            return what + " of level " + std::to_string(in.from + int(i)) + " is " + number(rates[i]) + ", not 0..1";
     }
     return "";
 }
@@ -62,9 +63,8 @@ std::string inputFault(const BalancePlotInput& in) {
     if (in.modes.empty()) return "no levels to plot (the range is empty)";
     if (in.from < 1) return "the first level is " + std::to_string(in.from) + ", levels count from 1";
     for (const BalanceCurve& c : in.curves) {
-        std::string fault = ratesFault(c.winRate, in.modes.size(), "the win rate of model '" + c.model + "'");
-        if (fault.empty())
-            fault = ratesFault(c.threeStarRate, in.modes.size(), "the three-star rate of model '" + c.model + "'");
+        std::string fault = ratesFault(in, c.winRate, "the win rate of model '" + c.model + "'");
+        if (fault.empty()) fault = ratesFault(in, c.threeStarRate, "the three-star rate of model '" + c.model + "'");
         if (!fault.empty()) return fault;
     }
     return rangeFault(in, in.from + int(in.modes.size()) - 1);

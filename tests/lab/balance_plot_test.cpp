@@ -236,7 +236,12 @@ TEST_F(BalancePlot, InputThatMakesNoPlotIsRefusedWithAReasonAndNoFile) {
          "the win rate of model 'player' has 9 levels, the modes 10"},
         {"a three-star rate with a level more", [](auto& in) { in.curves[0].threeStarRate.push_back(0.5); },
          "the three-star rate of model 'player' has 11 levels"},
-        {"a rate above 1", [](auto& in) { in.curves[0].winRate[2] = 1.5; }, "of level 3 is 1.5, not 0..1"},
+        {"a rate above 1 in levels from 101",
+         [](auto& in) {
+             in.from = in.chapterStarts[0] = 101;
+             in.curves[0].winRate[2] = 1.5;
+         },
+         "of level 103 is 1.5, not 0..1"},
         {"an infinite rate", [&](auto& in) { in.curves[0].threeStarRate[0] = -inf; }, "is -inf"},
         {"an unknown mode", [](auto& in) { in.modes[7] = 'x'; }, "mode 'x' of level 8"},
         {"levels from 0", [](auto& in) { in.from = 0; }, "levels count from 1"},
