@@ -256,6 +256,7 @@ void drawModeLegend(cairo_t* cr) {
     text(cr, "mode band:", x, y, {.size = 13, .align = Align::Right});
 }
 
+// The whole picture; the curves come last so that nothing hides them.
 void drawPlot(cairo_t* cr, const BalancePlotInput& in) {
     const Axis ax{in.from, int(in.modes.size())};
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -288,11 +289,11 @@ bool balance_plot(const BalancePlotInput& input, const std::string& pngPath, std
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
     cairo_t* cr = cairo_create(surface);
     drawPlot(cr, input);
-    cairo_status_t status = cairo_status(cr);
-    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, pngPath.c_str());
+    const cairo_status_t drawn = cairo_status(cr);  // e.g. a model name that is not UTF-8
+    const cairo_status_t written = drawn ? drawn : cairo_surface_write_to_png(surface, pngPath.c_str());
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS)
-        error = "cannot write the plot to " + pngPath + ": " + cairo_status_to_string(status);
+    if (drawn) error = std::string("cannot draw the plot: ") + cairo_status_to_string(drawn);
+    else if (written) error = "cannot write the plot to " + pngPath + ": " + cairo_status_to_string(written);
     return error.empty();
 }

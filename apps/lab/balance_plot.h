@@ -34,5 +34,6 @@ struct BalancePlotInput {
 // Writes the plot to pngPath. Returns false with a reason in `error`, and
 // writes nothing, when the input does not make a plot (no curves, no levels,
 // sizes that disagree with `modes`, a rate outside 0..1, an unknown mode, a
-// chapter start outside the range); false too when the file cannot be written.
+// chapter start outside the range); false too when a model's name is not
+// UTF-8 or the file cannot be written.
 bool balance_plot(const BalancePlotInput& input, const std::string& pngPath, std::string& error);

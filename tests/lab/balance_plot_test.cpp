@@ -248,6 +248,7 @@ TEST_F(BalancePlot, InputThatMakesNoPlotIsRefusedWithAReasonAndNoFile) {
         {"a chapter after the range", [](auto& in) { in.chapterStarts.push_back(11); },
          "chapter start 11 is out of order or outside levels 1-10"},
         {"chapters out of order", [](auto& in) { in.chapterStarts.push_back(0); }, "chapter start 0"},
+        {"a model name that is not UTF-8", [](auto& in) { in.curves[0].model = "pl\xffyer"; }, "cannot draw the plot"},
         {"no file name", [](auto&) {}, "no file name", ""},
         {"a folder that does not exist", [](auto&) {}, "cannot write the plot to ", "missing/plot.png"},
     };
