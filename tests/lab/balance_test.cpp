@@ -1,14 +1,21 @@
-// `hexpop-lab balance`: what its player model may see.
+// `hexpop-lab balance`: what its player model may see, a small run's tables,
+// and the arguments it refuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "balance_bot.h"
 #include "board/qv_rand.h"
+#include "lab.h"
 #include "play/bub_run.h"
 #include "play_fixture.h"
+#include "qvcore/text.h"
 #include "screens/screen_nav.h"
+#include "test_files.h"
 
 namespace {
 
@@ -85,6 +92,126 @@ TEST_F(BalanceBotView, TheViewHoldsTheBoardOnScreenAndTheTwoShownBalls) {
     EXPECT_EQ(v.lines[3], 0);
     EXPECT_FALSE(v.unknowOn) << "a trial shot would reveal a colour";
     EXPECT_FALSE(v.canUndo());
+}
+
+struct LabRun {
+    int status;
+    std::string out, err;
+};
+
+LabRun lab(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int status = labMain(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string withoutLastLine(const std::string& text) {
+    const size_t end = text.rfind('\n', text.size() - 2);
+    return text.substr(0, end + 1);
+}
+
+double number(const std::string& json, const std::string& key) {
+    const size_t at = json.find("\"" + key + "\":");
+    return at == std::string::npos ? -1 : std::stod(json.substr(at + key.size() + 3));
+}
+
+// Two levels, one installation, one model: the tables name every column and
+// hold sane numbers, --json says the same per level, and --replay of the
+// play lines gives the tables again (a second run plays the same games).
+TEST(BalanceRun, TwoLevelsOneSeedOneModel) {
+    const std::vector<std::string> args = {"balance",  "--from", "1",      "--to", "2",     "--seeds",     "1",
+                                           "--models", "player", "--jobs", "2",    "--res", HEXPOP_RES_DIR};
+    const LabRun table = lab(args);
+    ASSERT_EQ(table.status, 0) << table.err;
+    for (const char* part : {"| player", "  win  used    3*    1* score  time", "\n    1 count  |", "\n    2 count  |",
+                             "\n 1 (1-2)      |", "| time -  count ", "player: win ", "2 plays, "})
+        EXPECT_NE(table.out.find(part), std::string::npos) << part << " is missing from\n" << table.out;
+
+    std::vector<std::string> withJson = args;
+    withJson.push_back("--json");
+    const LabRun json = lab(withJson);
+    ASSERT_EQ(json.status, 0) << json.err;
+    std::istringstream lines(json.out);
+    int plays = 0, levels = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("\"kind\":\"play\"") != std::string::npos) {
+            ++plays;
+            EXPECT_LE(number(line, "shots"), number(line, "budget")) << line;
+            EXPECT_GT(number(line, "scoreFull"), 0) << line;
+            const bool won = line.find("\"won\":true") != std::string::npos;
+            EXPECT_EQ(number(line, "stars") >= 1, won) << line;
+        }
+        if (line.find("\"kind\":\"level\"") == std::string::npos) continue;
+        ++levels;
+        EXPECT_EQ(number(line, "plays"), 1) << line;
+        const double win = number(line, "winRate");
+        EXPECT_TRUE(win == 0 || win == 1) << line;
+        if (win == 1) {
+            EXPECT_GT(number(line, "budgetUsed"), 0) << line;
+            EXPECT_LE(number(line, "budgetUsed"), 1) << line;
+            EXPECT_GT(number(line, "scoreRatio"), 0.3) << line;
+        }
+    }
+    EXPECT_EQ(plays, 2);
+    EXPECT_EQ(levels, 2);
+
+    testsupport::TempDir dir;
+    const std::string saved = dir.path() + "/plays.json";
+    std::ofstream(saved) << json.out;
+    const LabRun again = lab({"balance", "--replay", saved});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(withoutLastLine(again.out), withoutLastLine(table.out));  // the last line: the run's own timing
+}
+
+// --ini plays the levels with the designer's tuning: a larger shot budget
+// reaches the play scene.
+TEST(BalanceRun, PlaysWithTheTuningFileGiven) {
+    std::ifstream in(std::string(HEXPOP_FIXTURES_DIR) + "/../../assets/tuning/qv.ini", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string key = "\n发射球基本e=";
+    const size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos) << "the shipped tuning has no shot base";
+    text.replace(at + key.size(), text.find('\n', at + 1) - at - key.size(), "90");
+    testsupport::TempDir dir;
+    const std::string ini = dir.path() + "qv.ini";
+    std::ofstream(ini, std::ios::binary) << qv_utf8ToGbk(text);
+    const LabRun r = lab({"balance", "--from", "3", "--to", "3", "--seeds", "1", "--models", "expert", "--jobs", "1",
+                          "--res", HEXPOP_RES_DIR, "--ini", ini, "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string play = r.out.substr(0, r.out.find('\n'));
+    EXPECT_GE(number(play, "budget"), 80) << play;  // the base, less up to the colours; 24 with the shipped tuning
+}
+
+// Each bad command line is refused with status 2 and its reason.
+TEST(BalanceRun, BadArgumentsAreRefusedWithTheReason) {
+    const struct {
+        std::vector<std::string> args;
+        const char* reason;
+    } cases[] = {
+        {{"--from", "0"}, "--from wants a whole number from 1 to 225, not '0'"},
+        {{"--to", "226"}, "--to wants a whole number from 1 to 225, not '226'"},
+        {{"--from", "9", "--to", "3"}, "--from is after --to"},
+        {{"--seeds", "0"}, "--seeds wants a whole number from 1 to 1000"},
+        {{"--seeds"}, "--seeds needs a value"},
+        {{"--jobs", "many"}, "--jobs wants a whole number from 1 to 256, not 'many'"},
+        {{"--models", "pro"}, "--models: no model named 'pro' (expert, player, beginner)"},
+        {{"--models", "player,player"}, "the model 'player' is given twice"},
+        {{"--model", "careful:1:2:0.5"}, "--model wants NAME:AIM_DEG:SECONDS:SWAP:UNDO, not 'careful:1:2:0.5'"},
+        {{"--model", "careful:1:2:1.5:0"}, "--model's swap rate wants a number from 0"},
+        {{"--model", "care ful:1:2:0.5:0"}, "--model: a name is 1 to 24 letters, digits, '-' or '_'"},
+        {{"--model", "careful:x:2:0.5:0"}, "--model's aim error wants a number"},
+        {{"--replay", "/nonexistent/plays.json"}, "cannot read '/nonexistent/plays.json'"},
+        {{"--ini", "/nonexistent/qv.ini"}, "cannot read the tuning file '/nonexistent/qv.ini'"},
+        {{"--bogus"}, "balance: unknown option '--bogus'\nusage:\n  hexpop-lab balance"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"balance"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const LabRun r = lab(args);
+        EXPECT_EQ(r.status, 2) << c.reason;
+        EXPECT_EQ(r.out, "") << c.reason;
+        EXPECT_NE(r.err.find(std::string("hexpop-lab: ") + c.reason), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace
