@@ -275,7 +275,10 @@ void replay(const BalanceOptions& o, BalanceRun& run) {
     run.from = 225, run.to = 1;
     for (std::string line; std::getline(in, line);) {
         std::optional<PlayResult> r = balance_playFromJson(line);
-        if (!r) continue;
+        if (!r) {
+            balance_runFromJson(line, run);
+            continue;
+        }
         if (std::find(run.models.begin(), run.models.end(), r->model) == run.models.end())
             run.models.push_back(r->model);
         run.from = std::min(run.from, r->level + 1);

@@ -155,6 +155,13 @@ std::string balance_playJson(const PlayResult& r) {
     return j.text();
 }
 
+bool balance_runFromJson(const std::string& line, BalanceRun& run) {
+    if (field(line, "kind") != "run") return false;
+    run.jobs = static_cast<int>(number(line, "jobs"));
+    run.wallSeconds = number(line, "wallSeconds");
+    return true;
+}
+
 std::optional<PlayResult> balance_playFromJson(const std::string& line) {
     if (field(line, "kind") != "play") return std::nullopt;
     PlayResult r;
@@ -224,6 +231,7 @@ void balance_printTables(const BalanceRun& run, std::ostream& out) {
 }
 
 void balance_printJson(const BalanceRun& run, std::ostream& out) {
+    out << JsonLine().str("kind", "run").num("jobs", run.jobs).real("wallSeconds", run.wallSeconds, 1).text() << "\n";
     for (const PlayResult& r : run.plays) out << balance_playJson(r) << "\n";
     for (int lv = run.from; lv <= run.to; ++lv)
         for (const std::string& m : run.models) {

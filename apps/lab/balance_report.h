@@ -10,9 +10,10 @@
 // mode. Per model the whole range: win rate, three-star share, and the lowest
 // and median winning score ratio.
 //
-// JSON (--json): one object a line, keys in byte order: "kind" "play" for
-// each play (what --replay reads back), then "level", "chapter" and "model"
-// lines; a rate with no plays to measure it is null.
+// JSON (--json): one object a line, keys in byte order: "kind" "run" (the
+// workers and the wall time), "play" for each play (what --replay reads back
+// with the run line), then "level", "chapter" and "model" lines; a rate with
+// no plays to measure it is null.
 //
 // Dependencies: balance_play (PlayResult), json_line. No engine.
 #pragma once
@@ -37,6 +38,7 @@ struct BalanceRun {
     int jobs = 0;
 };
 
+bool balance_runFromJson(const std::string& line, BalanceRun& run);  // a "run" line: its workers and wall time into run; false for any other line
 void balance_printTables(const BalanceRun& run, std::ostream& out);  // for people
 void balance_printJson(const BalanceRun& run, std::ostream& out);    // play lines, then the aggregates
 

@@ -161,6 +161,8 @@ TEST(BalanceRun, TwoLevelsOneSeedOneModel) {
     const LabRun again = lab({"balance", "--replay", saved});
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(withoutLastLine(again.out), withoutLastLine(table.out));  // the last line: the run's own timing
+    EXPECT_NE(again.out.find("2 plays, "), std::string::npos);
+    EXPECT_NE(again.out.find(" s wall time on 2 workers"), std::string::npos) << "the run line's workers";
 }
 
 // --ini plays the levels with the designer's tuning: a larger shot budget
@@ -178,7 +180,9 @@ TEST(BalanceRun, PlaysWithTheTuningFileGiven) {
     const LabRun r = lab({"balance", "--from", "3", "--to", "3", "--seeds", "1", "--models", "expert", "--jobs", "1",
                           "--res", HEXPOP_RES_DIR, "--ini", ini, "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string play = r.out.substr(0, r.out.find('\n'));
+    const size_t line = r.out.find("{\"budget\"");  // the play line (its keys in byte order)
+    ASSERT_NE(line, std::string::npos) << r.out;
+    const std::string play = r.out.substr(line, r.out.find('\n', line) - line);
     EXPECT_GE(number(play, "budget"), 80) << play;  // the base, less up to the colours; 24 with the shipped tuning
 }
 
