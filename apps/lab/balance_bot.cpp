@@ -147,9 +147,9 @@ float BalanceBot::edge(GameRun& scene, float in, float out, int cell) const {
     return in;
 }
 
-BalanceBot::Choice BalanceBot::choose(GameRun& scene) const {
+BalanceBot::Choice BalanceBot::choose(GameRun& scene, bool swapping) const {
     const BubBase v = view(scene);
-    const bool canSwap = v.lines[0] != BubBase::kRainbow;
+    const bool canSwap = swapping && v.lines[0] != BubBase::kRainbow;
     Choice best;
     Window bestWindow;
     for (const Window& w : sweep(scene)) {
@@ -204,9 +204,9 @@ void BalanceBot::waitReady(int maxFrames) {
 
 void BalanceBot::shoot(GameRun& scene) {
     Choice meant = choose(scene);
-    if (meant.found && meant.swap && chance(model_.swapRate) && swapBalls(scene)) {
-        ++swaps_;
-        meant = choose(scene);
+    if (meant.swap) {  // a swap helps: taken at the model's rate, otherwise the best of the loaded ball
+        if (chance(model_.swapRate) && swapBalls(scene)) ++swaps_;
+        meant = choose(scene, false);
     }
     if (!meant.found) return;
     const float degrees = meant.degrees + static_cast<float>(std::normal_distribution<double>(0, model_.aimDeg)(rng_));

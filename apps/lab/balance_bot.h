@@ -73,7 +73,7 @@ public:
     int undos() const { return undos_; }
     float timeLeftSec() const { return timeLeft_; }  // time mode: seconds left on the clock when the board was cleared
 
-    Choice choose(GameRun& scene) const;        // sweeps the aim; leaves the game's generator alone
+    Choice choose(GameRun& scene, bool swapping = true) const;  // sweeps the aim (swapping: the next ball is weighed too); leaves the game's generator alone
     static BubBase view(const GameRun& scene);  // the board as a player sees it, with the two shown balls
     static hx::Vec2 aimPoint(const GameRun& scene, float degrees);  // a point far along that direction, inside the aimable band
 
