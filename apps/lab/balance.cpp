@@ -7,10 +7,11 @@
 //   [SECTION] balanceMain
 #include "balance.h"
 
-#include <sched.h>     // Required for: sched_getaffinity (the default number of workers)
-#include <sys/mman.h>  // Required for: mmap (the workers' shared counter)
-#include <sys/wait.h>  // Required for: waitpid
-#include <unistd.h>    // Required for: fork, pipe, read, write
+#include <sched.h>      // Required for: sched_getaffinity (the default number of workers)
+#include <sys/prctl.h>  // Required for: prctl (workers end with the tool)
+#include <sys/mman.h>   // Required for: mmap (the workers' shared counter)
+#include <sys/wait.h>   // Required for: waitpid
+#include <unistd.h>     // Required for: fork, pipe, read, write
 
 #include <algorithm>   // Required for: std::find, std::min, std::max
 #include <cctype>      // Required for: std::isalnum (model names)
@@ -245,6 +246,7 @@ bool runPlays(const BalanceOptions& o, BalanceRun& run, std::ostream& out, std::
     for (int w = 0; w < run.jobs; ++w) {
         const pid_t pid = fork();
         if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // a tool stopped with Ctrl-C takes its workers with it
             close(fds[0]);
             workerMain(o, jobs, next, fds[1]);
         }
