@@ -65,13 +65,18 @@ const PlayerModel kNamed[] = {
     {.name = "beginner", .aimDeg = 3.0, .secondsPerShot = 2.5, .swapRate = 0.2, .undoRate = 0.0},
 };
 
+std::string shortNumber(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
 double parseReal(const std::string& flag, const std::string& text, double lo, double hi) {
     double v = 0;
     const char* end = text.data() + text.size();
     const auto [p, ec] = std::from_chars(text.data(), end, v);
     if (ec != std::errc() || p != end || !(v >= lo && v <= hi))
-        throw Refused{flag + " wants a number from " + std::to_string(lo).substr(0, 4) + " to " +
-                      std::to_string(hi).substr(0, 4) + ", not '" + text + "'"};
+        throw Refused{flag + " wants a number from " + shortNumber(lo) + " to " + shortNumber(hi) + ", not '" + text + "'"};
     return v;
 }
 
@@ -158,6 +163,7 @@ BalanceOptions parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.from > o.to) throw Refused{"--from is after --to"};
+    if (modelsGiven && o.models.empty()) throw Refused{"--models names no model"};
     if (!modelsGiven)
         for (const PlayerModel& m : kNamed) o.models.push_back(m);
     if (o.res.empty()) o.res = defaultResDir();
