@@ -24,6 +24,7 @@
 #include <fstream>     // Required for: --replay
 #include <ostream>
 #include <sstream>
+#include <tuple>  // Required for: the plays' order
 
 #include "balance_play.h"
 #include "balance_report.h"
@@ -261,6 +262,13 @@ bool runPlays(const BalanceOptions& o, BalanceRun& run, std::ostream& out, std::
     close(fds[1]);
     run.plays = collect(fds[0], jobs.size(), err);
     close(fds[0]);
+    const auto order = [&o](const PlayResult& r) {  // the workers finish in any order; the output does not
+        const auto m =
+            std::find_if(o.models.begin(), o.models.end(), [&r](const PlayerModel& p) { return p.name == r.model; });
+        return std::tuple(r.level, r.seed, m - o.models.begin());
+    };
+    std::sort(run.plays.begin(), run.plays.end(),
+              [&](const PlayResult& a, const PlayResult& b) { return order(a) < order(b); });
     bool ok = !workers.empty();
     for (pid_t pid : workers) {
         int status = 0;
@@ -281,6 +289,7 @@ void replay(const BalanceOptions& o, BalanceRun& run) {
     if (!in) throw Refused{"cannot read '" + o.replay + "'"};
     run.models.clear();
     run.from = 225, run.to = 1;
+    std::vector<std::string> seen;  // the models of the plays, for lines without a run line
     for (std::string line; std::getline(in, line);) {
         std::optional<PlayResult> r = balance_playFromJson(line);
         if (!r) {

@@ -4,6 +4,7 @@
 #include <cstdio>     // Required for: std::snprintf (table cells)
 #include <cstdlib>    // Required for: std::strtod
 #include <ostream>
+#include <sstream>  // Required for: the run line's models
 
 #include "json_line.h"
 
@@ -159,6 +160,9 @@ bool balance_runFromJson(const std::string& line, BalanceRun& run) {
     if (field(line, "kind") != "run") return false;
     run.jobs = static_cast<int>(number(line, "jobs"));
     run.wallSeconds = number(line, "wallSeconds");
+    run.models.clear();
+    std::istringstream models(field(line, "models"));
+    for (std::string m; std::getline(models, m, ',');) run.models.push_back(m);
     return true;
 }
 
@@ -231,7 +235,15 @@ void balance_printTables(const BalanceRun& run, std::ostream& out) {
 }
 
 void balance_printJson(const BalanceRun& run, std::ostream& out) {
-    out << JsonLine().str("kind", "run").num("jobs", run.jobs).real("wallSeconds", run.wallSeconds, 1).text() << "\n";
+    std::string models;
+    for (const std::string& m : run.models) models += (models.empty() ? "" : ",") + m;
+    out << JsonLine()
+               .str("kind", "run")
+               .num("jobs", run.jobs)
+               .str("models", models)
+               .real("wallSeconds", run.wallSeconds, 1)
+               .text()
+        << "\n";
     for (const PlayResult& r : run.plays) out << balance_playJson(r) << "\n";
     for (int lv = run.from; lv <= run.to; ++lv)
         for (const std::string& m : run.models) {

@@ -11,9 +11,10 @@
 // and median winning score ratio.
 //
 // JSON (--json): one object a line, keys in byte order: "kind" "run" (the
-// workers and the wall time), "play" for each play (what --replay reads back
-// with the run line), then "level", "chapter" and "model" lines; a rate with
-// no plays to measure it is null.
+// workers, the models in column order and the wall time), "play" for each
+// play by level, seed and model (what --replay reads back with the run line),
+// then "level", "chapter" and "model" lines; a rate with no plays to measure
+// it is null.
 //
 // Dependencies: balance_play (PlayResult), json_line. No engine.
 #pragma once
@@ -38,7 +39,7 @@ struct BalanceRun {
     int jobs = 0;
 };
 
-bool balance_runFromJson(const std::string& line, BalanceRun& run);  // a "run" line: its workers and wall time into run; false for any other line
+bool balance_runFromJson(const std::string& line, BalanceRun& run);  // a "run" line: its workers, models and wall time into run; false for any other line
 void balance_printTables(const BalanceRun& run, std::ostream& out);  // for people
 void balance_printJson(const BalanceRun& run, std::ostream& out);    // play lines, then the aggregates
 
