@@ -16,6 +16,7 @@
 #include "qvcore/files.h"                // Required for: qv_fileSetBackend (back to the disk at the end)
 #include "qvcore/log.h"                  // Required for: qv_osSetMsgBoxSink
 #include "qvcore/text.h"                 // Required for: qv_wcharToUtf8 (a message box)
+#include "qvframework/ad_policy.h"       // Required for: QV_AD_INFO (no interstitials)
 #include "qvframework/resource_files.h"  // Required for: qv_fileInstallEngineBackend
 #include "qvframework/scene_stack.h"     // Required for: qv_sceneReplace, qv_scenePopToRoot
 #include "qvframework/sprite_sheet.h"    // Required for: the sheets
@@ -62,6 +63,10 @@ BalanceWorld::BalanceWorld(const std::string& resDir, const std::string& iniFile
                          qv_wcharToUtf8(text).c_str());
     });
     screens_installPlayRoutes();
+    // No interstitial interrupts a play: the first would come five minutes
+    // into a worker's life and one every 40 s after, each reseeding the game's
+    // generator from the clock, so late plays would not repeat.
+    QV_AD_INFO::getInstance()->serverAd = false;
     harness_->setDrawing(false);  // the bots read the scene, never the pixels
 }
 

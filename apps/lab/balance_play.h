@@ -4,10 +4,11 @@
 //
 // A BalanceWorld is one process's engine: a headless harness at the design
 // size, the built resources (and, when given, a tuning file served as the
-// game's "qv.ini"), nothing drawn. Each play then starts from a fresh save:
-// the record's defaults with every level open, hearts and gems to spare
-// (an undo the model wants is bought with gems), the installation's seed
-// offset, and the game's generator seeded by the play, so a play repeats.
+// game's "qv.ini"), nothing drawn, no interstitial ads. Each play then starts
+// from a fresh save: the record's defaults with every level open, hearts and
+// gems to spare (an undo the model wants is bought with gems), the
+// installation's seed offset, and the game's generator seeded by the play,
+// so a play repeats.
 // The level is opened as `hexpop --level N` opens it (the level-start
 // panel's booster draw, nothing bought).
 //

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "balance_bot.h"
+#include "balance_play.h"
 #include "board/qv_rand.h"
 #include "lab.h"
 #include "play/bub_run.h"
 #include "play_fixture.h"
+#include "qvframework/ad_policy.h"
 #include "qvcore/text.h"
 #include "screens/screen_nav.h"
 #include "test_files.h"
@@ -92,6 +94,32 @@ TEST_F(BalanceBotView, TheViewHoldsTheBoardOnScreenAndTheTwoShownBalls) {
     EXPECT_EQ(v.lines[3], 0);
     EXPECT_FALSE(v.unknowOn) << "a trial shot would reveal a colour";
     EXPECT_FALSE(v.canUndo());
+}
+
+// A worker plays for many minutes: the ad policy's first interstitial would
+// be due after five and then every 40 s, and an interstitial reseeds the
+// game's generator from the clock. A play late in a worker's life must play
+// as the same play early in it.
+TEST(BalanceWorldPlays, ALatePlayIsTheSameAsAnEarlyOne) {
+    qv_adResetState();
+    double now = 2e9;
+    qv_adSetClock([&now] { return now; });
+    {
+        BalanceWorld world(HEXPOP_RES_DIR, "");
+        ASSERT_TRUE(world.ok());
+        const PlayTask task{.level = 6, .seedAdd = 100003};
+        const PlayerModel model{.name = "player"};
+        const PlayResult early = world.play(task, model, 7);
+        now += 3600;                 // an hour on
+        world.play(task, model, 7);  // the first request after the delay
+        now += 60;
+        const PlayResult late = world.play(task, model, 7);
+        EXPECT_GT(early.shots, 0);
+        EXPECT_EQ(late.shots, early.shots);
+        EXPECT_EQ(late.won, early.won);
+        EXPECT_EQ(late.score, early.score);
+    }
+    qv_adSetClock({});
 }
 
 struct LabRun {
