@@ -31,11 +31,13 @@ std::string field(const std::string& line, const std::string& key) {
     const size_t at = line.find(k);
     if (at == std::string::npos) return "";
     const size_t from = at + k.size();
+    if (line.compare(from, 1, "\"") == 0) {  // a string: our words hold no quote or escape
+        const size_t close = line.find('"', from + 1);
+        return close == std::string::npos ? "" : line.substr(from + 1, close - from - 1);
+    }
     size_t end = from;
     while (end < line.size() && line[end] != ',' && line[end] != '}') ++end;
-    std::string v = line.substr(from, end - from);
-    if (v.size() >= 2 && v.front() == '"') v = v.substr(1, v.size() - 2);
-    return v;
+    return line.substr(from, end - from);
 }
 
 double number(const std::string& line, const std::string& key) {

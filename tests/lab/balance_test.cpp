@@ -143,16 +143,17 @@ double number(const std::string& json, const std::string& key) {
     return at == std::string::npos ? -1 : std::stod(json.substr(at + key.size() + 3));
 }
 
-// Two levels, one installation, one model: the tables name every column and
-// hold sane numbers, --json says the same per level, and --replay of the
-// play lines gives the tables again (a second run plays the same games).
-TEST(BalanceRun, TwoLevelsOneSeedOneModel) {
-    const std::vector<std::string> args = {"balance",  "--from", "1",      "--to", "2",     "--seeds",     "1",
-                                           "--models", "player", "--jobs", "2",    "--res", HEXPOP_RES_DIR};
+// Two levels, one installation, two models: the tables name every column
+// and hold sane numbers, --json says the same per level, and --replay of the
+// play lines gives the tables again, models in the same order (a second run
+// plays the same games).
+TEST(BalanceRun, TwoLevelsOneSeedTwoModels) {
+    const std::vector<std::string> args = {"balance",  "--from",          "1",      "--to", "2",     "--seeds",     "1",
+                                           "--models", "player,beginner", "--jobs", "2",    "--res", HEXPOP_RES_DIR};
     const LabRun table = lab(args);
     ASSERT_EQ(table.status, 0) << table.err;
-    for (const char* part : {"| player", "  win  used    3*    1* score  time", "\n    1 count  |", "\n    2 count  |",
-                             "\n 1 (1-2)      |", "| time -  count ", "player: win ", "2 plays, "})
+    for (const char* part : {"| player", "| beginner", "  win  used    3*    1* score  time", "\n    1 count  |", "\n    2 count  |",
+                             "\n 1 (1-2)      |", "| time -  count ", "player: win ", "beginner: win ", "4 plays, "})
         EXPECT_NE(table.out.find(part), std::string::npos) << part << " is missing from\n" << table.out;
 
     std::vector<std::string> withJson = args;
@@ -180,8 +181,8 @@ TEST(BalanceRun, TwoLevelsOneSeedOneModel) {
             EXPECT_GT(number(line, "scoreRatio"), 0.3) << line;
         }
     }
-    EXPECT_EQ(plays, 2);
-    EXPECT_EQ(levels, 2);
+    EXPECT_EQ(plays, 4);
+    EXPECT_EQ(levels, 4);
 
     testsupport::TempDir dir;
     const std::string saved = dir.path() + "/plays.json";
@@ -189,7 +190,7 @@ TEST(BalanceRun, TwoLevelsOneSeedOneModel) {
     const LabRun again = lab({"balance", "--replay", saved});
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(withoutLastLine(again.out), withoutLastLine(table.out));  // the last line: the run's own timing
-    EXPECT_NE(again.out.find("2 plays, "), std::string::npos);
+    EXPECT_NE(again.out.find("4 plays, "), std::string::npos);
     EXPECT_NE(again.out.find(" s wall time on 2 workers"), std::string::npos) << "the run line's workers";
 }
 
