@@ -1,12 +1,18 @@
 // A one-line JSON object with its keys in byte order and no spaces.
 #pragma once
 
+#include <cstdio>  // Required for: std::snprintf (real)
 #include <map>
 #include <string>
 
 class JsonLine {
 public:
     JsonLine& num(const std::string& key, long long v) { return raw(key, std::to_string(v)); }
+    JsonLine& real(const std::string& key, double v, int digits = 4) {  // fixed digits after the point
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", digits, v);
+        return raw(key, text);
+    }
     JsonLine& boolean(const std::string& key, bool v) { return raw(key, v ? "true" : "false"); }
     JsonLine& null(const std::string& key) { return raw(key, "null"); }
     JsonLine& str(const std::string& key, const std::string& v) {

@@ -17,6 +17,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "balance.h"  // Required for: balanceMain, kBalanceUsage
 #include "board/bub_base.h"
 #include "board/qv_rand.h"
 #include "board_print.h"
@@ -399,6 +400,16 @@ int cmdLevels(const Options& o, std::ostream& out, std::ostream& err) {
 
 // [SECTION] labMain
 
+namespace {
+
+// --help and --version are answered whatever else the line holds.
+bool answersAnyway(const std::vector<std::string>& args) {
+    return std::find(args.begin(), args.end(), "--help") != args.end() ||
+           std::find(args.begin(), args.end(), "--version") != args.end();
+}
+
+}  // namespace
+
 int labMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     // The store's message boxes (a broken or incomplete tuning file) are part
     // of what the lab tells the designer.
@@ -410,13 +421,15 @@ int labMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         ~Restore() { qv_osSetMsgBoxSink(sink); }
     } restore{previous};
     try {
+        if (!args.empty() && args[0] == "balance" && !answersAnyway(args))
+            return balanceMain({args.begin() + 1, args.end()}, out, err);
         const Options o = parseArgs(args);
         if (o.command == "rand") return cmdRand(o, out);
         if (o.command == "level") return cmdLevel(o, out, err);
         if (o.command == "play") return cmdPlay(o, out, err);
         if (o.command == "levels") return cmdLevels(o, out, err);
         if (o.command == "help" || o.command == "--help") {
-            out << kUsage;
+            out << kUsage << kBalanceUsage;
             return 0;
         }
         if (o.command == "--version") {
@@ -427,7 +440,7 @@ int labMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     } catch (const Refusal& r) {
         out.flush();
         err << "hexpop-lab: " << r.why << "\n";
-        if (r.withUsage || args.size() < 2) err << kUsage;
+        if (r.withUsage || args.size() < 2) err << kUsage << kBalanceUsage;
         return kExitRefused;
     }
 }

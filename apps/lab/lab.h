@@ -5,6 +5,7 @@
 //   hexpop-lab level L --seed-add S --ini F [--open-levels K] [--double] [--json]
 //   hexpop-lab play L ...level options... --moves M [--json]
 //   hexpop-lab levels --ini F --seed-add S [--from A --to B]
+//   hexpop-lab balance [--from A --to B] [--seeds N] [--models M,...] ...   levels played by player models (balance.h)
 //   hexpop-lab help | --help | --version      the usage of every flag, or the version, on `out`
 //
 // The JSON forms are one object per line, keys in byte order, no spaces; other

@@ -9,6 +9,7 @@
 
 #include "engine/file_utils.h"  // Required for: FileUtils (reading, writing, directories)
 #include "qvcore/files.h"       // Required for: QVFileBackend, qv_fileSetBackend
+#include "qvcore/ini.h"         // Required for: QV_INI_DEFAULT_FILE, qv_iniClearCache
 #include "qvcore/text.h"        // Required for: qv_gbkToUtf8, qv_utf8ToGbk
 
 namespace {
@@ -40,4 +41,17 @@ void qv_fileInstallEngineBackend() {
     qv_fileSetBackend({.readResource = readResource, .writeFile = writeFile, .resourceDir = resourceDir, .saveDir = saveDir});
     qv_fileSetResourceDir("");
     qv_fileSetSaveDir("");
+}
+
+void qv_fileInstallEngineBackend(std::function<std::string()> tuning) {
+    qv_fileSetBackend({.readResource =
+                           [tuning = std::move(tuning)](const std::string& name) {
+                               return name == QV_INI_DEFAULT_FILE ? tuning() : readResource(name);
+                           },
+                       .writeFile = writeFile,
+                       .resourceDir = resourceDir,
+                       .saveDir = saveDir});
+    qv_fileSetResourceDir("");
+    qv_fileSetSaveDir("");
+    qv_iniClearCache();
 }

@@ -32,18 +32,7 @@ namespace playtest {
 
 // Serves the resources from the build, except "qv.ini": the plain GBK text
 // that `tuning` returns. The tuning is read afresh on its next lookup.
-inline void serveTuning(std::function<std::string()> tuning) {
-    qv_fileSetBackend({.readResource = [tuning](const std::string& name) -> std::string {
-                           if (name == QV_INI_DEFAULT_FILE) return tuning();
-                           return hx::FileUtils::instance().getStringFromFile(qv_gbkToUtf8(name));
-                       },
-                       .writeFile = {},
-                       .resourceDir = [] { return hx::FileUtils::instance().searchPaths()[0]; },
-                       .saveDir = [] { return hx::FileUtils::instance().writablePath(); }});
-    qv_fileSetResourceDir("");
-    qv_fileSetSaveDir("");
-    qv_iniClearCache();
-}
+inline void serveTuning(std::function<std::string()> tuning) { qv_fileInstallEngineBackend(std::move(tuning)); }
 
 class PlayFixture : public ::testing::Test {
 protected:

@@ -18,4 +18,8 @@
 //   std::string ini = qv_fileGetResourceData("qv.ini");   // through FileUtils
 #pragma once
 
+#include <functional>  // Required for: the tuning's source
+#include <string>
+
 void qv_fileInstallEngineBackend();  // installs the engine backend and forgets the stored directories, so the engine's apply on next use
+void qv_fileInstallEngineBackend(std::function<std::string()> tuning);  // the same, except that "qv.ini" is tuning()'s bytes at each read (a designer's or a test's tuning); the tuning is read afresh on its next lookup
