@@ -44,7 +44,8 @@ const char* const kBalanceUsage =
     "  --plot FILE.png     balance: draws win rate and three-star rate per level and model\n"
     "  --res DIR           balance: the resource directory (default: the installed game's beside this program, else\n"
     "                      this build's)\n"
-    "  --ini FILE          balance: plays with this tuning instead of the resources'\n"
+    "  --ini FILE          balance: plays with this tuning instead of the resources' (the UTF-8 source, as\n"
+    "                      assets/tuning/qv.ini, or a GBK or encoded qv.ini)\n"
     "  --replay FILE       balance: the tables from --json's play lines, without playing\n";
 
 namespace {

@@ -27,9 +27,23 @@
 namespace {
 
 // The game's own file access, except that "qv.ini" is the designer's file.
+// Whether every byte from 0x80 up belongs to a well-formed UTF-8 sequence.
+bool isUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        char32_t code = 0;
+        const size_t used = static_cast<unsigned char>(text[i]) < 0x80 ? 1 : qv_utf8Decode(text, i, code);
+        if (used == 0) return false;
+        i += used;
+    }
+    return true;
+}
+
+// The designer's source (assets/tuning/qv.ini, UTF-8) is turned into GBK as
+// the asset builder does; a GBK or encoded file is served as it is.
 void serveTuningFile(const std::string& iniFile) {
     std::ifstream in(iniFile, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.rfind("qvq!", 0) != 0 && isUtf8(bytes)) bytes = qv_utf8ToGbk(bytes);
     qv_fileInstallEngineBackend([bytes] { return bytes; });
 }
 

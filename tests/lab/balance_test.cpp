@@ -194,8 +194,8 @@ TEST(BalanceRun, TwoLevelsOneSeedTwoModels) {
     EXPECT_NE(again.out.find(" s wall time on 2 workers"), std::string::npos) << "the run line's workers";
 }
 
-// --ini plays the levels with the designer's tuning: a larger shot budget
-// reaches the play scene.
+// --ini plays the levels with the designer's tuning, as its UTF-8 source or
+// as GBK: a larger shot budget reaches the play scene.
 TEST(BalanceRun, PlaysWithTheTuningFileGiven) {
     std::ifstream in(std::string(HEXPOP_FIXTURES_DIR) + "/../../assets/tuning/qv.ini", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -203,16 +203,18 @@ TEST(BalanceRun, PlaysWithTheTuningFileGiven) {
     const size_t at = text.find(key);
     ASSERT_NE(at, std::string::npos) << "the shipped tuning has no shot base";
     text.replace(at + key.size(), text.find('\n', at + 1) - at - key.size(), "90");
-    testsupport::TempDir dir;
-    const std::string ini = dir.path() + "qv.ini";
-    std::ofstream(ini, std::ios::binary) << qv_utf8ToGbk(text);
-    const LabRun r = lab({"balance", "--from", "3", "--to", "3", "--seeds", "1", "--models", "expert", "--jobs", "1",
-                          "--res", HEXPOP_RES_DIR, "--ini", ini, "--json"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    const size_t line = r.out.find("{\"budget\"");  // the play line (its keys in byte order)
-    ASSERT_NE(line, std::string::npos) << r.out;
-    const std::string play = r.out.substr(line, r.out.find('\n', line) - line);
-    EXPECT_GE(number(play, "budget"), 80) << play;  // the base, less up to the colours; 24 with the shipped tuning
+    for (const std::string& bytes : {qv_utf8ToGbk(text), text}) {
+        testsupport::TempDir dir;
+        const std::string ini = dir.path() + "qv.ini";
+        std::ofstream(ini, std::ios::binary) << bytes;
+        const LabRun r = lab({"balance", "--from", "3", "--to", "3", "--seeds", "1", "--models", "expert", "--jobs",
+                              "1", "--res", HEXPOP_RES_DIR, "--ini", ini, "--json"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const size_t line = r.out.find("{\"budget\"");  // the play line (its keys in byte order)
+        ASSERT_NE(line, std::string::npos) << r.out;
+        const std::string play = r.out.substr(line, r.out.find('\n', line) - line);
+        EXPECT_GE(number(play, "budget"), 80) << play;  // the base, less up to the colours; 24 with the shipped tuning
+    }
 }
 
 // Each bad command line is refused with status 2 and its reason.
