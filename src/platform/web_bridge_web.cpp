@@ -12,14 +12,12 @@ EM_JS(void, hx_webOpenTab, (const char* url), { window.open(UTF8ToString(url), "
 
 // Offers the in-memory file `path` as the download `name`; 0 when it cannot
 // be read. The Blob's address is kept a minute, for the download to start.
-// clang-format off: JavaScript
+// JavaScript, which clang-format would lay out as C++.
+// clang-format off
 EM_JS(int, hx_webOfferDownload, (const char* path, const char* name), {
     try {
         var bytes = FS.readFile(UTF8ToString(path));
-        var address = URL.createObjectURL(new Blob([bytes], {
-            type:
-                "image/jpeg"
-        }));
+        var address = URL.createObjectURL(new Blob([bytes], {type: "image/jpeg"}));
         var link = document.createElement("a");
         link.href = address;
         link.download = UTF8ToString(name);
@@ -28,8 +26,7 @@ EM_JS(int, hx_webOfferDownload, (const char* path, const char* name), {
         document.body.appendChild(link);
         link.click();
         link.remove();
-        setTimeout(
-            function() { URL.revokeObjectURL(address); }, 60000);
+        setTimeout(function() { URL.revokeObjectURL(address); }, 60000);
         return 1;
     } catch (e) {
         return 0;
