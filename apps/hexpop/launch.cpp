@@ -80,13 +80,15 @@ int cellNamed(const std::string& text) {
     return row * BubBase::kCols + column;
 }
 
-// "open N stars1 S" from the saved record (see launch_scriptAnswer).
+// "open N stars1 S coins C" from the saved record (see launch_scriptAnswer):
+// a won level opens the next, and a lost one still pays its coins.
 std::string progress() {
     const GameData& gd = *GameData::getInstance();
     int open = 1;
     for (int lv = 0; lv < GAME_LEVELS; ++lv)
         if (gd.lvStar[lv] >= 0) open = lv + 1;
-    return "open " + std::to_string(open) + " stars1 " + std::to_string(std::max(gd.lvStar[0], 0));
+    return "open " + std::to_string(open) + " stars1 " + std::to_string(std::max(gd.lvStar[0], 0)) + " coins " +
+           std::to_string(gd.coin);
 }
 
 }  // namespace

@@ -194,11 +194,14 @@ TEST(HeadlessLaunch, EachScreenIsReportedOnceItIsInAndTheProgressIsAnswered) {
     launch_startHeadless(app, h);
     h.step(60);
     EXPECT_EQ(launch_scriptAnswer("scene"), "GameMain");
-    EXPECT_EQ(launch_scriptAnswer("progress"), "open 1 stars1 0") << "a fresh save";
     GameData& gd = *GameData::getInstance();
+    const std::string coins = " coins " + std::to_string(gd.coin);
+    EXPECT_EQ(launch_scriptAnswer("progress"), "open 1 stars1 0" + coins) << "a fresh save";
     gd.lvStar[0] = 3;
     gd.lvStar[1] = 0;
-    EXPECT_EQ(launch_scriptAnswer("progress"), "open 2 stars1 3");
+    EXPECT_EQ(launch_scriptAnswer("progress"), "open 2 stars1 3" + coins);
+    gd.coin += 5;
+    EXPECT_EQ(launch_scriptAnswer("progress"), "open 2 stars1 3 coins " + std::to_string(gd.coin)) << "a lost level's pay";
     gd.shopPage = GameShop::kGemPage;
     qv_scenePush(GameShop::createScene());
     h.step(60);
