@@ -28,8 +28,6 @@ endif()
 set(HEXPOP_WEB_PREFIX_FOUND "${HEXPOP_WEB_PREFIX}" CACHE INTERNAL "")
 list(APPEND CMAKE_FIND_ROOT_PATH "${HEXPOP_WEB_PREFIX}")
 list(APPEND CMAKE_PREFIX_PATH "${HEXPOP_WEB_PREFIX}")
-set(HEXPOP_BUILD_TESTS OFF CACHE BOOL "" FORCE)
-set(HEXPOP_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 
 # The packages of the prefix, never the emscripten port's SDL2 of its sysroot.
 foreach(package SDL2 SDL2_image SDL2_mixer SDL2_ttf freetype box2d pugixml)
